@@ -1,0 +1,181 @@
+#include "SerialPorts.h"
+
+#include "SerialTransport.h"
+#include "VirtualTransport.h"
+
+#include <new>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace vornella::board {
+
+namespace {
+
+// Two names for one device (a symlink and its target) are the same port.
+QString deviceKey(const QString& device)
+{
+    const QString canonical = QFileInfo(device).canonicalFilePath();
+    return canonical.isEmpty() ? device : canonical;
+}
+
+} // namespace
+
+SerialPorts::SerialPorts(const QString& installationFolder, QObject* parent)
+    : QObject(parent), m_map(installationFolder)
+{}
+
+SerialPorts::~SerialPorts()
+{
+    m_channels.clear();
+    for (SerialTransport* t : std::as_const(m_draining))
+        delete t;
+}
+
+int SerialPorts::w8250_init(int channel, int port, int baud, int dataBits, int parityCode, int stopBits,
+                            int inputBufferSize, int outputBufferSize)
+{
+    const PortSettings settings{baud, dataBits, parityCode, stopBits, inputBufferSize, outputBufferSize};
+    try {
+        return open(channel, port, settings);
+    } catch (const std::bad_alloc&) {
+        m_lastError = QStringLiteral("Not enough memory to open Com%1").arg(port);
+        return OutOfMemory;
+    }
+}
+
+int SerialPorts::open(int channel, int port, const PortSettings& settings)
+{
+    if (!settings.valid()) {
+        m_lastError = QStringLiteral("Com%1: unsupported line settings").arg(port);
+        return Failed;
+    }
+    if (m_channels.count(channel) != 0) {
+        m_lastError = QStringLiteral("Channel %1 is already open").arg(channel);
+        return InUse;
+    }
+    const PortMap::Target target = m_map.resolve(port);
+    switch (target.kind) {
+    case PortMap::Target::Kind::None:
+        m_lastError = QStringLiteral("Com%1 has no device").arg(port);
+        return NotAvailable;
+    case PortMap::Target::Kind::Virtual:
+        if (m_virtual.isOpen()) {
+            m_lastError = QStringLiteral("The virtual scoreboard is in use");
+            return InUse;
+        }
+        m_channels[channel] = std::make_unique<VirtualTransport>(m_virtual, port, settings);
+        return Opened;
+    case PortMap::Target::Kind::Device:
+        break;
+    }
+    if (deviceHeld(target.device)) {
+        m_lastError = QStringLiteral("%1 is in use").arg(target.device);
+        return InUse;
+    }
+    finishDraining(target.device);
+    auto resolver = [this, port]() {
+        const PortMap::Target now = m_map.resolve(port);
+        return now.kind == PortMap::Target::Kind::Device ? now.device : QString();
+    };
+    auto transport = std::make_unique<SerialTransport>(resolver, settings);
+    transport->setReconnectInterval(m_reconnectInterval);
+    const int result = transport->open();
+    if (result != Opened) {
+        m_lastError = transport->errorString();
+        return result;
+    }
+    connect(transport.get(), &SerialTransport::connectionChanged, this,
+            [this, channel](bool connected) { emit connectionChanged(channel, connected); });
+    m_channels[channel] = std::move(transport);
+    m_lastError.clear();
+    return Opened;
+}
+
+int SerialPorts::c_puts(int channel, const QByteArray& text)
+{
+    const auto it = m_channels.find(channel);
+    if (it == m_channels.end())
+        return -1;
+    return it->second->write(text) ? 0 : -1;
+}
+
+int SerialPorts::deinit_port(int channel)
+{
+    const auto it = m_channels.find(channel);
+    if (it == m_channels.end())
+        return -1;
+    std::unique_ptr<PortTransport> released = std::move(it->second);
+    m_channels.erase(it);
+    auto* serial = dynamic_cast<SerialTransport*>(released.get());
+    if (serial == nullptr || serial->pendingBytes() == 0) {
+        released->close();
+        return 0;
+    }
+    // Let the queue drain in the background, bounded by twice its wire time.
+    released.release();
+    m_draining.append(serial);
+    connect(
+        serial, &SerialTransport::drained, this, [this, serial] { retire(serial); }, Qt::QueuedConnection);
+    const long long wait = 2 * serial->settings().wireMilliseconds(serial->pendingBytes()) + 1000;
+    QTimer::singleShot(int(qMin<long long>(wait, 600000)), serial, [this, serial] { retire(serial); });
+    return 0;
+}
+
+void SerialPorts::retire(SerialTransport* transport)
+{
+    if (!m_draining.removeOne(transport))
+        return;
+    transport->close();
+    transport->deleteLater();
+}
+
+void SerialPorts::finishDraining(const QString& device)
+{
+    const QString key = deviceKey(device);
+    const QList<SerialTransport*> draining = m_draining;
+    for (SerialTransport* t : draining) {
+        if (deviceKey(t->deviceName()) != key)
+            continue;
+        t->waitForDrained(
+            int(qMin<long long>(2 * t->settings().wireMilliseconds(t->pendingBytes()) + 1000, 60000)));
+        retire(t);
+    }
+}
+
+bool SerialPorts::deviceHeld(const QString& device) const
+{
+    const QString key = deviceKey(device);
+    for (const auto& [channel, transport] : m_channels)
+        if (deviceKey(transport->deviceName()) == key)
+            return true;
+    return false;
+}
+
+bool SerialPorts::flush(int msecs)
+{
+    QDeadlineTimer deadline(msecs);
+    bool drained = true;
+    for (auto& [channel, transport] : m_channels)
+        drained = transport->waitForDrained(int(qMax<qint64>(0, deadline.remainingTime()))) && drained;
+    const QList<SerialTransport*> draining = m_draining;
+    for (SerialTransport* t : draining) {
+        drained = t->waitForDrained(int(qMax<qint64>(0, deadline.remainingTime()))) && drained;
+        if (t->pendingBytes() == 0)
+            retire(t);
+    }
+    return drained;
+}
+
+const PortTransport* SerialPorts::transport(int channel) const
+{
+    const auto it = m_channels.find(channel);
+    return it == m_channels.end() ? nullptr : it->second.get();
+}
+
+const SerialTransport* SerialPorts::serialTransport(int channel) const
+{
+    return dynamic_cast<const SerialTransport*>(transport(channel));
+}
+
+} // namespace vornella::board

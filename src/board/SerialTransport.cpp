@@ -1,0 +1,162 @@
+#include "SerialTransport.h"
+
+#include "SerialPorts.h"
+
+#include <QDeadlineTimer>
+
+namespace vornella::board {
+
+namespace {
+
+QSerialPort::Parity parityOf(int code)
+{
+    switch (code) {
+    case 1:
+        return QSerialPort::OddParity;
+    case 2:
+        return QSerialPort::EvenParity;
+    case 3:
+        return QSerialPort::MarkParity;
+    case 4:
+        return QSerialPort::SpaceParity;
+    default:
+        return QSerialPort::NoParity;
+    }
+}
+
+} // namespace
+
+SerialTransport::SerialTransport(DeviceResolver resolve, const PortSettings& settings, QObject* parent)
+    : QObject(parent), m_resolve(std::move(resolve)), m_settings(settings)
+{
+    m_reconnect.setInterval(1000);
+    connect(&m_reconnect, &QTimer::timeout, this, &SerialTransport::reconnect);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialTransport::onError);
+    connect(&m_port, &QSerialPort::bytesWritten, this, &SerialTransport::onBytesWritten);
+    // Boards never answer; whatever a device sends back is read only to keep the queue empty and
+    // to notice a device that hangs up.
+    connect(&m_port, &QSerialPort::readyRead, this, [this] { m_port.readAll(); });
+}
+
+SerialTransport::~SerialTransport()
+{
+    close();
+}
+
+int SerialTransport::openDevice()
+{
+    m_device = m_resolve ? m_resolve() : QString();
+    if (m_device.isEmpty()) {
+        m_errorString = QStringLiteral("No device is mapped to this port");
+        return SerialPorts::NotAvailable;
+    }
+    m_port.setPortName(m_device);
+    m_port.setBaudRate(m_settings.baud);
+    m_port.setDataBits(static_cast<QSerialPort::DataBits>(m_settings.dataBits));
+    m_port.setParity(parityOf(m_settings.parityCode));
+    m_port.setStopBits(m_settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    m_port.setReadBufferSize(m_settings.inputBufferSize);
+    if (m_port.open(QIODevice::ReadWrite)) {
+        m_errorString.clear();
+        return SerialPorts::Opened;
+    }
+    const QSerialPort::SerialPortError error = m_port.error();
+    m_errorString = m_port.errorString();
+    m_port.clearError();
+    switch (error) {
+    case QSerialPort::PermissionError:
+        return SerialPorts::InUse;
+    case QSerialPort::DeviceNotFoundError:
+        return SerialPorts::NotAvailable;
+    default:
+        return SerialPorts::Failed;
+    }
+}
+
+int SerialTransport::open()
+{
+    m_closed = false;
+    const int result = openDevice();
+    m_connected = result == SerialPorts::Opened;
+    return result;
+}
+
+bool SerialTransport::write(const QByteArray& frame)
+{
+    if (!m_connected || frame.isEmpty())
+        return false;
+    if (m_port.bytesToWrite() + frame.size() > maxQueuedBytes)
+        return false;
+    return m_port.write(frame) == frame.size();
+}
+
+long long SerialTransport::pendingBytes() const
+{
+    return m_connected ? m_port.bytesToWrite() : 0;
+}
+
+bool SerialTransport::waitForDrained(int msecs)
+{
+    QDeadlineTimer deadline(msecs);
+    while (m_connected && m_port.bytesToWrite() > 0 && !deadline.hasExpired()) {
+        if (!m_port.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))))
+            break;
+    }
+    return pendingBytes() == 0;
+}
+
+void SerialTransport::close()
+{
+    m_closed = true;
+    m_reconnect.stop();
+    if (m_port.isOpen())
+        m_port.close();
+    m_connected = false;
+}
+
+void SerialTransport::onError(QSerialPort::SerialPortError error)
+{
+    if (error == QSerialPort::NoError)
+        return;
+    m_errorString = m_port.errorString();
+    // These are what a vanished device reports; a timeout or a rejected setting is not a loss.
+    if (error == QSerialPort::ResourceError || error == QSerialPort::WriteError ||
+        error == QSerialPort::ReadError)
+        lose();
+}
+
+void SerialTransport::onBytesWritten()
+{
+    if (m_port.bytesToWrite() == 0)
+        emit drained();
+}
+
+void SerialTransport::lose()
+{
+    if (!m_connected)
+        return;
+    m_connected = false;
+    if (m_port.isOpen())
+        m_port.close();
+    m_port.clearError();
+    if (!m_closed)
+        m_reconnect.start();
+    emit connectionChanged(false);
+    emit drained();
+}
+
+void SerialTransport::reconnect()
+{
+    if (m_closed || m_connected) {
+        m_reconnect.stop();
+        return;
+    }
+    if (openDevice() != SerialPorts::Opened)
+        return;
+    m_reconnect.stop();
+    m_connected = true;
+    emit connectionChanged(true);
+}
+
+} // namespace vornella::board
