@@ -1,0 +1,41 @@
+#pragma once
+
+#include "RawFile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace vornella::store {
+
+// The rollback journal of one unit of work. Before any table file is touched, the journal holds the
+// original length of every file the unit changes and the before-image of every byte range it
+// overwrites, each entry with a checksum and the entry count written last. The tables are then
+// written and flushed; removing the journal is the commit. A journal found later (the process died
+// mid-way) is rolled back: the before-images are written back and the files cut to their lengths.
+class Journal
+{
+public:
+    struct Write
+    {
+        qint64 offset = 0;
+        QByteArray bytes;
+    };
+    struct FileChange
+    {
+        RawFile* file = nullptr;
+        qint64 originalSize = 0;
+        QList<Write> writes;
+    };
+
+    // Writes the journal into folder, applies the changes durably and removes the journal. On a
+    // failure the files are put back as they were and the StoreError is passed on.
+    static void commit(const QString& folder, const QList<FileChange>& changes);
+
+    // Rolls back every journal left in folder by a process that is gone; returns how many.
+    static int recoverFolder(const QString& folder);
+
+    static bool isJournalName(const QString& fileName);
+};
+
+} // namespace vornella::store

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vornella::store {
+
+// A file opened for positioned reads and writes, with the durability and locking calls the table
+// store needs. Locks are byte-range locks owned by this open file (open-file-description locks on
+// Linux, LockFileEx on Windows), so that they hold against every other opener, in this process or
+// another, and do not vanish when some other descriptor of the same file is closed.
+class RawFile
+{
+public:
+    enum class Mode { ReadOnly, ReadWrite, Create };
+    enum class LockKind { Shared, Exclusive };
+
+    RawFile() = default;
+    ~RawFile();
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+    RawFile(RawFile&& other) noexcept;
+    RawFile& operator=(RawFile&& other) noexcept;
+
+    // Returns false and leaves errorString() set when the file cannot be opened.
+    bool open(const QString& path, Mode mode);
+    void close();
+    bool isOpen() const { return m_handle >= 0; }
+    const QString& path() const { return m_path; }
+    QString errorString() const { return m_error; }
+    bool missing() const { return m_missing; }
+
+    // These throw StoreError (IoFailure) naming the file.
+    qint64 size() const;
+    QByteArray readAt(qint64 offset, qint64 length) const;
+    void writeAt(qint64 offset, const char* data, qint64 length);
+    void writeAt(qint64 offset, const QByteArray& data) { writeAt(offset, data.constData(), data.size()); }
+    void truncate(qint64 length);
+    void sync();
+
+    // Non-blocking; false when someone else holds a conflicting lock.
+    bool tryLock(qint64 offset, qint64 length, LockKind kind);
+    void unlock(qint64 offset, qint64 length);
+
+    // Flushes a folder's entry list, so that a created, renamed or removed file survives a crash.
+    static void syncFolder(const QString& folder);
+    // Renames over an existing file in one step and flushes the folder.
+    static void replaceFile(const QString& from, const QString& to);
+
+private:
+    long long m_handle = -1;
+    QString m_path;
+    QString m_error;
+    bool m_missing = false;
+};
+
+} // namespace vornella::store

@@ -1,0 +1,250 @@
+#include "Session.h"
+
+#include "FileNames.h"
+#include "Journal.h"
+#include "Schema.h"
+#include "StoreError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+namespace vornella::store {
+
+namespace {
+
+QString withoutTrailingBlanks(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    return s.left(n);
+}
+
+} // namespace
+
+Session::Session(QString mainDir, QString dataDir) : m_mainDir(std::move(mainDir)), m_dataDir(std::move(dataDir)) {}
+
+Session::~Session()
+{
+    m_work.reset();
+    closeAll();
+}
+
+QString Session::tablePath(const QString& name, const QString& folder) const
+{
+    const QString file = withoutTrailingBlanks(name) + QStringLiteral(".DBF");
+    const QString f = withoutTrailingBlanks(folder);
+    if (f.isEmpty())
+        return FileNames::resolve(m_dataDir, file);
+    return FileNames::resolvePath(m_mainDir, f + QLatin1Char('/') + file);
+}
+
+Table& Session::GF(const QString& area, const QString& name, bool exclusive, const QString& folder)
+{
+    m_lastAsked = name;
+    const QString alias = withoutTrailingBlanks(name).toUpper();
+    const QString expected = tablePath(name, folder);
+    if (const int open = areaOf(alias); open != 0) {
+        Table* table = m_areas.at(open).get();
+        if (QFileInfo(table->path()).absoluteFilePath().compare(QFileInfo(expected).absoluteFilePath(),
+                                                                Qt::CaseInsensitive) != 0) {
+            // Another file of the same name holds the alias: reading it would be reading the wrong
+            // table, so the opener says so and refuses.
+            if (showNotice)
+                showNotice({QStringLiteral("FILE ") + withoutTrailingBlanks(name) +
+                            QStringLiteral(" IN USE IN ANOTHER AREA -- WAITING")});
+            if (hideNotice)
+                hideNotice();
+            throw StoreError(StoreError::FileInUse,
+                             QStringLiteral("the alias %1 is held by another table in area %2").arg(alias).arg(open),
+                             QDir::toNativeSeparators(expected));
+        }
+        m_current = open;
+        return *table;
+    }
+    int number = 0;
+    const QString a = area.trimmed();
+    if (a == QLatin1String("0")) {
+        number = lowestFreeArea();
+    } else {
+        bool ok = false;
+        number = a.toInt(&ok);
+        if (!ok || number < 1 || number > kMaxAreas)
+            throw StoreError(StoreError::Misuse, QStringLiteral("there is no work area ") + area, name);
+    }
+    if (number == 0)
+        throw StoreError(StoreError::Misuse, QStringLiteral("every work area is in use"), name);
+    Table& table = openIn(number, expected, exclusive);
+    m_current = number;
+    return table;
+}
+
+Table& Session::openIn(int area, const QString& path, bool exclusive)
+{
+    close(area);
+    // A unit of work that a program left unfinished in this folder is rolled back before reading.
+    Journal::recoverFolder(QFileInfo(path).absolutePath());
+    auto table = Table::open(path, exclusive ? Table::Access::Exclusive : Table::Access::Shared);
+    table->setExact(m_exact);
+    Schema::addTags(*table);
+    if (m_work)
+        m_work->enlist(*table);
+    Table& ref = *table;
+    m_areas[area] = std::move(table);
+    return ref;
+}
+
+Table* Session::current() const
+{
+    return inArea(m_current);
+}
+
+Table* Session::inArea(int area) const
+{
+    auto it = m_areas.find(area);
+    return it == m_areas.end() ? nullptr : it->second.get();
+}
+
+Table* Session::table(const QString& alias) const
+{
+    return inArea(areaOf(alias));
+}
+
+int Session::areaOf(const QString& alias) const
+{
+    const QString wanted = withoutTrailingBlanks(alias).toUpper();
+    for (const auto& [area, table] : m_areas)
+        if (table->alias() == wanted)
+            return area;
+    return 0;
+}
+
+void Session::select(int area)
+{
+    m_current = area;
+}
+
+bool Session::select(const QString& alias)
+{
+    const int area = areaOf(alias);
+    if (area == 0)
+        return false;
+    m_current = area;
+    return true;
+}
+
+int Session::lowestFreeArea() const
+{
+    for (int area = 1; area <= kMaxAreas; ++area)
+        if (!m_areas.count(area))
+            return area;
+    return 0;
+}
+
+void Session::close(int area)
+{
+    m_areas.erase(area);
+}
+
+void Session::close(const QString& alias)
+{
+    if (const int area = areaOf(alias))
+        close(area);
+}
+
+void Session::closeAll()
+{
+    m_areas.clear();
+}
+
+QList<int> Session::openAreas() const
+{
+    QList<int> areas;
+    for (const auto& entry : m_areas)
+        areas.append(entry.first);
+    return areas;
+}
+
+void Session::RL()
+{
+    Table* table = current();
+    if (!table)
+        throw StoreError(StoreError::NoTableInArea, QStringLiteral("no table is open in work area %1").arg(m_current));
+    const qint64 recno = table->recno();
+    if (!table->tryLockRecord(recno)) {
+        if (lockWait)
+            lockWait(QStringLiteral("WAITING FOR RECORD NO. ") + QString::number(recno).rightJustified(4, QLatin1Char(' ')) +
+                     QStringLiteral(" IN FILE ") + QDir::toNativeSeparators(table->path()));
+        while (!table->tryLockRecord(recno))
+            QThread::msleep(qMax(1, lockRetryMilliseconds));
+    }
+    // The record as another program may have left it, so that what is written next starts from it.
+    if (table->access() == Table::Access::Shared && !table->hasChanges()) {
+        table->refresh();
+        table->go(recno);
+    }
+}
+
+void Session::unlockRecord()
+{
+    if (Table* table = current())
+        table->unlockRecord(table->recno());
+}
+
+void Session::FIXINDX()
+{
+    const QString title = QStringLiteral("Building index files ....");
+    auto step = [&](const QString& text) {
+        if (progress)
+            progress(title, text);
+    };
+    close(1);
+    close(2);
+    close(3);
+    step(QStringLiteral("SET: packing"));
+    Table& set = GF(QStringLiteral("2"), QStringLiteral("SET"), true);
+    set.pack();
+    step(QStringLiteral("SET: indexing setname, catname, uniqset, uniqcat"));
+    set.rebuildTags();
+    step(QStringLiteral("WORKOUT: packing"));
+    Table& workout = GF(QStringLiteral("1"), QStringLiteral("WORKOUT"), true);
+    workout.pack();
+    step(QStringLiteral("WORKOUT: indexing workout, workset, uniqwork"));
+    workout.rebuildTags();
+    step(QString());
+}
+
+void Session::beginWork()
+{
+    if (m_work)
+        throw StoreError(StoreError::Misuse, QStringLiteral("a unit of work is already open"));
+    m_work = std::make_unique<UnitOfWork>();
+    for (const auto& entry : m_areas)
+        m_work->enlist(*entry.second);
+}
+
+void Session::commitWork()
+{
+    if (!m_work)
+        return;
+    std::unique_ptr<UnitOfWork> work = std::move(m_work);
+    work->commit();
+}
+
+void Session::rollbackWork()
+{
+    if (!m_work)
+        return;
+    std::unique_ptr<UnitOfWork> work = std::move(m_work);
+    work->rollback();
+}
+
+void Session::setExact(bool exact)
+{
+    m_exact = exact;
+    for (const auto& entry : m_areas)
+        entry.second->setExact(exact);
+}
+
+} // namespace vornella::store

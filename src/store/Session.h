@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Table.h"
+#include "UnitOfWork.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace vornella::store {
+
+// The work areas of one run of the program: numbered slots each holding an open table known by its
+// alias, one of them current. Tables are opened through GF, records locked through RL, and the
+// changes of one user action grouped with beginWork() / commitWork().
+class Session
+{
+public:
+    static constexpr int kMaxAreas = 255;
+
+    // mainDir and dataDir are the installation and data folders.
+    Session(QString mainDir, QString dataDir);
+    ~Session();
+
+    // The table opener: makes the table current, opening it first in the given work area ("0" for
+    // the lowest free one) when no table of that alias is open. A folder is relative to the
+    // installation folder; without one the table comes from the data folder.
+    Table& GF(const QString& area, const QString& name, bool exclusive, const QString& folder = QString());
+    // The table name GF was last asked for, as passed, for the error log.
+    const QString& lastTableAsked() const { return m_lastAsked; }
+
+    Table* current() const;
+    int currentArea() const { return m_current; }
+    Table* inArea(int area) const;
+    Table* table(const QString& alias) const;
+    int areaOf(const QString& alias) const; // 0 when not open
+    void select(int area);
+    bool select(const QString& alias);
+    int lowestFreeArea() const;
+    void close(int area);
+    void close(const QString& alias);
+    void closeAll();
+    QList<int> openAreas() const;
+
+    // Locks the current record of the current table, waiting until it can.
+    void RL();
+    void unlockRecord();
+
+    // Packs SET and WORKOUT of the data folder and rebuilds their index tags, leaving WORKOUT in
+    // area 1 and SET in area 2, both exclusive, and SYSCOM closed.
+    void FIXINDX();
+
+    // Groups the changes of one user action: every open table (and every table opened meanwhile)
+    // is enlisted; commitWork() makes them durable together; rollbackWork() drops them.
+    void beginWork();
+    void commitWork();
+    void rollbackWork();
+    bool inWork() const { return m_work != nullptr; }
+
+    void setExact(bool exact);
+    bool exact() const { return m_exact; }
+
+    const QString& mainDir() const { return m_mainDir; }
+    const QString& dataDir() const { return m_dataDir; }
+    // The full file name GF expects for a table, matched to the existing file without regard to case.
+    QString tablePath(const QString& name, const QString& folder = QString()) const;
+
+    // How the session speaks to the user: the one-line notice of GF (shown without a key wait,
+    // removed by hideNotice), RL's message box, and FIXINDX's progress window.
+    std::function<void(const QStringList& lines)> showNotice;
+    std::function<void()> hideNotice;
+    std::function<void(const QString& message)> lockWait;
+    std::function<void(const QString& title, const QString& step)> progress;
+    // How long RL pauses between attempts.
+    int lockRetryMilliseconds = 100;
+
+private:
+    Table& openIn(int area, const QString& path, bool exclusive);
+
+    QString m_mainDir;
+    QString m_dataDir;
+    std::map<int, std::unique_ptr<Table>> m_areas;
+    int m_current = 1;
+    QString m_lastAsked;
+    bool m_exact = true;
+    std::unique_ptr<UnitOfWork> m_work;
+};
+
+} // namespace vornella::store

@@ -1,0 +1,250 @@
+#pragma once
+
+#include "CodePage.h"
+#include "Field.h"
+#include "Journal.h"
+#include "MemoFile.h"
+#include "RawFile.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vornella::store {
+
+class UnitOfWork;
+
+// One open DBF table with its memo file and its index tags. The whole table is held in memory and
+// every change is written through to the file when its unit of work commits (at once when no unit
+// is open). Records marked deleted are invisible to movement and seeking. Tags are kept by the
+// table itself and are current after every change; a unique tag yields, for each key, the first
+// live record that carries it.
+class Table
+{
+public:
+    enum Version : unsigned char {
+        DbaseIII = 0x03,
+        DbaseIIIMemo = 0x83,
+        DbaseIVMemo = 0x8B,
+        FoxPro2Memo = 0xF5,
+        VisualFoxPro = 0x30,
+        VisualFoxProAuto = 0x31,
+    };
+
+    enum class Access { Shared, Exclusive, ReadOnly };
+
+    using Filter = std::function<bool(const Table&, qint64 recno)>;
+
+    // Throws StoreError naming the file when it is missing, held by another program, or no table.
+    static std::unique_ptr<Table> open(const QString& path, Access access);
+
+    // Creates an empty table (and its memo file when a field is a memo). Without a version, a table
+    // without memos is written as dBase III and one with memos as FoxPro 2 with an FPT file.
+    static void create(const QString& path, const Structure& structure, std::optional<unsigned char> version = {});
+
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    QString alias() const;
+    const QString& path() const { return m_path; }
+    QString memoPath() const;
+    unsigned char version() const { return m_version; }
+    Access access() const { return m_access; }
+    const CodePage& codePage() const { return m_codePage; }
+    // Problems that opening repaired in memory (a record count beyond the file, a torn record).
+    const QStringList& warnings() const { return m_warnings; }
+
+    const QList<Field>& fields() const { return m_fields; }
+    Structure structure() const;
+    int fieldIndex(const QString& name) const; // -1 when absent
+    int field(const QString& name) const;      // throws StoreError (FieldNotFound)
+    int recordLength() const { return m_recordLength; }
+
+    // Physical records, deleted ones included.
+    qint64 recordCount() const { return m_count; }
+
+    // Index tags. The key of a tag is the concatenation of its fields, compared byte by byte in the
+    // table's code page; a single numeric field is compared as a number.
+    void addTag(const QString& name, const QStringList& keyFields, bool unique);
+    QStringList tagNames() const;
+    bool hasTag(const QString& name) const;
+    void setOrder(const QString& tag); // empty: record order
+    QString order() const;
+    void rebuildTags();
+
+    // Comparison of texts by seek and by textEquals: exact (whole value) or by prefix; trailing
+    // blanks are ignored either way.
+    void setExact(bool exact) { m_exact = exact; }
+    bool exact() const { return m_exact; }
+
+    void setFilter(Filter filter);
+    void clearFilter() { setFilter({}); }
+    bool hasFilter() const { return bool(m_filter); }
+
+    // Movement in the current order under the current filter.
+    void goTop();
+    void goBottom();
+    bool go(qint64 recno); // physical record, whatever the order; false when out of range
+    void skip(qint64 count = 1);
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    qint64 recno() const { return m_recno; } // recordCount() + 1 at the end
+    // Seeks in the current tag; on failure the table is at its end.
+    bool seek(const QString& key);
+    bool seek(double key);
+    bool found() const { return m_found; }
+    bool isVisible(qint64 recno) const;
+
+    // Values of the current record, or of any record.
+    QVariant value(int field) const { return value(m_recno, field); }
+    QVariant value(qint64 recno, int field) const;
+    QString text(const QString& name) const { return value(field(name)).toString(); }
+    double number(const QString& name) const { return value(field(name)).toDouble(); }
+    bool logical(const QString& name) const { return value(field(name)).toBool(); }
+    QDate date(const QString& name) const { return value(field(name)).toDate(); }
+    bool isDeleted() const { return isDeleted(m_recno); }
+    bool isDeleted(qint64 recno) const;
+    bool textEquals(const QString& a, const QString& b) const;
+
+    // Changes. Each belongs to the unit of work the table is enlisted in, or commits at once.
+    void append(); // a blank record, made current
+    void replace(int field, const QVariant& value);
+    void replace(const QString& name, const QVariant& value) { replace(field(name), value); }
+    // Appends one record with the given values, as one change.
+    void appendRecord(const QList<QPair<QString, QVariant>>& values);
+    void deleteRecord();
+    void recall();
+    // Whole-file changes: the new file is written beside the old and renamed over it.
+    void zap();
+    void pack();
+    // Writes the structure, or the visible records in the current order, as a new table file.
+    void copyStructureTo(const QString& path) const;
+    void copyTo(const QString& path) const;
+
+    // Record locks between programs, as one byte per record.
+    bool tryLockRecord(qint64 recno);
+    void unlockRecord(qint64 recno);
+    // Reads a shared table again from its file, for changes another program made.
+    void refresh();
+
+    // Used by UnitOfWork.
+    void attachUnit(UnitOfWork* unit) { m_unit = unit; }
+    UnitOfWork* unit() const { return m_unit; }
+    bool hasChanges() const { return m_change.has_value(); }
+    void prepareCommit(QList<Journal::FileChange>& out) const;
+    qint64 committedRecordCount() const { return m_change ? m_change->count : m_count; }
+    void acceptCommit();
+    void discardChanges();
+
+private:
+    Table() = default;
+    void load(const QString& path, Access access);
+    void readFile();
+    void parseHeader(const QByteArray& header, qint64 fileSize);
+    QByteArray headerImage() const;
+    char* record(qint64 recno) { return m_data.data() + (recno - 1) * m_recordLength; }
+    const char* record(qint64 recno) const { return m_data.constData() + (recno - 1) * m_recordLength; }
+    QByteArray encodeValue(const Field& f, const QVariant& value);
+    void touchRecord(qint64 recno);
+    void beginChange();
+    void endChange(bool ok);
+    template <typename Body>
+    void changing(Body&& body);
+    void writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo);
+    void appendBlank();
+
+    struct KeySegment
+    {
+        int offset;
+        int length;
+    };
+    struct Tag
+    {
+        QString name;
+        int keyIndex; // into m_keys
+        bool unique;
+    };
+    struct Key
+    {
+        QStringList fields;
+        std::vector<KeySegment> segments;
+        int totalLength = 0;
+        bool numeric = false;
+        std::vector<quint32> entries; // record numbers sorted by (key, record number)
+    };
+    int compareRecords(const Key& key, quint32 a, quint32 b) const;
+    bool sameKey(const Key& key, quint32 a, quint32 b) const;
+    int compareWith(const Key& key, quint32 recno, const QByteArray& value, bool prefix) const;
+    double numericKey(const Key& key, quint32 recno) const;
+    void sortKey(Key& key);
+    void insertKey(Key& key, quint32 recno);
+    void removeKey(Key& key, quint32 recno);
+    qsizetype positionOf(const Key& key, quint32 recno) const;
+    const Tag* currentTag() const;
+    // Movement helpers in the current order: positions are indexes into the key's entries, or
+    // record numbers minus one in record order.
+    qint64 orderSize() const;
+    quint32 recnoAt(qint64 pos) const;
+    bool acceptableAt(qint64 pos) const;
+    qint64 groupStart(qint64 pos) const;
+    qint64 groupEnd(qint64 pos) const;
+    qint64 currentPosition() const;
+    void moveTo(qint64 pos); // pos out of range: EOF or BOF
+    qint64 forwardFrom(qint64 pos) const;  // first acceptable position at or after pos
+    qint64 backwardFrom(qint64 pos) const; // last acceptable position at or before pos
+    bool seekBytes(const QByteArray& value, std::optional<double> number);
+
+    QString m_path;
+    Access m_access = Access::Shared;
+    RawFile m_file;
+    std::unique_ptr<MemoFile> m_memo;
+    CodePage m_codePage;
+    unsigned char m_version = DbaseIII;
+    unsigned char m_flags = 0;
+    QByteArray m_headerRest; // the header from byte 32 up to the first record, as read
+    int m_headerLength = 0;
+    int m_recordLength = 1;
+    QList<Field> m_fields;
+    QHash<QString, int> m_fieldByName;
+    QByteArray m_data; // m_count records
+    qint64 m_count = 0;
+    qint64 m_fileSize = 0; // as last committed
+    QStringList m_warnings;
+
+    std::vector<Key> m_keys;
+    QList<Tag> m_tags;
+    int m_order = -1;
+    bool m_exact = true;
+    Filter m_filter;
+
+    qint64 m_recno = 1;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_found = false;
+
+    UnitOfWork* m_unit = nullptr;
+    int m_autoDepth = 0;
+    struct Change
+    {
+        qint64 count = 0;
+        unsigned char flags = 0;
+        std::map<qint64, QByteArray> original; // records changed, as they were
+        bool removeIndexFile = false;
+    };
+    std::optional<Change> m_change;
+    QSet<qint64> m_lockedRecords;
+};
+
+} // namespace vornella::store
