@@ -27,6 +27,8 @@ public:
     void close();
     bool isOpen() const { return m_handle >= 0; }
     const QString& path() const { return m_path; }
+    // After the file was renamed while open: the name it now has.
+    void setPath(const QString& path) { m_path = path; }
     QString errorString() const { return m_error; }
     bool missing() const { return m_missing; }
 

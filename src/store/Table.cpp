@@ -1195,6 +1195,7 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
         file.writeAt(0, image);
         file.sync();
         RawFile::replaceFile(draft, m_path);
+        file.setPath(m_path);
     } catch (...) {
         file.close();
         QFile::remove(draft);

@@ -30,7 +30,7 @@ void UnitOfWork::enlist(Table& table)
         throw StoreError(StoreError::Misuse, QStringLiteral("the unit of work has ended"), table.path());
     if (table.unit() == this)
         return;
-    if (table.unit() != nullptr || table.hasChanges())
+    if (table.unit() != nullptr)
         throw StoreError(StoreError::Misuse, QStringLiteral("the table belongs to another unit of work"), table.path());
     table.attachUnit(this);
     m_tables.append(&table);
