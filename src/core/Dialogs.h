@@ -11,9 +11,30 @@ namespace vornella::core {
 class Dialogs
 {
 public:
-    enum class Icon { None, Stop, Question, Exclamation, Information };
-    enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel, RetryCancel };
-    enum class Answer { Ok, Yes, No, Cancel, Retry };
+    enum class Icon
+    {
+        None,
+        Stop,
+        Question,
+        Exclamation,
+        Information
+    };
+    enum class Buttons
+    {
+        Ok,
+        YesNo,
+        YesNoCancel,
+        OkCancel,
+        RetryCancel
+    };
+    enum class Answer
+    {
+        Ok,
+        Yes,
+        No,
+        Cancel,
+        Retry
+    };
 
     struct Message
     {

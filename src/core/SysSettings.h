@@ -1,9 +1,8 @@
 #pragma once
 
+#include <array>
 #include <QByteArray>
 #include <QString>
-
-#include <array>
 
 namespace vornella::core {
 
@@ -13,8 +12,8 @@ namespace vornella::core {
 struct SysSettings
 {
     // Fixed at start-up.
-    QString main_dir;      // installation folder, with a trailing separator
-    QString data_dir;      // data folder, with a trailing separator
+    QString main_dir; // installation folder, with a trailing separator
+    QString data_dir; // data folder, with a trailing separator
     QString sys_version = QStringLiteral("2.0");
     QString sys_date = QStringLiteral("10/20/09");
     char stx = 0x02;

@@ -84,7 +84,8 @@ QString HCONVERT(long long s)
     if (s == 0)
         return QStringLiteral("00:00:00");
     const Clock c = split(s);
-    const QString hoursPart = c.hours != 0 ? rightAligned(c.hours, 2) + QLatin1Char(':') : QStringLiteral("   ");
+    const QString hoursPart =
+        c.hours != 0 ? rightAligned(c.hours, 2) + QLatin1Char(':') : QStringLiteral("   ");
     QString minutesPart;
     if (c.minutes == 0)
         minutesPart = QStringLiteral("00:");

@@ -18,7 +18,7 @@ struct FieldDef
 
 struct Field : FieldDef
 {
-    int offset = 0;         // within the record, the deletion flag being byte 0
+    int offset = 0;          // within the record, the deletion flag being byte 0
     unsigned char flags = 0; // 0x01 marks a system column that is not shown
     bool hidden() const { return (flags & 0x01) != 0 || type == '0'; }
 };

@@ -11,7 +11,8 @@ QString resolve(const QString& folder, const QString& name)
     const QString exact = dir.filePath(name);
     if (QFileInfo::exists(exact))
         return exact;
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);
@@ -21,7 +22,8 @@ QString resolve(const QString& folder, const QString& name)
 QString resolvePath(const QString& folder, const QString& relativePath)
 {
     QString current = folder;
-    const QStringList parts = QDir::fromNativeSeparators(relativePath).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList parts =
+        QDir::fromNativeSeparators(relativePath).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& part : parts)
         current = resolve(current, part);
     return current;

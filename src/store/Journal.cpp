@@ -2,16 +2,15 @@
 
 #include "StoreError.h"
 
+#include <array>
+#include <atomic>
+#include <memory>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <QtEndian>
-
-#include <array>
-#include <atomic>
-#include <memory>
+#include <QThread>
 #include <vector>
 
 namespace vornella::store {
@@ -83,7 +82,9 @@ QByteArray encode(const Entry& e)
 bool decode(const QByteArray& data, quint32 count, QList<Entry>& entries)
 {
     qsizetype at = kHeaderSize;
-    auto need = [&](qsizetype n) { return at + n <= data.size(); };
+    auto need = [&](qsizetype n) {
+        return at + n <= data.size();
+    };
     for (quint32 i = 0; i < count; ++i) {
         const qsizetype start = at;
         Entry e;
@@ -164,7 +165,8 @@ void Journal::commit(const QString& folder, const QList<FileChange>& changes)
         for (const Write& w : change.writes) {
             const qint64 end = qMin(w.offset + w.bytes.size(), change.originalSize);
             if (end > w.offset)
-                entries.append({kKindImage, relative, w.offset, change.file->readAt(w.offset, end - w.offset)});
+                entries.append(
+                    {kKindImage, relative, w.offset, change.file->readAt(w.offset, end - w.offset)});
         }
     }
 
@@ -177,7 +179,8 @@ void Journal::commit(const QString& folder, const QList<FileChange>& changes)
     RawFile journal;
     if (!journal.open(draftPath, RawFile::Mode::Create))
         throw StoreError(StoreError::IoFailure,
-                         QStringLiteral("cannot create the journal (") + journal.errorString() + QLatin1Char(')'),
+                         QStringLiteral("cannot create the journal (") + journal.errorString() +
+                             QLatin1Char(')'),
                          QDir::toNativeSeparators(draftPath));
     journal.tryLock(0, 1, RawFile::LockKind::Exclusive);
 

@@ -15,7 +15,12 @@ namespace vornella::store {
 class MemoFile
 {
 public:
-    enum class Kind { Fpt, DbaseIII, DbaseIV };
+    enum class Kind
+    {
+        Fpt,
+        DbaseIII,
+        DbaseIV
+    };
 
     static void create(const QString& path, Kind kind, int blockSize = 64);
 
@@ -43,9 +48,9 @@ private:
     RawFile m_file;
     Kind m_kind = Kind::Fpt;
     int m_blockSize = 512;
-    quint32 m_nextFree = 0;      // as committed
-    qint64 m_committedSize = 0;  // file length before the pending appends
-    QByteArray m_pending;        // appended bytes, starting at m_nextFree * m_blockSize
+    quint32 m_nextFree = 0;     // as committed
+    qint64 m_committedSize = 0; // file length before the pending appends
+    QByteArray m_pending;       // appended bytes, starting at m_nextFree * m_blockSize
     quint32 m_pendingNextFree = 0;
 };
 

@@ -2,11 +2,10 @@
 
 #include "StoreError.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <cerrno>
 #include <cstring>
+#include <QDir>
+#include <QFileInfo>
 #include <utility>
 
 #if defined(_WIN32)
@@ -43,8 +42,7 @@ RawFile::~RawFile()
 RawFile::RawFile(RawFile&& other) noexcept
     : m_handle(std::exchange(other.m_handle, -1)), m_path(std::move(other.m_path)),
       m_error(std::move(other.m_error)), m_missing(other.m_missing)
-{
-}
+{}
 
 RawFile& RawFile::operator=(RawFile&& other) noexcept
 {
@@ -257,7 +255,9 @@ void RawFile::sync()
 
 bool RawFile::tryLock(qint64 offset, qint64 length, LockKind kind)
 {
-    struct flock lock{};
+    struct flock lock
+    {
+    };
     lock.l_type = kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = offset;
@@ -267,7 +267,9 @@ bool RawFile::tryLock(qint64 offset, qint64 length, LockKind kind)
 
 void RawFile::unlock(qint64 offset, qint64 length)
 {
-    struct flock lock{};
+    struct flock lock
+    {
+    };
     lock.l_type = F_UNLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = offset;

@@ -12,8 +12,17 @@ namespace vornella::store {
 class RawFile
 {
 public:
-    enum class Mode { ReadOnly, ReadWrite, Create };
-    enum class LockKind { Shared, Exclusive };
+    enum class Mode
+    {
+        ReadOnly,
+        ReadWrite,
+        Create
+    };
+    enum class LockKind
+    {
+        Shared,
+        Exclusive
+    };
 
     RawFile() = default;
     ~RawFile();

@@ -32,23 +32,23 @@ FieldDef memo(const char* name)
 // up to 999,999 seconds; totals in 10 digits as the lists and reports show them.
 Structure setTable()
 {
-    return {text("CATEGORY", 30), text("NAME", 30),      number("SET_REP", 3),   number("INT_REP", 3),
-            number("DIST", 5),    text("STROKE", 15),    text("DISP_TIME", 7),   number("TIME", 6),
+    return {text("CATEGORY", 30), text("NAME", 30),       number("SET_REP", 3),     number("INT_REP", 3),
+            number("DIST", 5),    text("STROKE", 15),     text("DISP_TIME", 7),     number("TIME", 6),
             text("COUNT", 1),     number("SET_DIST", 10), number("SET_LENGTH", 10), text("D_SETLEN", 10)};
 }
 
 Structure workoutTable()
 {
-    return {text("NAME", 30),          text("SET", 30),         number("SET_DIST", 10),
-            number("SET_LENGTH", 10),  number("WORK_DIST", 10), number("WORK_LNGTH", 10)};
+    return {text("NAME", 30),         text("SET", 30),         number("SET_DIST", 10),
+            number("SET_LENGTH", 10), number("WORK_DIST", 10), number("WORK_LNGTH", 10)};
 }
 
 Structure syscomTable()
 {
-    return {text("SCOREBDMFG", 3), number("NO_LANES", 2),   number("NO_LINES", 2),  number("NO_S_LINES", 1),
-            number("NO_SCRL_CH", 2), number("NO_FIXD_CH", 2), logical("CHK_NUM"),   number("TIME_PORT", 1),
-            text("DIRECTORY", 40), text("VERSION", 10),     text("MEASURE", 10),    number("PAGE_DELAY", 3),
-            number("TOD_ROW", 2),  number("TOD_COL", 2),    text("SYSTEM", 30),     text("LBL_PRTR", 40),
+    return {text("SCOREBDMFG", 3),   number("NO_LANES", 2),   number("NO_LINES", 2), number("NO_S_LINES", 1),
+            number("NO_SCRL_CH", 2), number("NO_FIXD_CH", 2), logical("CHK_NUM"),    number("TIME_PORT", 1),
+            text("DIRECTORY", 40),   text("VERSION", 10),     text("MEASURE", 10),   number("PAGE_DELAY", 3),
+            number("TOD_ROW", 2),    number("TOD_COL", 2),    text("SYSTEM", 30),    text("LBL_PRTR", 40),
             number("SB_PORT", 1)};
 }
 
@@ -73,9 +73,9 @@ Structure workxxTable()
 
 Structure lnsetxxTable()
 {
-    return {text("CATEGORY", 30), text("NAME", 30),  text("STROKE", 15), number("DIST", 5),
-            number("TIME", 6),    number("INT_REP", 3), number("SET_REP", 3), text("COUNT", 1),
-            number("INT_NUM", 3)};
+    return {text("CATEGORY", 30), text("NAME", 30),  text("STROKE", 15),
+            number("DIST", 5),    number("TIME", 6), number("INT_REP", 3),
+            number("SET_REP", 3), text("COUNT", 1),  number("INT_NUM", 3)};
 }
 
 void addTags(Table& table)

@@ -23,7 +23,9 @@ QString withoutTrailingBlanks(const QString& s)
 
 } // namespace
 
-Session::Session(QString mainDir, QString dataDir) : m_mainDir(std::move(mainDir)), m_dataDir(std::move(dataDir)) {}
+Session::Session(QString mainDir, QString dataDir)
+    : m_mainDir(std::move(mainDir)), m_dataDir(std::move(dataDir))
+{}
 
 Session::~Session()
 {
@@ -47,8 +49,9 @@ Table& Session::GF(const QString& area, const QString& name, bool exclusive, con
     const QString expected = tablePath(name, folder);
     if (const int open = areaOf(alias); open != 0) {
         Table* table = m_areas.at(open).get();
-        if (QFileInfo(table->path()).absoluteFilePath().compare(QFileInfo(expected).absoluteFilePath(),
-                                                                Qt::CaseInsensitive) != 0) {
+        if (QFileInfo(table->path())
+                .absoluteFilePath()
+                .compare(QFileInfo(expected).absoluteFilePath(), Qt::CaseInsensitive) != 0) {
             // Another file of the same name holds the alias: reading it would be reading the wrong
             // table, so the opener says so and refuses.
             if (showNotice)
@@ -56,9 +59,10 @@ Table& Session::GF(const QString& area, const QString& name, bool exclusive, con
                             QStringLiteral(" IN USE IN ANOTHER AREA -- WAITING")});
             if (hideNotice)
                 hideNotice();
-            throw StoreError(StoreError::FileInUse,
-                             QStringLiteral("the alias %1 is held by another table in area %2").arg(alias).arg(open),
-                             QDir::toNativeSeparators(expected));
+            throw StoreError(
+                StoreError::FileInUse,
+                QStringLiteral("the alias %1 is held by another table in area %2").arg(alias).arg(open),
+                QDir::toNativeSeparators(expected));
         }
         m_current = open;
         return *table;
@@ -170,11 +174,13 @@ void Session::RL()
 {
     Table* table = current();
     if (!table)
-        throw StoreError(StoreError::NoTableInArea, QStringLiteral("no table is open in work area %1").arg(m_current));
+        throw StoreError(StoreError::NoTableInArea,
+                         QStringLiteral("no table is open in work area %1").arg(m_current));
     const qint64 recno = table->recno();
     if (!table->tryLockRecord(recno)) {
         if (lockWait)
-            lockWait(QStringLiteral("WAITING FOR RECORD NO. ") + QString::number(recno).rightJustified(4, QLatin1Char(' ')) +
+            lockWait(QStringLiteral("WAITING FOR RECORD NO. ") +
+                     QString::number(recno).rightJustified(4, QLatin1Char(' ')) +
                      QStringLiteral(" IN FILE ") + QDir::toNativeSeparators(table->path()));
         while (!table->tryLockRecord(recno))
             QThread::msleep(qMax(1, lockRetryMilliseconds));

@@ -3,12 +3,11 @@
 #include "Table.h"
 #include "UnitOfWork.h"
 
-#include <QString>
-#include <QStringList>
-
 #include <functional>
 #include <map>
 #include <memory>
+#include <QString>
+#include <QStringList>
 
 namespace vornella::store {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <stdexcept>
 
 namespace vornella::store {
@@ -12,7 +11,8 @@ namespace vornella::store {
 class StoreError : public std::runtime_error
 {
 public:
-    enum Code {
+    enum Code
+    {
         FileMissing = 1,
         FileInUse = 3,
         NotATable = 15,

@@ -4,14 +4,13 @@
 #include "StoreError.h"
 #include "UnitOfWork.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 
 namespace vornella::store {
 
@@ -100,7 +99,8 @@ QByteArray buildHeader(const Structure& structure, unsigned char version, bool h
 void checkStructure(const Structure& structure, const QString& path)
 {
     if (structure.isEmpty())
-        throw StoreError(StoreError::Misuse, QStringLiteral("a table needs at least one field"), native(path));
+        throw StoreError(StoreError::Misuse, QStringLiteral("a table needs at least one field"),
+                         native(path));
     int recordLength = 1;
     for (const FieldDef& f : structure) {
         if (f.name.isEmpty() || f.name.size() > 10 || f.length < 1 || f.length > 254)
@@ -126,7 +126,8 @@ std::unique_ptr<Table> Table::open(const QString& path, Access access)
 void Table::create(const QString& path, const Structure& structure, std::optional<unsigned char> version)
 {
     checkStructure(structure, path);
-    const bool hasMemo = std::any_of(structure.begin(), structure.end(), [](const FieldDef& f) { return f.type == 'M'; });
+    const bool hasMemo =
+        std::any_of(structure.begin(), structure.end(), [](const FieldDef& f) { return f.type == 'M'; });
     const unsigned char v = version.value_or(hasMemo ? FoxPro2Memo : DbaseIII);
     QByteArray image = buildHeader(structure, v, hasMemo);
     image.append('\x1a');
@@ -136,15 +137,18 @@ void Table::create(const QString& path, const Structure& structure, std::optiona
     const QString draft = QDir(folder).filePath(QStringLiteral("~new_") + info.fileName());
     RawFile file;
     if (!file.open(draft, RawFile::Mode::Create))
-        throw StoreError(StoreError::IoFailure, QStringLiteral("cannot create the table (") + file.errorString() + ')',
+        throw StoreError(StoreError::IoFailure,
+                         QStringLiteral("cannot create the table (") + file.errorString() + ')',
                          native(path));
     file.writeAt(0, image);
     file.sync();
     file.close();
     if (hasMemo) {
-        const QString memoSuffix = (v == DbaseIIIMemo || v == DbaseIVMemo) ? QStringLiteral(".DBT") : QStringLiteral(".FPT");
-        const QString memoDraft = QDir(folder).filePath(QStringLiteral("~new_") + info.completeBaseName() + memoSuffix);
-        MemoFile::create(memoDraft, v == DbaseIIIMemo   ? MemoFile::Kind::DbaseIII
+        const QString memoSuffix =
+            (v == DbaseIIIMemo || v == DbaseIVMemo) ? QStringLiteral(".DBT") : QStringLiteral(".FPT");
+        const QString memoDraft =
+            QDir(folder).filePath(QStringLiteral("~new_") + info.completeBaseName() + memoSuffix);
+        MemoFile::create(memoDraft, v == DbaseIIIMemo  ? MemoFile::Kind::DbaseIII
                                     : v == DbaseIVMemo ? MemoFile::Kind::DbaseIV
                                                        : MemoFile::Kind::Fpt);
         RawFile::replaceFile(memoDraft, FileNames::sibling(path, memoSuffix));
@@ -166,22 +170,28 @@ void Table::load(const QString& path, Access access)
     m_access = access;
     if (!m_file.open(path, access == Access::ReadOnly ? RawFile::Mode::ReadOnly : RawFile::Mode::ReadWrite)) {
         if (m_file.missing())
-            throw StoreError(StoreError::FileMissing, QStringLiteral("the table file does not exist"), native(path));
-        throw StoreError(StoreError::IoFailure, QStringLiteral("cannot open the table (") + m_file.errorString() + ')',
+            throw StoreError(StoreError::FileMissing, QStringLiteral("the table file does not exist"),
+                             native(path));
+        throw StoreError(StoreError::IoFailure,
+                         QStringLiteral("cannot open the table (") + m_file.errorString() + ')',
                          native(path));
     }
     if (access != Access::ReadOnly &&
         !m_file.tryLock(kOpenLockOffset, 1,
-                        access == Access::Exclusive ? RawFile::LockKind::Exclusive : RawFile::LockKind::Shared))
-        throw StoreError(StoreError::FileInUse, QStringLiteral("the table is in use by another program"), native(path));
+                        access == Access::Exclusive ? RawFile::LockKind::Exclusive
+                                                    : RawFile::LockKind::Shared))
+        throw StoreError(StoreError::FileInUse, QStringLiteral("the table is in use by another program"),
+                         native(path));
     readFile();
 
-    const bool hasMemo = std::any_of(m_fields.begin(), m_fields.end(), [](const Field& f) { return f.type == 'M'; });
+    const bool hasMemo =
+        std::any_of(m_fields.begin(), m_fields.end(), [](const Field& f) { return f.type == 'M'; });
     if (hasMemo) {
         const bool dbt = m_version == DbaseIIIMemo || m_version == DbaseIVMemo;
-        const QString memoPath = FileNames::sibling(path, dbt ? QStringLiteral(".DBT") : QStringLiteral(".FPT"));
+        const QString memoPath =
+            FileNames::sibling(path, dbt ? QStringLiteral(".DBT") : QStringLiteral(".FPT"));
         m_memo = std::make_unique<MemoFile>();
-        const MemoFile::Kind kind = m_version == DbaseIIIMemo ? MemoFile::Kind::DbaseIII
+        const MemoFile::Kind kind = m_version == DbaseIIIMemo  ? MemoFile::Kind::DbaseIII
                                     : m_version == DbaseIVMemo ? MemoFile::Kind::DbaseIV
                                                                : MemoFile::Kind::Fpt;
         if (!m_memo->open(memoPath, kind, access == Access::ReadOnly))
@@ -195,12 +205,14 @@ void Table::readFile()
 {
     const qint64 size = m_file.size();
     if (size < 32)
-        throw StoreError(StoreError::NotATable, QStringLiteral("the file is too short to be a table"), native(m_path));
+        throw StoreError(StoreError::NotATable, QStringLiteral("the file is too short to be a table"),
+                         native(m_path));
     const QByteArray head = m_file.readAt(0, 32);
     const auto version = static_cast<unsigned char>(head[0]);
     if (!knownVersion(version))
         throw StoreError(StoreError::NotATable,
-                         QStringLiteral("the file is not a table (version byte 0x%1)").arg(version, 2, 16, QLatin1Char('0')),
+                         QStringLiteral("the file is not a table (version byte 0x%1)")
+                             .arg(version, 2, 16, QLatin1Char('0')),
                          native(m_path));
     const qint64 headerLength = qFromLittleEndian<quint16>(head.constData() + 8);
     if (headerLength < 33 || headerLength > size)
@@ -244,17 +256,24 @@ void Table::parseHeader(const QByteArray& header, qint64 fileSize)
         const int number = int(fields.size()) + 1;
         bool printable = nameLength > 0;
         for (qsizetype i = 0; i < nameLength; ++i)
-            printable = printable && static_cast<unsigned char>(d[i]) > 32 && static_cast<unsigned char>(d[i]) < 127;
+            printable =
+                printable && static_cast<unsigned char>(d[i]) > 32 && static_cast<unsigned char>(d[i]) < 127;
         if (!printable)
             corrupt(QStringLiteral("field %1 has no valid name").arg(number), m_path);
         if (!QByteArray("CNFLDMIBYT0GVQW").contains(f.type))
-            corrupt(QStringLiteral("field %1 (%2) has the unknown type %3").arg(number).arg(f.name).arg(QChar(f.type)), m_path);
+            corrupt(QStringLiteral("field %1 (%2) has the unknown type %3")
+                        .arg(number)
+                        .arg(f.name)
+                        .arg(QChar(f.type)),
+                    m_path);
         if (f.length == 0)
             corrupt(QStringLiteral("field %1 (%2) has no width").arg(number).arg(f.name), m_path);
         if ((f.type == 'D' && f.length != 8) || (f.type == 'L' && f.length != 1) ||
             (f.type == 'M' && f.length != 4 && f.length != 10) || (f.type == 'I' && f.length != 4) ||
             ((f.type == 'B' || f.type == 'Y' || f.type == 'T') && f.length != 8))
-            corrupt(QStringLiteral("field %1 (%2) has a width that its type cannot have").arg(number).arg(f.name), m_path);
+            corrupt(
+                QStringLiteral("field %1 (%2) has a width that its type cannot have").arg(number).arg(f.name),
+                m_path);
         if (!byName.contains(f.name))
             byName.insert(f.name, int(fields.size()));
         fields.append(f);
@@ -266,22 +285,27 @@ void Table::parseHeader(const QByteArray& header, qint64 fileSize)
     if (!terminated && at != headerLength)
         corrupt(QStringLiteral("the field list is not terminated"), m_path);
     if (offset != m_recordLength)
-        corrupt(QStringLiteral("the record length (%1) does not match the fields (%2)").arg(m_recordLength).arg(offset),
+        corrupt(QStringLiteral("the record length (%1) does not match the fields (%2)")
+                    .arg(m_recordLength)
+                    .arg(offset),
                 m_path);
 
     const qint64 available = (fileSize - headerLength) / m_recordLength;
     qint64 count = headerCount;
     QStringList warnings;
     if (headerCount > available) {
-        warnings << QStringLiteral("%1: the header counts %2 records but the file holds %3; the records present were read")
-                        .arg(native(m_path))
-                        .arg(headerCount)
-                        .arg(available);
+        warnings
+            << QStringLiteral(
+                   "%1: the header counts %2 records but the file holds %3; the records present were read")
+                   .arg(native(m_path))
+                   .arg(headerCount)
+                   .arg(available);
         count = available;
     }
     const qint64 rest = fileSize - headerLength - count * m_recordLength;
     if (count == available && rest > 1)
-        warnings << QStringLiteral("%1: an incomplete record at the end of the file was ignored").arg(native(m_path));
+        warnings << QStringLiteral("%1: an incomplete record at the end of the file was ignored")
+                        .arg(native(m_path));
     if (count * m_recordLength >= kMaxTableBytes)
         corrupt(QStringLiteral("the table is too large"), m_path);
 
@@ -328,7 +352,8 @@ int Table::field(const QString& name) const
 {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw StoreError(StoreError::FieldNotFound, QStringLiteral("the table has no field ") + name, native(m_path));
+        throw StoreError(StoreError::FieldNotFound, QStringLiteral("the table has no field ") + name,
+                         native(m_path));
     return i;
 }
 
@@ -408,7 +433,8 @@ QVariant Table::value(qint64 recno, int index) const
             bool ok = true;
             block = t.isEmpty() ? 0 : t.toUInt(&ok);
             if (!ok)
-                corrupt(QStringLiteral("record %1 has a bad memo pointer in %2").arg(recno).arg(f.name), m_path);
+                corrupt(QStringLiteral("record %1 has a bad memo pointer in %2").arg(recno).arg(f.name),
+                        m_path);
         }
         if (block == 0 || !m_memo)
             return QString();
@@ -468,13 +494,16 @@ QByteArray Table::encodeValue(const Field& f, const QVariant& v)
         const double d = v.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             throw StoreError(StoreError::ValueDoesNotFit,
-                             QStringLiteral("\"%1\" is not a number for field %2").arg(v.toString(), f.name), native(m_path));
+                             QStringLiteral("\"%1\" is not a number for field %2").arg(v.toString(), f.name),
+                             native(m_path));
         QByteArray t = QByteArray::number(d, 'f', f.decimals);
         if (t.startsWith('-') && t.count('0') + t.count('.') == t.size() - 1) // no negative zero
             t.remove(0, 1);
         if (t.size() > f.length)
             throw StoreError(StoreError::ValueDoesNotFit,
-                             QStringLiteral("the value %1 does not fit field %2 (width %3)").arg(QString::fromLatin1(t), f.name).arg(f.length),
+                             QStringLiteral("the value %1 does not fit field %2 (width %3)")
+                                 .arg(QString::fromLatin1(t), f.name)
+                                 .arg(f.length),
                              native(m_path));
         std::memcpy(out.data() + (f.length - t.size()), t.constData(), size_t(t.size()));
         break;
@@ -492,7 +521,8 @@ QByteArray Table::encodeValue(const Field& f, const QVariant& v)
         quint32 block = 0;
         if (!text.isEmpty()) {
             if (!m_memo)
-                throw StoreError(StoreError::CorruptMemo, QStringLiteral("the table has no memo file"), native(m_path));
+                throw StoreError(StoreError::CorruptMemo, QStringLiteral("the table has no memo file"),
+                                 native(m_path));
             block = m_memo->append(m_codePage.encode(text));
         }
         if (memoPointerIsBinary(f)) {
@@ -506,7 +536,8 @@ QByteArray Table::encodeValue(const Field& f, const QVariant& v)
     case 'I': {
         const qint64 i = v.toLongLong();
         if (i < INT32_MIN || i > INT32_MAX)
-            throw StoreError(StoreError::ValueDoesNotFit, QStringLiteral("the value does not fit field ") + f.name, native(m_path));
+            throw StoreError(StoreError::ValueDoesNotFit,
+                             QStringLiteral("the value does not fit field ") + f.name, native(m_path));
         qToLittleEndian<qint32>(qint32(i), out.data());
         break;
     }
@@ -546,7 +577,8 @@ void Table::addTag(const QString& name, const QStringList& keyFields, bool uniqu
             key.numeric = true;
     }
     if (key.numeric && key.segments.size() != 1)
-        throw StoreError(StoreError::Misuse, QStringLiteral("a numeric key must be one field: ") + name, native(m_path));
+        throw StoreError(StoreError::Misuse, QStringLiteral("a numeric key must be one field: ") + name,
+                         native(m_path));
     int keyIndex = -1;
     for (size_t i = 0; i < m_keys.size(); ++i)
         if (m_keys[i].fields == key.fields)
@@ -953,7 +985,8 @@ bool Table::seek(double key)
 void Table::beginChange()
 {
     if (m_access == Access::ReadOnly)
-        throw StoreError(StoreError::Misuse, QStringLiteral("the table is open for reading only"), native(m_path));
+        throw StoreError(StoreError::Misuse, QStringLiteral("the table is open for reading only"),
+                         native(m_path));
     if (!m_change) {
         Change c;
         c.count = m_count;
@@ -985,8 +1018,7 @@ void Table::endChange(bool ok)
     alone.commit();
 }
 
-template <typename Body>
-void Table::changing(Body&& body)
+template <typename Body> void Table::changing(Body&& body)
 {
     beginChange();
     try {
@@ -1168,9 +1200,11 @@ void Table::discardChanges()
 void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
 {
     if (m_access != Access::Exclusive)
-        throw StoreError(StoreError::Misuse, QStringLiteral("the table must be open for exclusive use"), native(m_path));
+        throw StoreError(StoreError::Misuse, QStringLiteral("the table must be open for exclusive use"),
+                         native(m_path));
     if (m_change)
-        throw StoreError(StoreError::Misuse, QStringLiteral("the table has changes that are not committed"), native(m_path));
+        throw StoreError(StoreError::Misuse, QStringLiteral("the table has changes that are not committed"),
+                         native(m_path));
     const bool hadIndexFile = m_flags & 0x01;
     m_flags &= ~0x01;
     QByteArray data;
@@ -1188,7 +1222,8 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
     const QString draft = QDir(info.absolutePath()).filePath(QStringLiteral("~new_") + info.fileName());
     RawFile file;
     if (!file.open(draft, RawFile::Mode::Create))
-        throw StoreError(StoreError::IoFailure, QStringLiteral("cannot write the new table (") + file.errorString() + ')',
+        throw StoreError(StoreError::IoFailure,
+                         QStringLiteral("cannot write the new table (") + file.errorString() + ')',
                          native(draft));
     file.tryLock(kOpenLockOffset, 1, RawFile::LockKind::Exclusive);
     try {
@@ -1209,7 +1244,8 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
     if (resetMemo && m_memo) {
         const QString memoPath = m_memo->path();
         const MemoFile::Kind kind = m_memo->kind();
-        const QString memoDraft = QDir(info.absolutePath()).filePath(QStringLiteral("~new_") + QFileInfo(memoPath).fileName());
+        const QString memoDraft =
+            QDir(info.absolutePath()).filePath(QStringLiteral("~new_") + QFileInfo(memoPath).fileName());
         MemoFile::create(memoDraft, kind);
         m_memo->close();
         RawFile::replaceFile(memoDraft, memoPath);
@@ -1241,7 +1277,8 @@ void Table::pack()
 
 void Table::copyStructureTo(const QString& path) const
 {
-    create(path, structure(), m_version == VisualFoxProAuto ? static_cast<unsigned char>(VisualFoxPro) : m_version);
+    create(path, structure(),
+           m_version == VisualFoxProAuto ? static_cast<unsigned char>(VisualFoxPro) : m_version);
 }
 
 void Table::copyTo(const QString& path) const
@@ -1270,7 +1307,9 @@ void Table::copyTo(const QString& path) const
         self->m_bof = keepBof;
         work.commit();
         if (target->m_memo)
-            RawFile::replaceFile(target->m_memo->path(), FileNames::sibling(path, QFileInfo(target->m_memo->path()).suffix().prepend('.')));
+            RawFile::replaceFile(
+                target->m_memo->path(),
+                FileNames::sibling(path, QFileInfo(target->m_memo->path()).suffix().prepend('.')));
     }
     RawFile::replaceFile(draft, path);
 }
@@ -1299,7 +1338,8 @@ void Table::unlockRecord(qint64 recno)
 void Table::refresh()
 {
     if (m_change)
-        throw StoreError(StoreError::Misuse, QStringLiteral("the table has changes that are not committed"), native(m_path));
+        throw StoreError(StoreError::Misuse, QStringLiteral("the table has changes that are not committed"),
+                         native(m_path));
     const qint64 keep = m_recno;
     const bool keepEof = m_eof;
     readFile();

@@ -6,6 +6,10 @@
 #include "MemoFile.h"
 #include "RawFile.h"
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
@@ -14,11 +18,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
 #include <vector>
 
 namespace vornella::store {
@@ -33,7 +32,8 @@ class UnitOfWork;
 class Table
 {
 public:
-    enum Version : unsigned char {
+    enum Version : unsigned char
+    {
         DbaseIII = 0x03,
         DbaseIIIMemo = 0x83,
         DbaseIVMemo = 0x8B,
@@ -42,7 +42,12 @@ public:
         VisualFoxProAuto = 0x31,
     };
 
-    enum class Access { Shared, Exclusive, ReadOnly };
+    enum class Access
+    {
+        Shared,
+        Exclusive,
+        ReadOnly
+    };
 
     using Filter = std::function<bool(const Table&, qint64 recno)>;
 
@@ -51,7 +56,8 @@ public:
 
     // Creates an empty table (and its memo file when a field is a memo). Without a version, a table
     // without memos is written as dBase III and one with memos as FoxPro 2 with an FPT file.
-    static void create(const QString& path, const Structure& structure, std::optional<unsigned char> version = {});
+    static void create(const QString& path, const Structure& structure,
+                       std::optional<unsigned char> version = {});
 
     ~Table();
     Table(const Table&) = delete;
@@ -114,6 +120,8 @@ public:
     double number(const QString& name) const { return value(field(name)).toDouble(); }
     bool logical(const QString& name) const { return value(field(name)).toBool(); }
     QDate date(const QString& name) const { return value(field(name)).toDate(); }
+    // The stored bytes of a record, deletion flag first, for readers that format values themselves.
+    const char* rawRecord(qint64 recno) const { return record(recno); }
     bool isDeleted() const { return isDeleted(m_recno); }
     bool isDeleted(qint64 recno) const;
     bool textEquals(const QString& a, const QString& b) const;
@@ -160,8 +168,7 @@ private:
     void touchRecord(qint64 recno);
     void beginChange();
     void endChange(bool ok);
-    template <typename Body>
-    void changing(Body&& body);
+    template <typename Body> void changing(Body&& body);
     void writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo);
     void appendBlank();
 
@@ -201,7 +208,7 @@ private:
     qint64 groupStart(qint64 pos) const;
     qint64 groupEnd(qint64 pos) const;
     qint64 currentPosition() const;
-    void moveTo(qint64 pos); // pos out of range: EOF or BOF
+    void moveTo(qint64 pos);               // pos out of range: EOF or BOF
     qint64 forwardFrom(qint64 pos) const;  // first acceptable position at or after pos
     qint64 backwardFrom(qint64 pos) const; // last acceptable position at or before pos
     bool seekBytes(const QByteArray& value, std::optional<double> number);

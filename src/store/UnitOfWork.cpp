@@ -7,8 +7,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 #include <QtEndian>
+#include <QThread>
 
 namespace vornella::store {
 
@@ -31,7 +31,8 @@ void UnitOfWork::enlist(Table& table)
     if (table.unit() == this)
         return;
     if (table.unit() != nullptr)
-        throw StoreError(StoreError::Misuse, QStringLiteral("the table belongs to another unit of work"), table.path());
+        throw StoreError(StoreError::Misuse, QStringLiteral("the table belongs to another unit of work"),
+                         table.path());
     table.attachUnit(this);
     m_tables.append(&table);
 }
@@ -76,7 +77,8 @@ void UnitOfWork::commit()
             QDeadlineTimer deadline(5000);
             while (!table->tryLockRecord(0)) {
                 if (deadline.hasExpired())
-                    throw StoreError(StoreError::FileInUse, QStringLiteral("another program keeps the table locked"),
+                    throw StoreError(StoreError::FileInUse,
+                                     QStringLiteral("another program keeps the table locked"),
                                      QDir::toNativeSeparators(table->path()));
                 QThread::msleep(10);
             }
@@ -84,7 +86,8 @@ void UnitOfWork::commit()
             RawFile probe;
             if (probe.open(table->path(), RawFile::Mode::ReadOnly)) {
                 const QByteArray head = probe.readAt(4, 4);
-                if (head.size() == 4 && qFromLittleEndian<quint32>(head.constData()) != table->committedRecordCount())
+                if (head.size() == 4 &&
+                    qFromLittleEndian<quint32>(head.constData()) != table->committedRecordCount())
                     throw StoreError(StoreError::ChangedElsewhere,
                                      QStringLiteral("another program changed the table meanwhile"),
                                      QDir::toNativeSeparators(table->path()));

@@ -2,9 +2,8 @@
 // the number of every save once it is committed. The crash test kills it at random moments.
 #include "store/Session.h"
 
-#include <QDir>
-
 #include <cstdio>
+#include <QDir>
 
 using namespace vornella::store;
 

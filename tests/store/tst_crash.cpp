@@ -46,16 +46,24 @@ class TestCrash : public QObject
         for (set.goTop(); !set.eof(); set.skip()) {
             if (set.text("NAME") == "EASY") {
                 ++easyRows;
-                [&] { QCOMPARE(set.number("SET_DIST"), 42.0); }();
+                [&] {
+                    QCOMPARE(set.number("SET_DIST"), 42.0);
+                }();
                 continue;
             }
-            [&] { QCOMPARE(set.text("NAME"), QString("MAIN SET")); }();
+            [&] {
+                QCOMPARE(set.text("NAME"), QString("MAIN SET"));
+            }();
             const auto v = qRound64(set.number("SET_DIST"));
             if (version < 0)
                 version = v;
-            [&] { QCOMPARE(v, version); }();
+            [&] {
+                QCOMPARE(v, version);
+            }();
             ++mainRows;
-            [&] { QCOMPARE(qRound64(set.number("INT_REP")), qint64(mainRows)); }();
+            [&] {
+                QCOMPARE(qRound64(set.number("INT_REP")), qint64(mainRows));
+            }();
         }
         [&] {
             QCOMPARE(mainRows, 6);
@@ -66,11 +74,17 @@ class TestCrash : public QObject
             ++workoutRows;
             const auto v = qRound64(workout.number("SET_DIST"));
             if (workout.text("SET") == "EASY")
-                [&] { QCOMPARE(v, 42); }();
+                [&] {
+                    QCOMPARE(v, 42);
+                }();
             else
-                [&] { QCOMPARE(v, version); }();
+                [&] {
+                    QCOMPARE(v, version);
+                }();
         }
-        [&] { QCOMPARE(workoutRows, 6); }();
+        [&] {
+            QCOMPARE(workoutRows, 6);
+        }();
         return version;
     }
 
@@ -106,7 +120,10 @@ private slots:
                 return;
             // The save under way when the kill came may have committed without being printed.
             QVERIFY2(held == printed || held == printed + 1,
-                     qPrintable(QString("round %1: tables hold save %2, last printed %3").arg(round).arg(held).arg(printed)));
+                     qPrintable(QString("round %1: tables hold save %2, last printed %3")
+                                    .arg(round)
+                                    .arg(held)
+                                    .arg(printed)));
             QVERIFY(held > committed || round == 0 || held == committed);
             committed = held;
         }

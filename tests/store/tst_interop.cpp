@@ -34,14 +34,20 @@ class TestInterop : public QObject
     QString writeOurs(const QString& name, const std::optional<unsigned char> version)
     {
         const QString path = m_dir.filePath(name + ".DBF");
-        Structure s{{"NAME", 'C', 20, 0}, {"REPS", 'N', 5, 0}, {"PACE", 'N', 7, 2}, {"DAY", 'D', 8, 0},
+        Structure s{{"NAME", 'C', 20, 0},
+                    {"REPS", 'N', 5, 0},
+                    {"PACE", 'N', 7, 2},
+                    {"DAY", 'D', 8, 0},
                     {"ON", 'L', 1, 0}};
         if (version == Table::FoxPro2Memo)
             s.append({"NOTES", 'M', 10, 0});
         Table::create(path, s, version);
         auto t = Table::open(path, Table::Access::Exclusive);
-        QList<QPair<QString, QVariant>> first{{"NAME", "Crème brûlée"}, {"REPS", 500}, {"PACE", 1.5},
-                                              {"DAY", QDate(2026, 12, 22)}, {"ON", true}};
+        QList<QPair<QString, QVariant>> first{{"NAME", "Crème brûlée"},
+                                              {"REPS", 500},
+                                              {"PACE", 1.5},
+                                              {"DAY", QDate(2026, 12, 22)},
+                                              {"ON", true}};
         if (version == Table::FoxPro2Memo)
             first.append(qMakePair(QString("NOTES"), QVariant("line one\nline two")));
         t->appendRecord(first);
@@ -75,7 +81,8 @@ rows = [dict(r) for r in dbfread.DBF(sys.argv[1], encoding='cp1252')]
 for r in rows:
     r['DAY'] = str(r['DAY']) if r['DAY'] else None
 print(json.dumps(rows))
-)", path});
+)",
+                                            path});
         const QJsonArray rows = QJsonDocument::fromJson(out).array();
         QCOMPARE(rows.size(), 2);
         const QJsonObject first = rows.at(0).toObject();
@@ -95,7 +102,8 @@ print(json.dumps(rows))
     void ogrinfoReadsOurTables()
     {
         const QString path = writeOurs("GDAL", Table::DbaseIII);
-        const QString out = QString::fromUtf8(run("ogrinfo", {"-ro", "-al", "--config", "SHAPE_ENCODING", "CP1252", path}));
+        const QString out =
+            QString::fromUtf8(run("ogrinfo", {"-ro", "-al", "--config", "SHAPE_ENCODING", "CP1252", path}));
         // GDAL counts deleted records in its feature count but lists only the live ones.
         QVERIFY2(out.count("OGRFeature(GDAL):") == 2, qPrintable(out));
         QVERIFY(!out.contains("deleted"));
@@ -132,7 +140,8 @@ t.append(('gone', 1, 1, None, None, 'deleted memo'))
 dbf.delete(t[2])
 t.close()
 print('ok')
-)", path, type});
+)",
+                                            path, type});
         QCOMPARE(out.trimmed(), QByteArray("ok"));
         auto t = Table::open(path, Table::Access::ReadOnly);
         QCOMPARE(int(t->version()), version);

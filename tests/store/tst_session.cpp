@@ -89,7 +89,9 @@ private slots:
         Table::create(m_main + "TEMP/SET.DBF", Schema::setTable());
         auto s = session();
         QStringList notices;
-        s->showNotice = [&](const QStringList& lines) { notices << lines; };
+        s->showNotice = [&](const QStringList& lines) {
+            notices << lines;
+        };
         s->GF("0", "SET", true);
         QVERIFY_THROWS_EXCEPTION(StoreError, s->GF("0", "SET", false, "TEMP"));
         QCOMPARE(notices, QStringList({"FILE SET IN USE IN ANOTHER AREA -- WAITING"}));
@@ -107,7 +109,7 @@ private slots:
         } catch (const StoreError& e) {
             QCOMPARE(e.code(), StoreError::FileInUse);
         }
-        second->GF("0", "SYSCOM", false); // shared by both
+        second->GF("0", "SYSCOM", false);                                          // shared by both
         QCOMPARE(second->GF("0", "SYSCOM", true).access(), Table::Access::Shared); // already open: selected
         auto third = session();
         QVERIFY_THROWS_EXCEPTION(StoreError, third->GF("0", "SYSCOM", true));
@@ -119,7 +121,9 @@ private slots:
         Table& syscom = mine->GF("0", "SYSCOM", false);
         syscom.appendRecord({{"SCOREBDMFG", "ZOR"}});
         QStringList messages;
-        mine->lockWait = [&](const QString& m) { messages << m; };
+        mine->lockWait = [&](const QString& m) {
+            messages << m;
+        };
         mine->RL();
         QVERIFY(messages.isEmpty()); // nobody else holds it
         mine->unlockRecord();
@@ -171,7 +175,9 @@ private slots:
         set.skip();
         set.deleteRecord();
         QStringList steps;
-        s->progress = [&](const QString& title, const QString& step) { steps << title + "|" + step; };
+        s->progress = [&](const QString& title, const QString& step) {
+            steps << title + "|" + step;
+        };
         s->FIXINDX();
         Table* reopened = s->inArea(2);
         QVERIFY(reopened && reopened->alias() == "SET");

@@ -20,8 +20,8 @@ private:
 
     static Structure allTypes()
     {
-        return {{"NAME", 'C', 12, 0}, {"REPS", 'N', 6, 0}, {"PACE", 'N', 6, 2}, {"ON", 'L', 1, 0},
-                {"DAY", 'D', 8, 0},   {"NOTES", 'M', 10, 0}};
+        return {{"NAME", 'C', 12, 0}, {"REPS", 'N', 6, 0}, {"PACE", 'N', 6, 2},
+                {"ON", 'L', 1, 0},    {"DAY", 'D', 8, 0},  {"NOTES", 'M', 10, 0}};
     }
 
 private slots:
@@ -31,8 +31,12 @@ private slots:
         Table::create(file, allTypes());
         {
             auto t = Table::open(file, Table::Access::Exclusive);
-            t->appendRecord({{"NAME", "Café €"}, {"REPS", 12}, {"PACE", 1.5}, {"ON", true},
-                             {"DAY", QDate(2026, 12, 22)}, {"NOTES", "a long memo\nwith two lines"}});
+            t->appendRecord({{"NAME", "Café €"},
+                             {"REPS", 12},
+                             {"PACE", 1.5},
+                             {"ON", true},
+                             {"DAY", QDate(2026, 12, 22)},
+                             {"NOTES", "a long memo\nwith two lines"}});
             t->append(); // a record left blank
         }
         const QByteArray bytes = readFile(file);
@@ -119,7 +123,8 @@ private slots:
         if (!memo.isEmpty())
             f.columns.append({"M", 'M', int(pointer.size())});
         f.add(QByteArray("one     ") + "  42" + pointer);
-        f.add(QByteArray("gone    ") + "   1" + QByteArray(pointer.size(), pointer.size() == 4 ? '\0' : ' '), true);
+        f.add(QByteArray("gone    ") + "   1" + QByteArray(pointer.size(), pointer.size() == 4 ? '\0' : ' '),
+              true);
         f.write(path(base + ".DBF"));
         if (!memo.isEmpty())
             writeFile(path(base + memoSuffix), memo);
@@ -245,7 +250,8 @@ private slots:
         badWidth[32 + 32 + 11] = 'D'; // a date four characters wide
 
         QTest::newRow("empty file") << QByteArray() << int(StoreError::NotATable);
-        QTest::newRow("text file") << QByteArray("this is not a table at all, just some words\n") << int(StoreError::NotATable);
+        QTest::newRow("text file") << QByteArray("this is not a table at all, just some words\n")
+                                   << int(StoreError::NotATable);
         QTest::newRow("header beyond the file") << headerBeyond << int(StoreError::CorruptTable);
         QTest::newRow("record length mismatch") << lengthMismatch << int(StoreError::CorruptTable);
         QTest::newRow("unknown field type") << badType << int(StoreError::CorruptTable);
@@ -369,10 +375,12 @@ private slots:
         Table::create(file, {{"NAME", 'C', 10}, {"N", 'N', 3}, {"NOTES", 'M', 10}});
         auto t = Table::open(file, Table::Access::Exclusive);
         for (int i = 1; i <= 5; ++i)
-            t->appendRecord({{"NAME", QString("row%1").arg(i)}, {"N", i}, {"NOTES", QString("memo %1").arg(i)}});
+            t->appendRecord(
+                {{"NAME", QString("row%1").arg(i)}, {"N", i}, {"NOTES", QString("memo %1").arg(i)}});
         t->go(1);
         t->deleteRecord();
-        t->setFilter([](const Table& table, qint64 r) { return table.value(r, table.field("N")).toInt() != 3; });
+        t->setFilter(
+            [](const Table& table, qint64 r) { return table.value(r, table.field("N")).toInt() != 3; });
         writeFile(path("TEMP.DBF"), "old contents that are replaced");
         t->copyTo(path("TEMP.DBF"));
         auto copy = Table::open(path("TEMP.DBF"), Table::Access::ReadOnly);

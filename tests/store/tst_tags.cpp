@@ -42,8 +42,9 @@ private slots:
         Schema::addTags(*m_set);
         UnitOfWork work;
         work.enlist(*m_set);
-        const QList<QPair<QString, QString>> rows = {{"MAIN", "PYRAMID"}, {"DRILL", "CATCHUP"}, {"MAIN", "LADDER"},
-                                                     {"DRILL", "CATCHUP"}, {"KICK", "BOARD"},    {"MAIN", "PYRAMID"}};
+        const QList<QPair<QString, QString>> rows = {{"MAIN", "PYRAMID"}, {"DRILL", "CATCHUP"},
+                                                     {"MAIN", "LADDER"},  {"DRILL", "CATCHUP"},
+                                                     {"KICK", "BOARD"},   {"MAIN", "PYRAMID"}};
         int i = 0;
         for (const auto& [category, name] : rows)
             m_set->appendRecord({{"CATEGORY", category}, {"NAME", name}, {"INT_REP", ++i}});
@@ -54,9 +55,12 @@ private slots:
 
     void walksEveryTagInKeyOrder()
     {
-        QCOMPARE(walk("setname", "NAME"), QStringList({"BOARD", "CATCHUP", "CATCHUP", "LADDER", "PYRAMID", "PYRAMID"}));
-        QCOMPARE(walk("CATSEEK", "CATEGORY"), QStringList({"DRILL", "DRILL", "KICK", "MAIN", "MAIN", "MAIN"}));
-        QCOMPARE(walk("catname", "NAME"), QStringList({"CATCHUP", "CATCHUP", "BOARD", "LADDER", "PYRAMID", "PYRAMID"}));
+        QCOMPARE(walk("setname", "NAME"),
+                 QStringList({"BOARD", "CATCHUP", "CATCHUP", "LADDER", "PYRAMID", "PYRAMID"}));
+        QCOMPARE(walk("CATSEEK", "CATEGORY"),
+                 QStringList({"DRILL", "DRILL", "KICK", "MAIN", "MAIN", "MAIN"}));
+        QCOMPARE(walk("catname", "NAME"),
+                 QStringList({"CATCHUP", "CATCHUP", "BOARD", "LADDER", "PYRAMID", "PYRAMID"}));
         // Equal keys stay in record order.
         QCOMPARE(walk("setname", "INT_REP"), QStringList({"5", "2", "4", "3", "1", "6"}));
         QCOMPARE(walk("", "INT_REP"), QStringList({"1", "2", "3", "4", "5", "6"}));
@@ -84,7 +88,8 @@ private slots:
         QVERIFY(m_set->seek("LADDER"));
         m_set->replace("NAME", "AAA FIRST");
         QCOMPARE(walk("setname", "NAME").first(), QString("AAA FIRST"));
-        QCOMPARE(walk("catname", "NAME"), QStringList({"CATCHUP", "CATCHUP", "BOARD", "AAA FIRST", "PYRAMID", "PYRAMID"}));
+        QCOMPARE(walk("catname", "NAME"),
+                 QStringList({"CATCHUP", "CATCHUP", "BOARD", "AAA FIRST", "PYRAMID", "PYRAMID"}));
         m_set->appendRecord({{"CATEGORY", "ALPHA"}, {"NAME", "ZED"}});
         QCOMPARE(walk("uniqcat", "CATEGORY"), QStringList({"ALPHA", "DRILL", "KICK", "MAIN"}));
         QCOMPARE(walk("setname", "NAME").last(), QString("ZED"));
@@ -103,15 +108,23 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("exact");
         QTest::addColumn<int>("expected"); // INT_REP of the record found, 0 for none
-        QTest::newRow("exact") << "setname" << "CATCHUP" << true << 2;
-        QTest::newRow("trailing blanks ignored") << "setname" << "CATCHUP   " << true << 2;
-        QTest::newRow("prefix refused when exact") << "setname" << "CATCH" << true << 0;
-        QTest::newRow("prefix") << "setname" << "CATCH" << false << 2;
-        QTest::newRow("missing") << "setname" << "NOPE" << false << 0;
-        QTest::newRow("longer than the key") << "CATSEEK" << QString("MAIN").leftJustified(40, 'X') << true << 0;
+        QTest::newRow("exact") << "setname"
+                               << "CATCHUP" << true << 2;
+        QTest::newRow("trailing blanks ignored") << "setname"
+                                                 << "CATCHUP   " << true << 2;
+        QTest::newRow("prefix refused when exact") << "setname"
+                                                   << "CATCH" << true << 0;
+        QTest::newRow("prefix") << "setname"
+                                << "CATCH" << false << 2;
+        QTest::newRow("missing") << "setname"
+                                 << "NOPE" << false << 0;
+        QTest::newRow("longer than the key")
+            << "CATSEEK" << QString("MAIN").leftJustified(40, 'X') << true << 0;
         QTest::newRow("compound") << "catname" << QString("MAIN").leftJustified(30) + "PYRAMID" << true << 1;
-        QTest::newRow("compound prefix") << "catname" << QString("MAIN").leftJustified(30) + "LAD" << false << 3;
-        QTest::newRow("unique") << "uniqcat" << "DRILL" << true << 2;
+        QTest::newRow("compound prefix")
+            << "catname" << QString("MAIN").leftJustified(30) + "LAD" << false << 3;
+        QTest::newRow("unique") << "uniqcat"
+                                << "DRILL" << true << 2;
     }
 
     void seeksExactlyOrByPrefix()
@@ -136,7 +149,8 @@ private slots:
         m_set->deleteRecord();
         QVERIFY(m_set->seek("CATCHUP"));
         QCOMPARE(m_set->recno(), 4);
-        m_set->setFilter([](const Table& t, qint64 r) { return t.value(r, t.field("CATEGORY")).toString() != "DRILL"; });
+        m_set->setFilter(
+            [](const Table& t, qint64 r) { return t.value(r, t.field("CATEGORY")).toString() != "DRILL"; });
         QVERIFY(!m_set->seek("CATCHUP"));
         QCOMPARE(walk("setname", "NAME"), QStringList({"BOARD", "LADDER", "PYRAMID", "PYRAMID"}));
     }

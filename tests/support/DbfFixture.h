@@ -1,12 +1,11 @@
 #pragma once
 
+#include <cstring>
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QString>
 #include <QtEndian>
-
-#include <cstring>
 
 // Builds DBF files byte by byte, the way other xBase programs write them, so that tests can feed
 // the store files it did not write itself (and broken ones).
@@ -52,7 +51,8 @@ struct DbfFixture
         out[1] = char(124);
         out[2] = 5;
         out[3] = 17;
-        qToLittleEndian<quint32>(quint32(countOverride >= 0 ? countOverride : int(records.size())), out.data() + 4);
+        qToLittleEndian<quint32>(quint32(countOverride >= 0 ? countOverride : int(records.size())),
+                                 out.data() + 4);
         qToLittleEndian<quint16>(quint16(headerLength), out.data() + 8);
         qToLittleEndian<quint16>(quint16(recordLength()), out.data() + 10);
         out[28] = char(flags);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace vornella::cli {
+
+// What every command of vornella-cli receives: the installation folder the user chose (--home, or
+// empty for the default) and the output streams.
+struct Context
+{
+    QString home;
+    QTextStream& out;
+    QTextStream& err;
+};
+
+// A command of the terminal program: its name, a usage line, and the function that runs it with the
+// words after its name. The result is the process's exit status.
+struct Command
+{
+    const char* name;
+    const char* usage;
+    int (*run)(Context& context, const QStringList& args);
+};
+
+// Every command, in the order the help lists them.
+const QList<Command>& commands();
+
+// The exit status of a usage error, after printing the command's usage.
+int usageError(Context& context, const Command& command, const QString& problem);
+
+} // namespace vornella::cli

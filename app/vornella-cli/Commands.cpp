@@ -1,0 +1,28 @@
+#include "Command.h"
+
+namespace vornella::cli {
+
+int runInit(Context&, const QStringList&);
+int runDump(Context&, const QStringList&);
+int runReindex(Context&, const QStringList&);
+
+const QList<Command>& commands()
+{
+    static const QList<Command> all = {
+        {"init", "init                      create the installation when it or a part of it is missing",
+         runInit},
+        {"dump", "dump TABLE | --file PATH.DBF [--deleted]   print a table as CSV", runDump},
+        {"reindex", "reindex                   pack SET and WORKOUT and rebuild their index tags",
+         runReindex},
+    };
+    return all;
+}
+
+int usageError(Context& context, const Command& command, const QString& problem)
+{
+    context.err << "vornella-cli: " << problem << "\nusage: vornella-cli [--home DIR] " << command.usage
+                << Qt::endl;
+    return 2;
+}
+
+} // namespace vornella::cli

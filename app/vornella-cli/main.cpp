@@ -1,0 +1,56 @@
+// vornella-cli: maintenance of a VORNELLA installation from a terminal.
+#include "Command.h"
+#include "store/StoreError.h"
+
+#include <cstdio>
+#include <QCoreApplication>
+
+using namespace vornella;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vornella-cli"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    cli::Context context{QString(), out, err};
+    if (args.size() >= 2 && args.first() == QLatin1String("--home")) {
+        context.home = args.at(1);
+        args = args.mid(2);
+    }
+    auto help = [&](QTextStream& to) {
+        to << "usage: vornella-cli [--home DIR] COMMAND ...\n";
+        for (const cli::Command& c : cli::commands())
+            to << "  " << c.usage << "\n";
+        to << "The installation folder is --home DIR, else $VORNELLA_HOME, else the default one.\n";
+        to.flush();
+    };
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        help(args.isEmpty() ? err : out);
+        return args.isEmpty() ? 2 : 0;
+    }
+    for (const cli::Command& command : cli::commands()) {
+        if (args.first() != QLatin1String(command.name))
+            continue;
+        try {
+            const int status = command.run(context, args.mid(1));
+            out.flush();
+            return status;
+        } catch (const store::StoreError& e) {
+            out.flush();
+            err << "vornella-cli: " << e.message();
+            if (!e.file().isEmpty())
+                err << ": " << e.file();
+            err << Qt::endl;
+            return 1;
+        } catch (const std::exception& e) {
+            out.flush();
+            err << "vornella-cli: " << e.what() << Qt::endl;
+            return 1;
+        }
+    }
+    err << "vornella-cli: unknown command " << args.first() << "\n";
+    help(err);
+    return 2;
+}
