@@ -170,9 +170,16 @@ qreal BoardView::cellWidth(QChar c, bool segmented)
     return baseCellWidth;
 }
 
-QSizeF BoardView::cellSize() const
+QChar BoardView::markAt(int position) const
 {
-    return {baseCellWidth, baseCellHeight};
+    // A COLORADO line has its point, colon and point in fixed places between the digits, lit or not.
+    if (m_config.type != BoardConfig::Type::COL)
+        return {};
+    if (position == 1 || position == 8)
+        return QLatin1Char('.');
+    if (position == 5)
+        return QLatin1Char(':');
+    return {};
 }
 
 QSize BoardView::minimumSizeHint() const
@@ -186,8 +193,9 @@ QSize BoardView::sizeHint() const
     const QList<int> lines = shownLines();
     for (int line : lines) {
         qreal w = 0;
-        for (QChar c : shownText(line))
-            w += cellWidth(c, segmented()) + 2;
+        const QString text = shownText(line);
+        for (int i = 0; i < text.size(); ++i)
+            w += cellWidth(markAt(i).isNull() ? text.at(i) : markAt(i), segmented()) + 2;
         width = qMax(width, w);
     }
     const qreal height = lines.size() * (baseCellHeight + rowGap);
@@ -204,21 +212,27 @@ void BoardView::drawCharacter(QPainter& painter, const QRectF& cell, QChar c) co
     painter.drawText(cell, Qt::AlignCenter, QString(c));
 }
 
-void BoardView::drawSegments(QPainter& painter, const QRectF& cell, QChar c) const
+void BoardView::drawMark(QPainter& painter, const QRectF& cell, QChar kind, bool on) const
 {
     painter.setPen(Qt::NoPen);
+    painter.setBrush(on ? lit : unlit);
+    const qreal d = cell.width() * 0.5;
+    const qreal x = cell.center().x() - d / 2;
+    if (kind == QLatin1Char(':')) {
+        painter.drawEllipse(QRectF(x, cell.top() + cell.height() * 0.3 - d / 2, d, d));
+        painter.drawEllipse(QRectF(x, cell.top() + cell.height() * 0.7 - d / 2, d, d));
+    } else {
+        painter.drawEllipse(QRectF(x, cell.bottom() - d * 1.2, d, d));
+    }
+}
+
+void BoardView::drawSegments(QPainter& painter, const QRectF& cell, QChar c) const
+{
     if (c == QLatin1Char(':') || c == QLatin1Char('.')) {
-        const qreal d = cell.width() * 0.5;
-        painter.setBrush(lit);
-        const qreal x = cell.center().x() - d / 2;
-        if (c == QLatin1Char(':')) {
-            painter.drawEllipse(QRectF(x, cell.top() + cell.height() * 0.3 - d / 2, d, d));
-            painter.drawEllipse(QRectF(x, cell.top() + cell.height() * 0.7 - d / 2, d, d));
-        } else {
-            painter.drawEllipse(QRectF(x, cell.bottom() - d * 1.2, d, d));
-        }
+        drawMark(painter, cell, c, true);
         return;
     }
+    painter.setPen(Qt::NoPen);
     const int on = segmentsOf(c);
     const QRectF r = cell.adjusted(3, 3, -3, -3);
     const qreal t = r.width() * 0.18;
@@ -264,9 +278,14 @@ void BoardView::paintEvent(QPaintEvent*)
     qreal y = margin;
     for (int line : lines) {
         qreal x = margin;
-        for (QChar c : shownText(line)) {
-            const QRectF cell(x, y, cellWidth(c, segments), baseCellHeight);
-            if (segments)
+        const QString text = shownText(line);
+        for (int i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            const QChar mark = markAt(i);
+            const QRectF cell(x, y, cellWidth(mark.isNull() ? c : mark, segments), baseCellHeight);
+            if (!mark.isNull())
+                drawMark(painter, cell, mark, c != QLatin1Char(' '));
+            else if (segments)
                 drawSegments(painter, cell, c);
             else
                 drawCharacter(painter, cell, c);

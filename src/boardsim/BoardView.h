@@ -48,7 +48,8 @@ private:
     bool moving() const;
     void updateTimer();
     int pageMs() const;
-    QSizeF cellSize() const;
+    QChar markAt(int position) const;
+    void drawMark(QPainter& painter, const QRectF& cell, QChar kind, bool on) const;
     void drawCharacter(QPainter& painter, const QRectF& cell, QChar c) const;
     void drawSegments(QPainter& painter, const QRectF& cell, QChar c) const;
     static qreal cellWidth(QChar c, bool segmented);
