@@ -97,17 +97,15 @@ qint64 RawFile::size() const
     return size.QuadPart;
 }
 
-QByteArray RawFile::readAt(qint64 offset, qint64 length) const
+qint64 RawFile::readInto(qint64 offset, char* data, qint64 length) const
 {
-    QByteArray data(length, Qt::Uninitialized);
     OVERLAPPED at{};
     at.Offset = DWORD(offset);
     at.OffsetHigh = DWORD(offset >> 32);
     DWORD got = 0;
-    if (!ReadFile(h(m_handle), data.data(), DWORD(length), &got, &at) && GetLastError() != ERROR_HANDLE_EOF)
+    if (!ReadFile(h(m_handle), data, DWORD(length), &got, &at) && GetLastError() != ERROR_HANDLE_EOF)
         fail(QStringLiteral("cannot read"), m_path);
-    data.resize(got);
-    return data;
+    return got;
 }
 
 void RawFile::writeAt(qint64 offset, const char* data, qint64 length)
@@ -208,12 +206,11 @@ qint64 RawFile::size() const
     return info.st_size;
 }
 
-QByteArray RawFile::readAt(qint64 offset, qint64 length) const
+qint64 RawFile::readInto(qint64 offset, char* data, qint64 length) const
 {
-    QByteArray data(length, Qt::Uninitialized);
     qint64 done = 0;
     while (done < length) {
-        const ssize_t got = pread(int(m_handle), data.data() + done, size_t(length - done), offset + done);
+        const ssize_t got = pread(int(m_handle), data + done, size_t(length - done), offset + done);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -223,8 +220,7 @@ QByteArray RawFile::readAt(qint64 offset, qint64 length) const
             break;
         done += got;
     }
-    data.resize(done);
-    return data;
+    return done;
 }
 
 void RawFile::writeAt(qint64 offset, const char* data, qint64 length)
@@ -296,5 +292,12 @@ void RawFile::replaceFile(const QString& from, const QString& to)
 }
 
 #endif
+
+QByteArray RawFile::readAt(qint64 offset, qint64 length) const
+{
+    QByteArray data(length, Qt::Uninitialized);
+    data.resize(readInto(offset, data.data(), length));
+    return data;
+}
 
 } // namespace vornella::store

@@ -44,6 +44,8 @@ public:
     // These throw StoreError (IoFailure) naming the file.
     qint64 size() const;
     QByteArray readAt(qint64 offset, qint64 length) const;
+    // Reads into memory the caller owns; returns how many bytes there were.
+    qint64 readInto(qint64 offset, char* data, qint64 length) const;
     void writeAt(qint64 offset, const char* data, qint64 length);
     void writeAt(qint64 offset, const QByteArray& data) { writeAt(offset, data.constData(), data.size()); }
     void truncate(qint64 length);

@@ -309,8 +309,13 @@ void Table::parseHeader(const QByteArray& header, qint64 fileSize)
     if (count * m_recordLength >= kMaxTableBytes)
         corrupt(QStringLiteral("the table is too large"), m_path);
 
-    QByteArray data = m_file.readAt(headerLength, count * m_recordLength);
-    if (data.size() != count * m_recordLength)
+    // Room for growth is reserved at once: growing a large table's buffer later would briefly need
+    // it twice over.
+    const qint64 bytes = count * m_recordLength;
+    QByteArray data;
+    data.reserve(qMin(kMaxTableBytes - 1, bytes + bytes / 8 + 64 * qint64(m_recordLength)));
+    data.resize(bytes);
+    if (m_file.readInto(headerLength, data.data(), bytes) != bytes)
         corrupt(QStringLiteral("the table could not be read whole"), m_path);
 
     m_fields = fields;
@@ -1206,17 +1211,13 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
         throw StoreError(StoreError::Misuse, QStringLiteral("the table has changes that are not committed"),
                          native(m_path));
     const bool hadIndexFile = m_flags & 0x01;
+    const unsigned char oldFlags = m_flags;
     m_flags &= ~0x01;
-    QByteArray data;
-    data.reserve(qsizetype(recnos.size()) * m_recordLength);
-    for (qint64 r : recnos)
-        data.append(record(r), m_recordLength);
     const qint64 oldCount = m_count;
     m_count = qint64(recnos.size());
-    QByteArray image = headerImage() + m_headerRest;
+    const QByteArray header = headerImage() + m_headerRest;
     m_count = oldCount;
-    image += data;
-    image.append('\x1a');
+    m_flags = oldFlags;
 
     const QFileInfo info(m_path);
     const QString draft = QDir(info.absolutePath()).filePath(QStringLiteral("~new_") + info.fileName());
@@ -1226,8 +1227,24 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
                          QStringLiteral("cannot write the new table (") + file.errorString() + ')',
                          native(draft));
     file.tryLock(kOpenLockOffset, 1, RawFile::LockKind::Exclusive);
+    // The records are written in pieces straight from memory, so that a pack needs no second copy
+    // of a large table.
+    const qint64 newSize = header.size() + qint64(recnos.size()) * m_recordLength + 1;
     try {
-        file.writeAt(0, image);
+        file.writeAt(0, header);
+        qint64 at = header.size();
+        QByteArray chunk;
+        chunk.reserve(1 << 20);
+        for (qint64 r : recnos) {
+            chunk.append(record(r), m_recordLength);
+            if (chunk.size() >= (1 << 20) - m_recordLength) {
+                file.writeAt(at, chunk);
+                at += chunk.size();
+                chunk.clear();
+            }
+        }
+        chunk.append('\x1a');
+        file.writeAt(at, chunk);
         file.sync();
         RawFile::replaceFile(draft, m_path);
         file.setPath(m_path);
@@ -1237,9 +1254,15 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
         throw;
     }
     m_file = std::move(file);
-    m_data = std::move(data);
+    // Records keep their order, so each moves down or stays: compacting in place is safe.
+    for (size_t i = 0; i < recnos.size(); ++i)
+        if (recnos[i] != qint64(i) + 1)
+            std::memmove(m_data.data() + qint64(i) * m_recordLength, record(recnos[i]),
+                         size_t(m_recordLength));
+    m_data.resize(qint64(recnos.size()) * m_recordLength);
     m_count = qint64(recnos.size());
-    m_fileSize = image.size();
+    m_flags &= ~0x01;
+    m_fileSize = newSize;
     m_lockedRecords.clear();
     if (resetMemo && m_memo) {
         const QString memoPath = m_memo->path();
