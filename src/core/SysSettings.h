@@ -23,6 +23,8 @@ struct SysSettings
     int db_cc = 40;
     int db_rc = 12;
     bool incomplete = true;
+    // The maker's home page that Help > "ZOR on the web" opens (VORNELLA.INI, see ProgramOptions).
+    QString home_page;
 
     // Loaded from SYSCOM.
     QString sys_directory = QStringLiteral("VORNELLA2");
