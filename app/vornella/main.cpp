@@ -1,0 +1,93 @@
+// The desktop program: vornella [--home DIR] [--screenshots DIR] [--exit-when-idle]
+#include "core/SysSettings.h"
+#include "ui/Application.h"
+#include "ui/MainWindow.h"
+#include "ui/Program.h"
+#include "ui/SystemScreen.h"
+
+#include <chrono>
+#include <cstdio>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+// Peak resident memory of this process in kB, from the kernel's own account.
+long peakResidentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+bool save(QWidget* widget, const QString& file)
+{
+    return widget->grab().save(file, "PNG");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto started = std::chrono::steady_clock::now();
+    vornella::ui::Application app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VORNELLA"));
+    QApplication::setApplicationVersion(QStringLiteral("2.0"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Sets, workouts and the pace-clock scoreboard"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption home(
+        QStringLiteral("home"),
+        QStringLiteral("The installation folder (else VORNELLA_HOME, else the default)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption screenshots(QStringLiteral("screenshots"),
+                                         QStringLiteral("Saves pictures of the main window and the settings "
+                                                        "screen into DIR and ends."),
+                                         QStringLiteral("DIR"));
+    const QCommandLineOption idle(
+        QStringLiteral("exit-when-idle"),
+        QStringLiteral("Ends as soon as the main window is shown and the program is "
+                       "idle, printing the time taken and the peak memory."));
+    parser.addOptions({home, screenshots, idle});
+    parser.process(app);
+
+    vornella::ui::Program program(parser.value(home));
+    if (!program.start())
+        return vornella::core::ErrorHandler::exitCode;
+
+    if (parser.isSet(idle)) {
+        // A zero timer fires once the queue of pending events (the first paint included) is empty.
+        QTimer::singleShot(0, &app, [&] {
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            std::printf("main window shown and idle after %.1f ms; peak resident memory %ld kB\n", ms,
+                        peakResidentKilobytes());
+            std::fflush(stdout);
+            program.endEventWait();
+        });
+    }
+    if (parser.isSet(screenshots)) {
+        const QString folder = parser.value(screenshots);
+        QDir().mkpath(folder);
+        QTimer::singleShot(500, &app, [&] {
+            const bool mainSaved =
+                save(program.mainWindow(), QDir(folder).filePath(QStringLiteral("main-window.png")));
+            program.openSystemScreen();
+            QTimer::singleShot(500, &app, [&, mainSaved] {
+                const bool systemSaved = save(program.systemScreen(),
+                                              QDir(folder).filePath(QStringLiteral("system-settings.png")));
+                std::printf("%s\n", mainSaved && systemSaved ? "screenshots saved" : "screenshots failed");
+                program.endEventWait();
+            });
+        });
+    }
+    return program.exec();
+}
