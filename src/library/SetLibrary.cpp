@@ -1,0 +1,457 @@
+#include "SetLibrary.h"
+
+#include "core/TimeFormat.h"
+#include "store/Session.h"
+#include "store/Table.h"
+
+#include <QSet>
+
+namespace vornella::library {
+
+namespace {
+
+const QString kSet = QStringLiteral("SET");
+const QString kWorkout = QStringLiteral("WORKOUT");
+
+// Names are compared exactly here even while a search screen has the session comparing by prefix;
+// the table's own setting is put back afterwards.
+class ExactComparison
+{
+public:
+    explicit ExactComparison(store::Table& table) : m_table(table), m_was(table.exact())
+    {
+        table.setExact(true);
+    }
+    ~ExactComparison() { m_table.setExact(m_was); }
+    ExactComparison(const ExactComparison&) = delete;
+    ExactComparison& operator=(const ExactComparison&) = delete;
+
+private:
+    store::Table& m_table;
+    bool m_was;
+};
+
+QString trimmedRight(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+int width(const store::Table& table, const QString& field)
+{
+    return table.fields().at(table.field(field)).length;
+}
+
+bool fitsNumber(const store::Table& table, const QString& field, long long value)
+{
+    return value >= 0 && QString::number(value).size() <= width(table, field);
+}
+
+// Work done inside one unit: rolled back if anything throws, so a failed save changes nothing.
+template <typename Body> void inOneUnit(store::Session& session, Body&& body)
+{
+    session.beginWork();
+    try {
+        body();
+        session.commitWork();
+    } catch (...) {
+        session.rollbackWork();
+        throw;
+    }
+}
+
+} // namespace
+
+SetLibrary::SetLibrary(store::Session& session) : m_session(session) {}
+
+void SetLibrary::open()
+{
+    m_session.GF(QStringLiteral("0"), kWorkout, true);
+    m_session.GF(QStringLiteral("0"), QStringLiteral("SYSCOM"), false);
+    m_session.GF(QStringLiteral("0"), kSet, true);
+}
+
+store::Table& SetLibrary::setTable()
+{
+    return m_session.GF(QStringLiteral("0"), kSet, true);
+}
+
+store::Table& SetLibrary::workoutTable()
+{
+    return m_session.GF(QStringLiteral("0"), kWorkout, true);
+}
+
+bool SetLibrary::isEmpty()
+{
+    store::Table& set = setTable();
+    set.clearFilter();
+    set.setOrder(QString());
+    set.goTop();
+    return set.eof();
+}
+
+QStringList SetLibrary::categories()
+{
+    store::Table& set = setTable();
+    set.clearFilter();
+    // The unique category tag yields each category once, in ascending order, without reading every
+    // row of a category.
+    set.setOrder(QStringLiteral("uniqcat"));
+    QStringList out;
+    for (set.goTop(); !set.eof(); set.skip())
+        out << trimmedRight(set.text(QStringLiteral("CATEGORY")));
+    return out;
+}
+
+QStringList SetLibrary::setNames(const QString& category)
+{
+    store::Table& set = setTable();
+    ExactComparison exact(set);
+    set.clearFilter();
+    set.setOrder(QStringLiteral("catname"));
+    const QString wanted = trimmedRight(category);
+    QStringList out;
+    // A prefix seek finds the first row of the category in the combined key; rows of longer
+    // categories that share the prefix are passed over.
+    set.setExact(false);
+    if (!set.seek(wanted))
+        return out;
+    set.setExact(true);
+    for (; !set.eof(); set.skip()) {
+        const QString c = trimmedRight(set.text(QStringLiteral("CATEGORY")));
+        if (!c.startsWith(wanted))
+            break;
+        if (c != wanted)
+            continue;
+        const QString name = trimmedRight(set.text(QStringLiteral("NAME")));
+        if (out.isEmpty() || out.constLast() != name)
+            out << name;
+    }
+    return out;
+}
+
+QList<qint64> SetLibrary::recordsOf(store::Table& set, const QString& category, const QString& name)
+{
+    ExactComparison exact(set);
+    set.clearFilter();
+    set.setOrder(QStringLiteral("catname"));
+    const QString key =
+        trimmedRight(category).leftJustified(width(set, QStringLiteral("CATEGORY")), QLatin1Char(' '), true) +
+        trimmedRight(name);
+    QList<qint64> out;
+    // Rows of one key follow each other in record order.
+    for (bool found = set.seek(key); found && !set.eof(); set.skip()) {
+        if (trimmedRight(set.text(QStringLiteral("CATEGORY"))) != trimmedRight(category) ||
+            trimmedRight(set.text(QStringLiteral("NAME"))) != trimmedRight(name))
+            break;
+        out << set.recno();
+    }
+    return out;
+}
+
+void SetLibrary::filterTo(const QString& category, const QString& name)
+{
+    store::Table& set = setTable();
+    const QString c = trimmedRight(category);
+    const QString n = trimmedRight(name);
+    const int categoryField = set.field(QStringLiteral("CATEGORY"));
+    const int nameField = set.field(QStringLiteral("NAME"));
+    set.setOrder(QString());
+    set.setFilter([=](const store::Table& t, qint64 recno) {
+        return t.value(recno, nameField).toString() == n && t.value(recno, categoryField).toString() == c;
+    });
+    set.goTop();
+}
+
+SetLibrary::StoredSet SetLibrary::read(const QString& category, const QString& name)
+{
+    store::Table& set = setTable();
+    StoredSet s;
+    s.category = trimmedRight(category);
+    s.name = trimmedRight(name);
+    const QList<qint64> records = recordsOf(set, category, name);
+    int id = 0;
+    for (qint64 recno : records) {
+        set.go(recno);
+        if (id == 0) {
+            s.setRepeats = qRound64(set.number(QStringLiteral("SET_REP")));
+            s.setDistance = qRound64(set.number(QStringLiteral("SET_DIST")));
+            s.setLength = qRound64(set.number(QStringLiteral("SET_LENGTH")));
+            s.setLengthText = set.text(QStringLiteral("D_SETLEN")).trimmed();
+        }
+        s.rows << IntervalRow::fromRecord(++id, set);
+    }
+    filterTo(category, name);
+    return s;
+}
+
+SetLibrary::NameCheck SetLibrary::checkName(const QString& typed, const QString& ownCategory,
+                                            const QString& ownName)
+{
+    NameCheck check;
+    check.name = typed.trimmed();
+    if (check.name.isEmpty()) {
+        check.result = NameCheck::Blank;
+        return check;
+    }
+    store::Table& set = setTable();
+    ExactComparison exact(set);
+    set.clearFilter();
+    set.setOrder(QStringLiteral("setname"));
+    for (bool found = set.seek(check.name); found && !set.eof(); set.skip()) {
+        if (trimmedRight(set.text(QStringLiteral("NAME"))) != check.name)
+            break;
+        const QString category = trimmedRight(set.text(QStringLiteral("CATEGORY")));
+        const bool own = !ownName.isEmpty() && check.name == trimmedRight(ownName) &&
+                         category == trimmedRight(ownCategory);
+        if (!own) {
+            check.result = NameCheck::Used;
+            check.usedInCategory = category.trimmed();
+            return check;
+        }
+    }
+    return check;
+}
+
+bool SetLibrary::anotherSetNamed(store::Table& set, const QString& name, const QString& exceptCategory)
+{
+    ExactComparison exact(set);
+    set.clearFilter();
+    set.setOrder(QStringLiteral("setname"));
+    for (bool found = set.seek(name); found && !set.eof(); set.skip()) {
+        if (trimmedRight(set.text(QStringLiteral("NAME"))) != trimmedRight(name))
+            break;
+        if (trimmedRight(set.text(QStringLiteral("CATEGORY"))) != trimmedRight(exceptCategory))
+            return true;
+    }
+    return false;
+}
+
+QList<qint64> SetLibrary::workoutRecordsNaming(store::Table& workout, const QString& setName)
+{
+    ExactComparison exact(workout);
+    workout.clearFilter();
+    workout.setOrder(QStringLiteral("workset"));
+    QList<qint64> out;
+    for (bool found = workout.seek(trimmedRight(setName)); found && !workout.eof(); workout.skip()) {
+        if (trimmedRight(workout.text(QStringLiteral("SET"))) != trimmedRight(setName))
+            break;
+        out << workout.recno();
+    }
+    return out;
+}
+
+bool SetLibrary::workoutsFit(store::Table& workout, const QString& name, long long setDistance,
+                             long long setLength)
+{
+    QSet<QString> names;
+    for (qint64 recno : workoutRecordsNaming(workout, name)) {
+        workout.go(recno);
+        names.insert(trimmedRight(workout.text(QStringLiteral("NAME"))));
+    }
+    ExactComparison exact(workout);
+    workout.setOrder(QStringLiteral("workout"));
+    for (const QString& w : names) {
+        long long distance = 0;
+        long long length = 0;
+        for (bool found = workout.seek(w); found && !workout.eof(); workout.skip()) {
+            if (trimmedRight(workout.text(QStringLiteral("NAME"))) != w)
+                break;
+            const bool holdsSet = trimmedRight(workout.text(QStringLiteral("SET"))) == trimmedRight(name);
+            distance += holdsSet ? setDistance : qRound64(workout.number(QStringLiteral("SET_DIST")));
+            length += holdsSet ? setLength : qRound64(workout.number(QStringLiteral("SET_LENGTH")));
+        }
+        if (!fitsNumber(workout, QStringLiteral("WORK_DIST"), distance) ||
+            !fitsNumber(workout, QStringLiteral("WORK_LNGTH"), length))
+            return false;
+    }
+    workout.setOrder(QString());
+    return true;
+}
+
+void SetLibrary::workchk(store::Table& workout, const QString& name, long long setDistance,
+                         long long setLength)
+{
+    ExactComparison exact(workout);
+    const QList<qint64> rows = workoutRecordsNaming(workout, name);
+    for (qint64 recno : rows) {
+        workout.go(recno);
+        if (qRound64(workout.number(QStringLiteral("SET_DIST"))) == setDistance &&
+            qRound64(workout.number(QStringLiteral("SET_LENGTH"))) == setLength)
+            continue;
+        workout.replace(QStringLiteral("SET_DIST"), setDistance);
+        workout.replace(QStringLiteral("SET_LENGTH"), setLength);
+        const QString workoutName = trimmedRight(workout.text(QStringLiteral("NAME")));
+        workout.setOrder(QStringLiteral("workout"));
+        QList<qint64> members;
+        long long distance = 0;
+        long long length = 0;
+        for (bool found = workout.seek(workoutName); found && !workout.eof(); workout.skip()) {
+            if (trimmedRight(workout.text(QStringLiteral("NAME"))) != workoutName)
+                break;
+            members << workout.recno();
+            distance += qRound64(workout.number(QStringLiteral("SET_DIST")));
+            length += qRound64(workout.number(QStringLiteral("SET_LENGTH")));
+        }
+        for (qint64 member : members) {
+            workout.go(member);
+            workout.replace(QStringLiteral("WORK_DIST"), distance);
+            workout.replace(QStringLiteral("WORK_LNGTH"), length);
+        }
+    }
+    workout.clearFilter();
+    workout.setOrder(QString());
+}
+
+SetLibrary::SaveResult SetLibrary::save(const Draft& draft)
+{
+    const bool hasInterval = std::any_of(draft.rows.cbegin(), draft.rows.cend(),
+                                         [](const IntervalRow& row) { return !row.isPause(); });
+    if (!hasInterval)
+        return SaveResult::NoRows;
+
+    store::Table& workout = workoutTable();
+    store::Table& set = setTable();
+    const QString category = draft.category.trimmed();
+    const QString name = draft.name.trimmed();
+    const SetTotals totals = SetTotals::lencalc(draft.rows, draft.setRepeats);
+    const QString lengthText = core::HCONVERT(totals.seconds).trimmed();
+
+    bool fits = fitsNumber(set, QStringLiteral("SET_REP"), draft.setRepeats) &&
+                fitsNumber(set, QStringLiteral("SET_DIST"), totals.distance) &&
+                fitsNumber(set, QStringLiteral("SET_LENGTH"), totals.seconds) &&
+                lengthText.size() <= width(set, QStringLiteral("D_SETLEN"));
+    for (const IntervalRow& row : draft.rows)
+        fits = fits && fitsNumber(set, QStringLiteral("INT_REP"), row.repeats()) &&
+               fitsNumber(set, QStringLiteral("DIST"), row.distance()) &&
+               fitsNumber(set, QStringLiteral("TIME"), row.seconds()) &&
+               row.stroke().size() <= width(set, QStringLiteral("STROKE")) &&
+               row.displayTime().size() <= width(set, QStringLiteral("DISP_TIME"));
+    const bool renamed = !draft.oldName.trimmed().isEmpty() && draft.oldName.trimmed() != name;
+    fits = fits && workoutsFit(workout, name, totals.distance, totals.seconds) &&
+           (!renamed || workoutsFit(workout, draft.oldName.trimmed(), totals.distance, totals.seconds));
+    if (!fits)
+        return SaveResult::TooLarge;
+
+    inOneUnit(m_session, [&] {
+        if (!draft.oldName.trimmed().isEmpty())
+            for (qint64 recno : recordsOf(set, draft.oldCategory, draft.oldName)) {
+                set.go(recno);
+                set.deleteRecord();
+            }
+        for (const IntervalRow& row : draft.rows)
+            set.appendRecord({{QStringLiteral("CATEGORY"), category},
+                              {QStringLiteral("NAME"), name},
+                              {QStringLiteral("SET_REP"), draft.setRepeats},
+                              {QStringLiteral("INT_REP"), row.repeats()},
+                              {QStringLiteral("DIST"), row.distance()},
+                              {QStringLiteral("STROKE"), row.stroke()},
+                              {QStringLiteral("DISP_TIME"), row.displayTime()},
+                              {QStringLiteral("TIME"), row.seconds()},
+                              {QStringLiteral("COUNT"), row.count()},
+                              {QStringLiteral("SET_DIST"), totals.distance},
+                              {QStringLiteral("SET_LENGTH"), totals.seconds},
+                              {QStringLiteral("D_SETLEN"), lengthText}});
+        // Workouts find a set by its name alone: a renamed set takes its workout rows along, unless
+        // a set of another category still answers to the old name.
+        if (renamed && !anotherSetNamed(set, draft.oldName.trimmed(), category)) {
+            for (qint64 recno : workoutRecordsNaming(workout, draft.oldName.trimmed())) {
+                workout.go(recno);
+                workout.replace(QStringLiteral("SET"), name);
+            }
+        }
+        workchk(workout, name, totals.distance, totals.seconds);
+    });
+    filterTo(category, name);
+    return SaveResult::Saved;
+}
+
+void SetLibrary::changeCategory(const QString& oldCategory, const QString& newCategory, const QString& name,
+                                bool wholeCategory)
+{
+    store::Table& set = setTable();
+    QList<qint64> records;
+    if (wholeCategory) {
+        ExactComparison exact(set);
+        set.clearFilter();
+        set.setOrder(QStringLiteral("CATSEEK"));
+        const QString old = trimmedRight(oldCategory);
+        for (bool found = set.seek(old); found && !set.eof(); set.skip()) {
+            if (trimmedRight(set.text(QStringLiteral("CATEGORY"))) != old)
+                break;
+            records << set.recno();
+        }
+    } else {
+        records = recordsOf(set, oldCategory, name);
+    }
+    inOneUnit(m_session, [&] {
+        for (qint64 recno : records) {
+            set.go(recno);
+            set.replace(QStringLiteral("CATEGORY"), newCategory.trimmed());
+        }
+    });
+    filterTo(newCategory.trimmed(), name);
+}
+
+bool SetLibrary::copyNameClashes(const QString& category, const QString& typed)
+{
+    const QString prefix = typed.trimmed();
+    const QStringList names = setNames(category);
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString& n) { return n.startsWith(prefix); });
+}
+
+void SetLibrary::copy(const QString& category, const QString& from, const QString& to)
+{
+    store::Table& set = setTable();
+    const QList<qint64> records = recordsOf(set, category, from);
+    QList<QList<QPair<QString, QVariant>>> copies;
+    for (qint64 recno : records) {
+        QList<QPair<QString, QVariant>> values;
+        for (const store::Field& f : set.fields())
+            values.append({f.name, f.name.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0
+                                       ? QVariant(to.trimmed())
+                                       : set.value(recno, set.field(f.name))});
+        copies << values;
+    }
+    inOneUnit(m_session, [&] {
+        for (const auto& values : copies)
+            set.appendRecord(values);
+    });
+    filterTo(category, to.trimmed());
+}
+
+QString SetLibrary::workoutUsing(const QString& name)
+{
+    store::Table& workout = workoutTable();
+    const QList<qint64> rows = workoutRecordsNaming(workout, name);
+    QString found;
+    if (!rows.isEmpty()) {
+        workout.go(rows.first());
+        found = workout.text(QStringLiteral("NAME")).trimmed();
+    }
+    workout.setOrder(QString());
+    return found;
+}
+
+void SetLibrary::remove(const QString& category, const QString& name)
+{
+    store::Table& set = setTable();
+    const QList<qint64> records = recordsOf(set, category, name);
+    inOneUnit(m_session, [&] {
+        for (qint64 recno : records) {
+            set.go(recno);
+            set.deleteRecord();
+        }
+    });
+}
+
+void SetLibrary::pack()
+{
+    store::Table& set = setTable();
+    set.clearFilter();
+    set.pack();
+}
+
+} // namespace vornella::library
