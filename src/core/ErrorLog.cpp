@@ -49,7 +49,10 @@ QByteArray ErrorLog::record(const ErrorReport& report, const QString& procedureT
 
 QString ErrorLog::path(const SysSettings& settings)
 {
-    const QString folder = store::FileNames::resolvePath(settings.main_dir, settings.sys_directory);
+    // The record's folder name may be written the Windows way ("VORNELLA2\LOGS").
+    QString relative = settings.sys_directory;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString folder = store::FileNames::resolvePath(settings.main_dir, relative);
     return store::FileNames::resolve(folder, QStringLiteral("ERRORLOG.TXT"));
 }
 
