@@ -1,0 +1,266 @@
+// What the lane engine costs and how well it keeps time. Prints three figures; run it from a
+// release build:
+//   - a 90 ms timer call that counts no second;
+//   - a counted second with ten running lanes, frames built and queued on a pseudo-terminal;
+//   - with --drift SECONDS, a run of that many seconds on the real clock while every core is busy
+//     with other work: where each counted second falls against the real second.
+#include "board/Scoreboard.h"
+#include "board/SerialPorts.h"
+#include "core/ScriptedDialogs.h"
+#include "core/SysSettings.h"
+#include "run/LaneRunEngine.h"
+#include "run/ManualRunClock.h"
+#include "run/SteadyRunClock.h"
+#include "store/Schema.h"
+#include "store/Table.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <pty.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace vornella;
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+double microseconds(Steady::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+core::SysSettings tenLaneBoard()
+{
+    core::SysSettings s;
+    s.sys_sbmfg = QStringLiteral("ZOR");
+    s.sys_fixed = 10;
+    s.sys_scroll = 1;
+    s.sb = 10;
+    s.imaxlane = 10;
+    s.no_ch_lane = 16;
+    s.no_ch_scroll = 32;
+    s.time_com = 2;
+    return s;
+}
+
+// Ten lane files whose rows end often: every counted second some lane finishes a repetition and
+// some loads a new row, so the measured seconds carry all three kinds of frame.
+std::vector<std::unique_ptr<store::Table>> laneFiles(const QString& folder)
+{
+    std::vector<std::unique_ptr<store::Table>> tables;
+    for (int lane = 1; lane <= 10; ++lane) {
+        const QString path = QDir(folder).filePath(QStringLiteral("WORK%1.DBF").arg(lane));
+        store::Table::create(path, store::Schema::workxxTable());
+        auto t = store::Table::open(path, store::Table::Access::Exclusive);
+        for (int row = 1; row <= 3; ++row)
+            t->appendRecord({{QStringLiteral("NAME"), QStringLiteral("SET%1").arg(row)},
+                             {QStringLiteral("SET_REP"), 0.0},
+                             {QStringLiteral("INT_REP"), double(3 + lane % 3)},
+                             {QStringLiteral("DIST"), 100.0},
+                             {QStringLiteral("STROKE"), QStringLiteral("FREE")},
+                             {QStringLiteral("TIME"), double(3 + (lane + row) % 5)},
+                             {QStringLiteral("COUNT"), row == 2 ? QStringLiteral("U") : QStringLiteral("D")},
+                             {QStringLiteral("INT_NUM"), 1.0},
+                             {QStringLiteral("SET_NUM"), double(row)}});
+        tables.push_back(std::move(t));
+    }
+    return tables;
+}
+
+struct Pty
+{
+    int master = -1;
+    int slave = -1;
+    QString device;
+    bool open()
+    {
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+            return false;
+        termios t{};
+        ::tcgetattr(master, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(master, TCSANOW, &t);
+        ::fcntl(master, F_SETFL, O_NONBLOCK);
+        device = QString::fromLocal8Bit(::ptsname(master));
+        return true;
+    }
+    void drain() const
+    {
+        char buffer[65536];
+        while (::read(master, buffer, sizeof buffer) > 0) {
+        }
+    }
+    ~Pty()
+    {
+        if (slave >= 0)
+            ::close(slave);
+        if (master >= 0)
+            ::close(master);
+    }
+};
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[size_t(std::min<double>(double(v.size() - 1), p * double(v.size())))];
+}
+
+int costs()
+{
+    Pty pty;
+    if (!pty.open()) {
+        std::perror("openpty");
+        return 1;
+    }
+    QTemporaryDir folder;
+    board::SerialPorts ports(folder.path());
+    ports.portMap().setEntry(2, pty.device);
+    core::SysSettings s = tenLaneBoard();
+    core::ScriptedDialogs dialogs;
+    board::Scoreboard sb(s, ports, dialogs);
+    if (!sb.TIMRINIT()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(pty.device));
+        return 1;
+    }
+    auto tables = laneFiles(folder.path());
+    run::ManualRunClock clock;
+    run::LaneRunEngine engine(s, sb, clock);
+    engine.lane_state.work_lines = 10;
+    for (int lane = 1; lane <= 10; ++lane) {
+        engine.setLaneFile(lane, tables[size_t(lane - 1)].get());
+        engine.openLane(lane);
+    }
+    engine.startClock();
+    engine.startStopAll();
+
+    const int seconds = 20000;
+    std::vector<double> idle;
+    std::vector<double> counted;
+    idle.reserve(size_t(seconds) * 12);
+    counted.reserve(size_t(seconds));
+    long long framesBefore = 0;
+    (void)framesBefore;
+    while (engine.countedSeconds() < seconds) {
+        clock.advance(0.09);
+        const auto t0 = Steady::now();
+        const bool second = engine.UP_CLK();
+        const auto t1 = Steady::now();
+        (second ? counted : idle).push_back(microseconds(t1 - t0));
+        if (second) {
+            // The event loop hands the queue to the device between timer calls.
+            QCoreApplication::processEvents();
+            pty.drain();
+        }
+    }
+    int running = 0;
+    for (int lane = 1; lane <= 10; ++lane)
+        running += engine.lane_state.LN_STATUS[lane] == run::LaneStatus::RUN;
+    std::printf(
+        "90 ms timer call without a second: median %.3f us, 99.9%% %.3f us, max %.3f us (%zu calls)\n",
+        percentile(idle, 0.5), percentile(idle, 0.999), percentile(idle, 1.0), idle.size());
+    std::printf("counted second, ten running lanes, frames queued on a pty: median %.2f us, 99.9%% %.2f us, "
+                "max %.2f us (%zu seconds, %d lanes still running)\n",
+                percentile(counted, 0.5), percentile(counted, 0.999), percentile(counted, 1.0),
+                counted.size(), running);
+    sb.close_port();
+    ports.flush(1000);
+    return 0;
+}
+
+int drift(int seconds)
+{
+    QTemporaryDir folder;
+    board::SerialPorts ports(folder.path());
+    core::SysSettings s = tenLaneBoard();
+    s.time_com = 1; // the virtual board of a new installation
+    core::ScriptedDialogs dialogs;
+    board::Scoreboard sb(s, ports, dialogs);
+    sb.TIMRINIT();
+    auto tables = laneFiles(folder.path());
+    run::SteadyRunClock clock;
+    run::LaneRunEngine engine(s, sb, clock);
+    engine.lane_state.work_lines = 10;
+    for (int lane = 1; lane <= 10; ++lane) {
+        engine.setLaneFile(lane, tables[size_t(lane - 1)].get());
+        engine.openLane(lane);
+    }
+
+    // Other work on every core while the clock runs.
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> load;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < cores; ++i)
+        load.emplace_back([&stop, i] {
+            volatile double x = 1.0 + i;
+            std::vector<char> scratch;
+            while (!stop.load(std::memory_order_relaxed)) {
+                for (int k = 0; k < 100000; ++k)
+                    x = std::sqrt(x * x + 1.0);
+                scratch.assign(size_t(1 << 20), char(int(x)));
+            }
+        });
+
+    double minLead = 1e9, maxLead = -1e9;
+    long long outside = 0, total = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(90);
+    engine.startClock();
+    engine.startStopAll();
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!engine.UP_CLK())
+            return;
+        const double lead = double(engine.countedSeconds()) - (clock.elapsed() - engine.CLK_START());
+        if (engine.countedSeconds() > 1) {
+            ++total;
+            minLead = std::min(minLead, lead);
+            maxLead = std::max(maxLead, lead);
+            if (lead < 0.17 - 1e-3 || lead > 0.25 + 1e-3)
+                ++outside;
+        }
+        if (engine.countedSeconds() % 60 == 0) {
+            std::printf("  %lld s: leads so far %.3f ... %.3f s, %lld outside 0.17 ... 0.25\n",
+                        engine.countedSeconds(), minLead, maxLead, outside);
+            std::fflush(stdout);
+        }
+        if (engine.countedSeconds() >= seconds)
+            QCoreApplication::quit();
+    });
+    timer.start();
+    QCoreApplication::exec();
+    stop = true;
+    for (std::thread& t : load)
+        t.join();
+    std::printf("real clock, %d s with %u busy threads: each counted second came %.3f ... %.3f s before the "
+                "real second; %lld of %lld outside 0.17 ... 0.25 s (1 ms tolerance)\n",
+                seconds, cores, minLead, maxLead, outside, total);
+    sb.close_port();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int at = int(args.indexOf(QStringLiteral("--drift")));
+    if (at >= 0)
+        return drift(at + 1 < args.size() ? args.at(at + 1).toInt() : 600);
+    return costs();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace vornella::store {
+class Session;
+class Table;
+} // namespace vornella::store
+
+namespace vornella::run {
+
+// The lane run files WORK1 ... WORK10 of the data folder, each in work area 10 + n while a
+// scoreboard screen has it open.
+namespace LaneFiles {
+
+QString name(int lane); // "WORK1"
+int area(int lane);     // 10 + lane
+bool exists(const store::Session& session, int lane);
+// Creates lane n's file empty with the structure of the template WORKXX (the program's own
+// structure when the template is missing); an existing file is left as it is.
+void ensure(const store::Session& session, int lane);
+// Opens lane n's file in its work area.
+store::Table& open(store::Session& session, int lane, bool exclusive);
+
+} // namespace LaneFiles
+
+} // namespace vornella::run

@@ -1,0 +1,379 @@
+#include "LaneRunEngine.h"
+
+#include "board/Scoreboard.h"
+#include "core/SysSettings.h"
+#include "core/TimeFormat.h"
+#include "LaneView.h"
+#include "RunClock.h"
+
+#include <cmath>
+
+namespace vornella::run {
+
+LaneRunEngine::LaneRunEngine(core::SysSettings& settings, board::Scoreboard& board, const RunClock& clock,
+                             RunRules rules)
+    : m_settings(settings), m_board(board), m_clock(clock), m_rules(rules)
+{}
+
+void LaneRunEngine::setLaneFile(int lane, store::Table* table)
+{
+    if (valid(lane))
+        m_files.at(size_t(lane)) = LaneFile(table);
+}
+
+void LaneRunEngine::startClock()
+{
+    m_clkStart = m_clock.elapsed();
+    m_clkTen = 0;
+    m_clkSec = 0;
+    m_clkMin = 0;
+}
+
+int LaneRunEngine::lanesOnBoard() const
+{
+    return std::clamp(m_settings.sb, 0, LaneState::lanes);
+}
+
+bool LaneRunEngine::UP_CLK()
+{
+    if (++m_clkTen < 9)
+        return false;
+    ++m_clkSec;
+    const double drift = (m_clock.elapsed() - m_clkStart) - double(m_clkMin * 60 + m_clkSec);
+    if (drift > 0.1 || drift < -0.1) {
+        // Rounded to tenths, halves away from zero. A drift measured as a hair under a half is
+        // taken as the half it stands for, so that the presets keep the counted seconds in their
+        // window instead of slipping one hundredth past it.
+        const double tenths = drift * 10.0 + (drift > 0 ? 1e-9 : -1e-9);
+        m_clkTen = int(std::clamp(std::round(tenths), -1e9, 1e9));
+    } else {
+        m_clkTen = 0;
+    }
+    if (m_clkSec >= 60) {
+        ++m_clkMin;
+        m_clkSec = 0;
+    }
+    if (m_settings.sys_scroll > 0 && m_settings.sys_sbmfg.trimmed() == QLatin1String("ZOR"))
+        m_board.send(m_board.protocol().runTimeOfDay(m_settings, m_clock.timeOfDay()));
+    const int lanes = lanesOnBoard();
+    for (int n = 1; n <= lanes; ++n)
+        if (lane_state.ACTIVE[n] && lane_state.LN_CNT[n])
+            UPD_INT(n);
+    return true;
+}
+
+void LaneRunEngine::refresh(int lane)
+{
+    if (m_view)
+        m_view->refreshLane(lane);
+}
+
+void LaneRunEngine::recolour(int lane)
+{
+    if (lane_state.LN_STATUS[lane] == LaneStatus::NEXT)
+        m_startAll = true;
+    if (m_view)
+        m_view->recolourStatus(lane);
+}
+
+void LaneRunEngine::restartClockFromRow(int lane, const LaneRow& row)
+{
+    LaneState::Clock& clock = lane_state.LN_TIME[lane];
+    clock.value = row.countsUp ? 0 : row.time;
+    clock.end = row.countsUp ? row.time : 0;
+}
+
+void LaneRunEngine::UPD_INT(int n)
+{
+    if (!valid(n) || !lane_state.LN_CNT[n])
+        return;
+    LaneState::Clock& clock = lane_state.LN_TIME[n];
+    clock.value += clock.countsUp ? 1 : -1;
+    clock.text = core::CONVERT(clock.value);
+    refresh(n);
+    m_board.send(m_board.protocol().tick(m_settings, n, clock.value));
+    if (clock.value != clock.end && clock.value >= 0)
+        return;
+
+    LaneFile& file = m_files[size_t(n)];
+    const LaneRow row = file.row();
+    LaneState::Count& reps = lane_state.INT_REP[n];
+    if (reps.left != 1) {
+        // A row of 0 repetitions stays at 0 and repeats until the operator steps in.
+        if (reps.left > 1)
+            --reps.left;
+        reps.text = LaneState::countText(reps.left, reps.total);
+        refresh(n);
+        m_board.send(
+            m_board.protocol().repCount(m_settings, n, int(std::clamp<long long>(reps.left, -99, 999))));
+        restartClockFromRow(n, row);
+        return;
+    }
+
+    if (m_rules.adHocLaneEndsWithItsRepetitions && row.name.trimmed().isEmpty()) {
+        finishLane(n);
+        return;
+    }
+    const qint64 lastRow = file.recno();
+    file.next();
+    if (file.atRow() && file.row().name == row.name) {
+        NEW_SET(false, n);
+        return;
+    }
+    LaneState::Count& passes = lane_state.SET_REP[n];
+    if (passes.left != 1) {
+        // A set of 0 passes repeats without end; its count runs on below zero.
+        --passes.left;
+        passes.text = LaneState::countText(passes.left, passes.total);
+        refresh(n);
+        file.go(file.firstRowOfSet(lastRow));
+        NEW_SET(false, n);
+        return;
+    }
+    if (!file.atRow()) {
+        SETU_INT(n);
+        return;
+    }
+    if (lane_state.set_stop) {
+        lane_state.LN_CNT[n] = false;
+        lane_state.LN_STATUS[n] = LaneStatus::NEXT;
+        recolour(n);
+    }
+    NEW_SET(true, n);
+}
+
+void LaneRunEngine::sendIntervalLine(int lane, const LaneRow& row)
+{
+    board::IntervalLine line;
+    line.lane = lane;
+    line.interval = int(std::clamp<long long>(lane_state.INT[lane], -99, 999));
+    line.reps = int(std::clamp<long long>(row.intRep, -99, 999));
+    line.distance = int(std::clamp<long long>(row.dist, -9999, 99999));
+    line.stroke = row.stroke;
+    line.sendOff = row.time;
+    m_board.send(m_board.protocol().newInterval(m_settings, line));
+}
+
+void LaneRunEngine::NEW_SET(bool newSet, int n)
+{
+    if (!valid(n))
+        return;
+    LaneFile& file = m_files[size_t(n)];
+    if (newSet && m_rules.newSetStartsAtFirstRecord)
+        file.goFirst();
+    if (!file.atRow()) {
+        // Nothing left to load (a lane released from hold after it was done): it is done again,
+        // rather than showing a blank interval line.
+        SETU_INT(n);
+        return;
+    }
+    const LaneRow row = file.row();
+    if (newSet) {
+        lane_state.SET_REP[n] = {row.setRep, row.setRep, LaneState::countText(row.setRep, row.setRep)};
+        lane_state.SET[n] = row.name;
+        refresh(n);
+    }
+    lane_state.ACTIVE[n] = true;
+    lane_state.TIME[n] = core::CONVERT(row.time);
+    lane_state.INT_REP[n] = {row.intRep, row.intRep, LaneState::countText(row.intRep, row.intRep)};
+    SETU_INT(n);
+    sendIntervalLine(n, row);
+    if (row.stroke.trimmed() == QLatin1String("PAUSE")) {
+        lane_state.LN_CNT[n] = false;
+        lane_state.LN_STATUS[n] = LaneStatus::PAUSE;
+        recolour(n);
+    } else {
+        refresh(n);
+    }
+}
+
+void LaneRunEngine::SETU_INT(int n)
+{
+    if (!valid(n))
+        return;
+    LaneFile& file = m_files[size_t(n)];
+    if (!file.atRow()) {
+        finishLane(n);
+        return;
+    }
+    const LaneRow row = file.row();
+    LaneState::Clock& clock = lane_state.LN_TIME[n];
+    restartClockFromRow(n, row);
+    clock.countsUp = row.countsUp;
+    clock.text = QStringLiteral("  :00");
+    lane_state.INT_REP[n] = {row.intRep, row.intRep, LaneState::countText(row.intRep, row.intRep)};
+    lane_state.INT[n] = row.intNum;
+    m_loadedRow[size_t(n)] = row.recno;
+    refresh(n);
+    if (m_view)
+        m_view->moveIntervalList(n);
+}
+
+void LaneRunEngine::finishLane(int n)
+{
+    lane_state.LN_CNT[n] = false;
+    lane_state.ACTIVE[n] = false;
+    lane_state.LN_STATUS[n] = LaneStatus::DONE;
+    recolour(n);
+    m_board.send(m_board.protocol().workoutDone(m_settings, n));
+}
+
+void LaneRunEngine::openLane(int n)
+{
+    if (!valid(n))
+        return;
+    LaneFile& file = m_files[size_t(n)];
+    lane_state.LN_STATUS[n] = LaneStatus::STOP;
+    lane_state.LN_CNT[n] = false;
+    lane_state.HOLD[n] = false;
+    if (!file.hasRows()) {
+        lane_state.ACTIVE[n] = false;
+        lane_state.SET_REP[n] = {};
+        lane_state.INT_REP[n] = {};
+        lane_state.LN_TIME[n] = {};
+        lane_state.TIME[n].clear();
+        refresh(n);
+        return;
+    }
+    file.goFirst();
+    lane_state.SET[n] = file.row().name;
+    lane_state.INT[n] = file.row().intNum;
+    NEW_SET(true, n);
+    recolour(n);
+}
+
+void LaneRunEngine::laneButton(int n)
+{
+    if (!valid(n) || !lane_state.ACTIVE[n] || lane_state.HOLD[n])
+        return;
+    LaneStatus& status = lane_state.LN_STATUS[n];
+    if (status == LaneStatus::HOLD || status == LaneStatus::DONE)
+        return;
+    if (status == LaneStatus::PAUSE) {
+        // The next counted second ends the PAUSE row and loads the next one.
+        lane_state.LN_TIME[n].value = -2;
+        lane_state.INT_REP[n].left = 1;
+    }
+    if (status == LaneStatus::RUN) {
+        status = LaneStatus::STOP;
+        lane_state.LN_CNT[n] = false;
+    } else {
+        status = LaneStatus::RUN;
+        lane_state.LN_CNT[n] = true;
+    }
+    recolour(n);
+}
+
+void LaneRunEngine::startStopAll()
+{
+    const int lanes = std::clamp(lane_state.work_lines, 0, LaneState::lanes);
+    if (m_startAll) {
+        for (int n = 1; n <= lanes; ++n) {
+            const LaneStatus s = lane_state.LN_STATUS[n];
+            if ((lane_state.ACTIVE[n] && !lane_state.HOLD[n] && s == LaneStatus::STOP) ||
+                s == LaneStatus::NEXT)
+                laneButton(n);
+        }
+        m_startAll = false;
+    } else {
+        for (int n = 1; n <= lanes; ++n)
+            if (lane_state.ACTIVE[n] && !lane_state.HOLD[n] && lane_state.LN_STATUS[n] == LaneStatus::RUN)
+                laneButton(n);
+        m_startAll = true;
+    }
+}
+
+int LaneRunEngine::boardLineOf(int lane) const
+{
+    // On an alphanumeric ZOR board a run with one lane line writes lane 1 to line 0.
+    const bool zor = m_settings.sys_sbmfg.trimmed() == QLatin1String("ZOR");
+    if (zor && !m_settings.mess_num && m_settings.sb == 1 && lane == 1)
+        return 0;
+    return lane;
+}
+
+void LaneRunEngine::setHold(int n, bool hold)
+{
+    if (!valid(n) || !m_files[size_t(n)].hasRows() || lane_state.HOLD[n] == hold)
+        return;
+    lane_state.HOLD[n] = hold;
+    if (hold) {
+        lane_state.LN_STATUS[n] = LaneStatus::HOLD;
+        lane_state.ACTIVE[n] = false;
+        m_board.SBCLR(boardLineOf(n));
+    } else {
+        lane_state.LN_CNT[n] = false;
+        lane_state.LN_STATUS[n] = LaneStatus::STOP;
+        NEW_SET(true, n);
+    }
+    recolour(n);
+}
+
+void LaneRunEngine::pickSet(int n, qint64 recno)
+{
+    if (!valid(n))
+        return;
+    LaneFile& file = m_files[size_t(n)];
+    if (!file.go(recno))
+        return;
+    const bool wasHeld = lane_state.HOLD[n];
+    lane_state.HOLD[n] = false;
+    lane_state.LN_CNT[n] = false;
+    lane_state.LN_STATUS[n] = LaneStatus::STOP;
+    lane_state.INT[n] = file.row().intNum;
+    NEW_SET(true, n);
+    if (wasHeld && m_view)
+        m_view->refreshLane(n);
+    recolour(n);
+}
+
+void LaneRunEngine::pickInterval(int n, qint64 recno)
+{
+    if (!valid(n))
+        return;
+    LaneFile& file = m_files[size_t(n)];
+    if (!file.go(recno))
+        return;
+    if (lane_state.HOLD[n]) {
+        // A lane on hold stays off the board; releasing the hold loads this row.
+        lane_state.INT[n] = file.row().intNum;
+        refresh(n);
+        return;
+    }
+    if (lane_state.LN_STATUS[n] == LaneStatus::DONE) {
+        // A finished lane has no clock to run on into the row: it waits for its lane button.
+        lane_state.LN_STATUS[n] = LaneStatus::STOP;
+        lane_state.LN_CNT[n] = false;
+    }
+    NEW_SET(false, n);
+    recolour(n);
+}
+
+void LaneRunEngine::setSendOff(int n, long long seconds)
+{
+    if (!valid(n))
+        return;
+    LaneFile& file = m_files[size_t(n)];
+    if (!file.atRow())
+        return;
+    file.rewriteTime(seconds);
+    lane_state.TIME[n] = core::CONVERT(seconds);
+    if (lane_state.HOLD[n]) {
+        refresh(n);
+        return;
+    }
+    if (lane_state.LN_STATUS[n] == LaneStatus::DONE) {
+        lane_state.LN_STATUS[n] = LaneStatus::STOP;
+        lane_state.LN_CNT[n] = false;
+    }
+    NEW_SET(false, n);
+    recolour(n);
+}
+
+long long LaneRunEngine::sendOffFromText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return core::Secon(trimmed.contains(QLatin1Char(':')) ? trimmed : core::GETTIME(trimmed));
+}
+
+} // namespace vornella::run

@@ -1,0 +1,74 @@
+#include "ScoreboardRun.h"
+
+#include "board/Scoreboard.h"
+#include "core/Dialogs.h"
+#include "core/SysSettings.h"
+#include "LaneFiles.h"
+#include "store/Session.h"
+#include "WorkLines.h"
+
+namespace vornella::run {
+
+ScoreboardRun::ScoreboardRun(store::Session& session, core::SysSettings& settings, board::Scoreboard& board,
+                             core::Dialogs& dialogs, const RunClock& clock)
+    : m_session(session), m_settings(settings), m_board(board), m_dialogs(dialogs),
+      m_engine(settings, board, clock, RunRules::scoreboard())
+{}
+
+ScoreboardRun::Opened ScoreboardRun::open()
+{
+    LaneState& st = m_engine.lane_state;
+    st = LaneState();
+    st.work_lines = workLines(m_settings);
+    m_settings.sb = st.work_lines;
+
+    bool anyFile = false;
+    for (int n = 1; n <= LaneState::lanes; ++n)
+        anyFile = anyFile || LaneFiles::exists(m_session, n);
+    if (!anyFile)
+        m_dialogs.refuse(
+            QStringLiteral("Please go to DOWNLOAD OPTIONS -> SCOREBOARD SETUP and set up the scoreboard"),
+            QStringLiteral("Scoreboard not set up"));
+    // A lane file missing beside others is made as the setup makes it, so that every lane opens.
+    for (int n = 1; n <= LaneState::lanes; ++n) {
+        LaneFiles::ensure(m_session, n);
+        store::Table& t = LaneFiles::open(m_session, n, false);
+        m_engine.setLaneFile(n, &t);
+        LaneFile& file = m_engine.laneFile(n);
+        if (file.goFirst()) {
+            st.SET[n] = file.row().name;
+            st.INT[n] = file.row().intNum;
+        }
+    }
+    st.set_stop = false;
+    m_open = true;
+
+    if (!m_board.TIMRINIT()) {
+        close(false);
+        return Opened::PortFailed;
+    }
+    m_board.SBCLR(board::Scoreboard::wholeBoard);
+    m_engine.startClock();
+    for (int n = 1; n <= st.work_lines; ++n)
+        m_engine.openLane(n);
+    return anyFile ? Opened::Running : Opened::NotSetUp;
+}
+
+void ScoreboardRun::close(bool exitButton)
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_board.timer_ok()) {
+        if (exitButton)
+            m_board.SBCLR(board::Scoreboard::wholeBoard);
+        m_board.SBCLR(board::Scoreboard::wholeBoard);
+        m_board.close_port();
+    }
+    for (int n = 1; n <= LaneState::lanes; ++n) {
+        m_engine.setLaneFile(n, nullptr);
+        m_session.close(LaneFiles::area(n));
+    }
+}
+
+} // namespace vornella::run

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "LaneRunEngine.h"
+
+namespace vornella::core {
+class Dialogs;
+}
+namespace vornella::store {
+class Session;
+}
+
+namespace vornella::run {
+
+// What the run-scoreboard screen does when it opens and closes, without its window: the lane files
+// opened in their work areas, the board opened and cleared, the clock started and every lane with
+// rows loaded onto the board. The screen (or the terminal program) then drives engine() with its
+// 90 ms timer and the operator's actions.
+class ScoreboardRun
+{
+public:
+    enum class Opened
+    {
+        Running,    // the lanes are on the board
+        NotSetUp,   // no lane file existed: told so; every lane is empty
+        PortFailed, // the board did not open: told so; the screen closes
+    };
+
+    ScoreboardRun(store::Session& session, core::SysSettings& settings, board::Scoreboard& board,
+                  core::Dialogs& dialogs, const RunClock& clock);
+
+    Opened open();
+    // Clears the board (twice after EXIT), releases the port and closes the lane files.
+    void close(bool exitButton);
+    bool isOpen() const { return m_open; }
+
+    LaneRunEngine& engine() { return m_engine; }
+    int work_lines() const { return m_engine.lane_state.work_lines; }
+    // Lane n's file has rows: its controls are enabled.
+    bool laneHasRows(int n) const { return m_engine.laneFile(n).hasRows(); }
+
+private:
+    store::Session& m_session;
+    core::SysSettings& m_settings;
+    board::Scoreboard& m_board;
+    core::Dialogs& m_dialogs;
+    LaneRunEngine m_engine;
+    bool m_open = false;
+};
+
+} // namespace vornella::run
