@@ -45,6 +45,7 @@ void MemoFile::create(const QString& path, Kind kind, int blockSize)
 bool MemoFile::open(const QString& path, Kind kind, bool readOnly)
 {
     m_kind = kind;
+    m_readOnly = readOnly;
     if (!m_file.open(path, readOnly ? RawFile::Mode::ReadOnly : RawFile::Mode::ReadWrite))
         return false;
     m_committedSize = m_file.size();
@@ -73,6 +74,22 @@ bool MemoFile::open(const QString& path, Kind kind, bool readOnly)
         m_nextFree = quint32(qMax(endBlock, headerBlocks));
     m_pendingNextFree = m_nextFree;
     return true;
+}
+
+void MemoFile::reload()
+{
+    if (m_pending.isEmpty())
+        open(QString(m_file.path()), m_kind, m_readOnly);
+}
+
+bool MemoFile::changedOnDisk() const
+{
+    const QByteArray header = m_file.readAt(0, 4);
+    if (header.size() < 4)
+        return true;
+    const quint32 onDisk =
+        m_kind == Kind::Fpt ? be32(header.constData()) : qFromLittleEndian<quint32>(header.constData());
+    return m_file.size() != m_committedSize || onDisk > m_nextFree;
 }
 
 QByteArray MemoFile::read(quint32 block) const

@@ -26,6 +26,10 @@ public:
 
     bool open(const QString& path, Kind kind, bool readOnly); // throws on a corrupt header
     void close() { m_file.close(); }
+    // Reads the header again, for blocks another program appended; only without pending appends.
+    void reload();
+    // True when another program appended to the file since it was opened or reloaded.
+    bool changedOnDisk() const;
     const QString& path() const { return m_file.path(); }
     Kind kind() const { return m_kind; }
 
@@ -47,6 +51,7 @@ public:
 private:
     RawFile m_file;
     Kind m_kind = Kind::Fpt;
+    bool m_readOnly = false;
     int m_blockSize = 512;
     quint32 m_nextFree = 0;     // as committed
     qint64 m_committedSize = 0; // file length before the pending appends

@@ -1366,8 +1366,15 @@ void Table::refresh()
     const qint64 keep = m_recno;
     const bool keepEof = m_eof;
     readFile();
+    if (m_memo)
+        m_memo->reload();
     if (keepEof || !go(keep))
         goTop();
+}
+
+bool Table::memoChangedElsewhere() const
+{
+    return m_memo && m_memo->hasPending() && m_memo->changedOnDisk();
 }
 
 } // namespace vornella::store

@@ -146,6 +146,8 @@ public:
     void unlockRecord(qint64 recno);
     // Reads a shared table again from its file, for changes another program made.
     void refresh();
+    // True when another program appended memos while this table has memos of its own to write.
+    bool memoChangedElsewhere() const;
 
     // Used by UnitOfWork.
     void attachUnit(UnitOfWork* unit) { m_unit = unit; }

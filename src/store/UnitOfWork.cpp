@@ -86,8 +86,9 @@ void UnitOfWork::commit()
             RawFile probe;
             if (probe.open(table->path(), RawFile::Mode::ReadOnly)) {
                 const QByteArray head = probe.readAt(4, 4);
-                if (head.size() == 4 &&
-                    qFromLittleEndian<quint32>(head.constData()) != table->committedRecordCount())
+                if ((head.size() == 4 &&
+                     qFromLittleEndian<quint32>(head.constData()) != table->committedRecordCount()) ||
+                    table->memoChangedElsewhere())
                     throw StoreError(StoreError::ChangedElsewhere,
                                      QStringLiteral("another program changed the table meanwhile"),
                                      QDir::toNativeSeparators(table->path()));

@@ -159,6 +159,35 @@ private slots:
         mine->unlockRecord();
     }
 
+    void twoProgramsWritingMemosNeverOverwriteEachOther()
+    {
+        auto mine = session();
+        Table& ours = mine->GF("0", "MESSAGE", false, "VORNELLA2");
+        ours.appendRecord({{"NAME", "FIRST"}, {"SCROLL", "first message"}});
+        auto other = session();
+        Table& theirs = other->GF("0", "MESSAGE", false, "VORNELLA2");
+        theirs.goTop();
+        other->RL();
+        theirs.replace("SCROLL", "changed by the other program");
+        other->unlockRecord();
+        // Our view is stale: a memo written now would land on the other program's blocks.
+        ours.goTop();
+        try {
+            ours.replace("SCROLL", "ours");
+            QFAIL("a stale memo write was committed");
+        } catch (const StoreError& e) {
+            QCOMPARE(e.code(), StoreError::ChangedElsewhere);
+        }
+        mine->RL();
+        QCOMPARE(ours.text("SCROLL"), QString("changed by the other program"));
+        ours.replace("SCROLL", "ours, after the lock");
+        mine->unlockRecord();
+        auto third = session();
+        Table& check = third->GF("0", "MESSAGE", false, "VORNELLA2");
+        check.goTop();
+        QCOMPARE(check.text("SCROLL"), QString("ours, after the lock"));
+    }
+
     void reindexDropsDeletedSetsFromTheUniqueTags()
     {
         auto s = session();
