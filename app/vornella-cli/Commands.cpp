@@ -5,6 +5,8 @@ namespace vornella::cli {
 int runInit(Context&, const QStringList&);
 int runDump(Context&, const QStringList&);
 int runReindex(Context&, const QStringList&);
+int runSetup(Context&, const QStringList&);
+int runRun(Context&, const QStringList&);
 
 const QList<Command>& commands()
 {
@@ -14,6 +16,8 @@ const QList<Command>& commands()
         {"dump", "dump TABLE | --file PATH.DBF [--deleted]   print a table as CSV", runDump},
         {"reindex", "reindex                   pack SET and WORKOUT and rebuild their index tags",
          runReindex},
+        {"setup", "setup --lane N WORKOUT ...   assign workouts to lanes and build the lane files", runSetup},
+        {"run", "run [--device PATH] [--speed F] [--stop-after-set]   run the lanes on the board", runRun},
     };
     return all;
 }

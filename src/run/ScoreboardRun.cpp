@@ -54,15 +54,16 @@ ScoreboardRun::Opened ScoreboardRun::open()
     return anyFile ? Opened::Running : Opened::NotSetUp;
 }
 
-void ScoreboardRun::close(bool exitButton)
+void ScoreboardRun::close(bool exitButton, bool clearBoard)
 {
     if (!m_open)
         return;
     m_open = false;
     if (m_board.timer_ok()) {
-        if (exitButton)
+        if (exitButton && clearBoard)
             m_board.SBCLR(board::Scoreboard::wholeBoard);
-        m_board.SBCLR(board::Scoreboard::wholeBoard);
+        if (clearBoard)
+            m_board.SBCLR(board::Scoreboard::wholeBoard);
         m_board.close_port();
     }
     for (int n = 1; n <= LaneState::lanes; ++n) {

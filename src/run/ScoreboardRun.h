@@ -29,8 +29,9 @@ public:
                   core::Dialogs& dialogs, const RunClock& clock);
 
     Opened open();
-    // Clears the board (twice after EXIT), releases the port and closes the lane files.
-    void close(bool exitButton);
+    // Clears the board (twice after EXIT), releases the port and closes the lane files. The
+    // terminal program may leave finished lanes showing instead.
+    void close(bool exitButton, bool clearBoard = true);
     bool isOpen() const { return m_open; }
 
     LaneRunEngine& engine() { return m_engine; }

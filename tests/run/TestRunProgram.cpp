@@ -1,0 +1,119 @@
+// End to end: the worked example set up with vornella-cli, run fifty times faster over a
+// pseudo-terminal pair into vornella-board --text, and read back from the board's own output.
+#include "LibraryFixture.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+
+class TestRunProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void workedExampleOverAPseudoTerminal();
+    void usageErrors();
+};
+
+void TestRunProgram::workedExampleOverAPseudoTerminal()
+{
+    LibraryFixture lib;
+    lib.addWorkedExample();
+    lib.session->closeAll();
+    const QString home = lib.installation.mainDir();
+
+    QTemporaryDir ttys;
+    const QString near = ttys.filePath(QStringLiteral("ttyA"));
+    const QString far = ttys.filePath(QStringLiteral("ttyB"));
+    QProcess socat;
+    socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + near,
+                                          QStringLiteral("pty,raw,echo=0,link=") + far});
+    QVERIFY(socat.waitForStarted(5000));
+    QDeadlineTimer ready(5000);
+    while (!(QFile::exists(near) && QFile::exists(far)) && !ready.hasExpired())
+        QThread::msleep(10);
+    QVERIFY(QFile::exists(near) && QFile::exists(far));
+
+    // The settings of a new installation: a ZOR board with 6 lane lines and a scroll line.
+    QProcess board;
+    board.start(qEnvironmentVariable("VORNELLA_BOARD"),
+                {"--type", "ZOR", "--lines", "6", "--scroll", "1", "--port", far, "--text"});
+    QVERIFY(board.waitForStarted(5000));
+
+    QProcess setup;
+    setup.start(qEnvironmentVariable("VORNELLA_CLI"), {"--home", home, "setup", "--lane", "1", "EXAMPLE"});
+    QVERIFY(setup.waitForFinished(30000));
+    QCOMPARE(setup.exitCode(), 0);
+    QVERIFY(setup.readAllStandardOutput().startsWith("lane 1: EXAMPLE, 3 rows\n"));
+
+    QProcess runner;
+    runner.setStandardInputFile(QProcess::nullDevice());
+    runner.start(qEnvironmentVariable("VORNELLA_CLI"),
+                 {"--home", home, "run", "--device", near, "--speed", "50"});
+    QVERIFY(runner.waitForFinished(120000));
+    QCOMPARE(runner.exitStatus(), QProcess::NormalExit);
+    const QString err = QString::fromUtf8(runner.readAllStandardError());
+    QVERIFY2(runner.exitCode() == 0, qPrintable(err));
+    const QStringList lines =
+        QString::fromUtf8(runner.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1141);
+    QVERIFY2(lines.at(0).startsWith("0:00:01   1 RUN    1:29  4/ 4"), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1139).startsWith("0:19:00   1 DONE"), qPrintable(lines.at(1139)));
+    QCOMPARE(lines.last(), QStringLiteral("every lane is done"));
+
+    // The board's last frames come in after the program ends.
+    QDeadlineTimer settle(3000);
+    QByteArray shown;
+    while (!settle.hasExpired()) {
+        board.waitForReadyRead(100);
+        shown += board.readAllStandardOutput();
+        if (shown.endsWith("--\n") && shown.contains(" 1 | WORK OUT DONE  |"))
+            break;
+    }
+    board.terminate();
+    board.waitForFinished(5000);
+    shown += board.readAllStandardOutput();
+    socat.terminate();
+    socat.waitForFinished(5000);
+
+    const QList<QByteArray> faces = shown.split('-');
+    QVERIFY(shown.contains(" 1 | 4X 100FREE 1:30|"));
+    QVERIFY(shown.contains(" 1 | 3X 100FREE00:00|"));
+    QVERIFY(shown.contains(" 1 | 1X   0REST  :30|"));
+    QVERIFY(shown.contains(" 1 | 2X 200BACK 3:00|"));
+    const qsizetype lastFace = shown.lastIndexOf(" 1 |");
+    QCOMPARE(shown.mid(lastFace, 22), QByteArray(" 1 | WORK OUT DONE  |\n"));
+    Q_UNUSED(faces);
+}
+
+void TestRunProgram::usageErrors()
+{
+    LibraryFixture lib;
+    lib.session->closeAll();
+    const QString home = lib.installation.mainDir();
+    auto cli = [&](const QStringList& args) {
+        QProcess p;
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(qEnvironmentVariable("VORNELLA_CLI"), QStringList{"--home", home} + args);
+        p.waitForFinished(30000);
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardError()));
+    };
+    QCOMPARE(cli({"setup"}).first, 2);
+    QCOMPARE(cli({"setup", "--lane", "11", "X"}).first, 2);
+    QCOMPARE(cli({"setup", "--lane", "1"}).first, 2);
+    const auto unknown = cli({"setup", "--lane", "1", "NOPE"});
+    QCOMPARE(unknown.first, 1);
+    QVERIFY(unknown.second.contains("THE WORKOUT IN LANE 1 DOES NOT EXIST"));
+    const auto beyond = cli({"setup", "--lane", "7", ""});
+    QCOMPARE(beyond.first, 1);
+    QVERIFY(beyond.second.contains("6 lane lines"));
+    QCOMPARE(cli({"run", "--speed", "0"}).first, 2);
+    const auto empty = cli({"run"});
+    QCOMPARE(empty.first, 1);
+    QVERIFY2(empty.second.contains("no lane has a workout"), qPrintable(empty.second));
+}
+
+QTEST_GUILESS_MAIN(TestRunProgram)
+#include "TestRunProgram.moc"
