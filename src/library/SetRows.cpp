@@ -1,0 +1,44 @@
+#include "SetRows.h"
+
+#include "store/Table.h"
+
+namespace vornella::library {
+
+namespace {
+
+QString trimmedRight(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+} // namespace
+
+QList<qint64> SetRows::named(store::Table& set, const QString& name)
+{
+    const bool wasExact = set.exact();
+    set.setExact(true);
+    set.clearFilter();
+    set.setOrder(QStringLiteral("setname"));
+    const QString wanted = trimmedRight(name);
+    const int nameField = set.field(QStringLiteral("NAME"));
+    const int categoryField = set.field(QStringLiteral("CATEGORY"));
+    QList<qint64> out;
+    QString category;
+    // Rows of one name follow each other in record order within the tag.
+    for (bool found = !wanted.isEmpty() && set.seek(wanted); found && !set.eof(); set.skip()) {
+        if (trimmedRight(set.value(nameField).toString()) != wanted)
+            break;
+        const QString c = trimmedRight(set.value(categoryField).toString());
+        if (out.isEmpty())
+            category = c;
+        if (c == category)
+            out << set.recno();
+    }
+    set.setExact(wasExact);
+    return out;
+}
+
+} // namespace vornella::library

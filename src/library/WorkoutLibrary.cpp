@@ -1,0 +1,361 @@
+#include "WorkoutLibrary.h"
+
+#include "SetRows.h"
+#include "store/Session.h"
+#include "store/Table.h"
+#include "WorkoutTotals.h"
+
+namespace vornella::library {
+
+namespace {
+
+const QString kWorkout = QStringLiteral("WORKOUT");
+const QString kSet = QStringLiteral("SET");
+
+QString trimmedRight(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+// Names are compared exactly here even while a search screen has the session comparing by prefix;
+// the table's own setting is put back afterwards.
+class ExactComparison
+{
+public:
+    explicit ExactComparison(store::Table& table) : m_table(table), m_was(table.exact())
+    {
+        table.setExact(true);
+    }
+    ~ExactComparison() { m_table.setExact(m_was); }
+    ExactComparison(const ExactComparison&) = delete;
+    ExactComparison& operator=(const ExactComparison&) = delete;
+
+private:
+    store::Table& m_table;
+    bool m_was;
+};
+
+int width(const store::Table& table, const QString& field)
+{
+    return table.fields().at(table.field(field)).length;
+}
+
+bool fitsNumber(const store::Table& table, const QString& field, long long value)
+{
+    return value >= 0 && QString::number(value).size() <= width(table, field);
+}
+
+// Work done inside one unit: rolled back if anything throws, so a failed save changes nothing.
+template <typename Body> void inOneUnit(store::Session& session, Body&& body)
+{
+    session.beginWork();
+    try {
+        body();
+        session.commitWork();
+    } catch (...) {
+        session.rollbackWork();
+        throw;
+    }
+}
+
+} // namespace
+
+WorkoutLibrary::WorkoutLibrary(store::Session& session) : m_session(session) {}
+
+void WorkoutLibrary::open()
+{
+    m_session.GF(QStringLiteral("0"), kWorkout, true);
+    m_session.GF(QStringLiteral("0"), kSet, true);
+    m_session.GF(QStringLiteral("0"), QStringLiteral("SYSCOM"), false);
+}
+
+store::Table& WorkoutLibrary::workoutTable()
+{
+    return m_session.GF(QStringLiteral("0"), kWorkout, true);
+}
+
+store::Table& WorkoutLibrary::setTable()
+{
+    return m_session.GF(QStringLiteral("0"), kSet, true);
+}
+
+QStringList WorkoutLibrary::names()
+{
+    store::Table& workout = workoutTable();
+    workout.clearFilter();
+    // The unique name tag yields each workout once, in ascending order, without walking the rows of
+    // every workout.
+    workout.setOrder(QStringLiteral("uniqwork"));
+    const int nameField = workout.field(QStringLiteral("NAME"));
+    QStringList out;
+    for (workout.goTop(); !workout.eof(); workout.skip())
+        out << trimmedRight(workout.value(nameField).toString());
+    workout.setOrder(QString());
+    return out;
+}
+
+QList<qint64> WorkoutLibrary::recordsOf(store::Table& workout, const QString& name)
+{
+    ExactComparison exact(workout);
+    workout.clearFilter();
+    workout.setOrder(QStringLiteral("workout"));
+    const QString wanted = trimmedRight(name);
+    const int nameField = workout.field(QStringLiteral("NAME"));
+    QList<qint64> out;
+    for (bool found = !wanted.isEmpty() && workout.seek(wanted); found && !workout.eof(); workout.skip()) {
+        if (trimmedRight(workout.value(nameField).toString()) != wanted)
+            break;
+        out << workout.recno();
+    }
+    workout.setOrder(QString());
+    return out;
+}
+
+void WorkoutLibrary::filterTo(const QString& name)
+{
+    store::Table& workout = workoutTable();
+    const QString wanted = trimmedRight(name);
+    const int nameField = workout.field(QStringLiteral("NAME"));
+    workout.setOrder(QString());
+    workout.setFilter([=](const store::Table& t, qint64 recno) {
+        return trimmedRight(t.value(recno, nameField).toString()) == wanted;
+    });
+    workout.goTop();
+}
+
+WorkoutLibrary::StoredWorkout WorkoutLibrary::read(const QString& name)
+{
+    store::Table& workout = workoutTable();
+    StoredWorkout w;
+    w.name = trimmedRight(name);
+    const QList<qint64> records = recordsOf(workout, name);
+    int id = 0;
+    for (qint64 recno : records) {
+        workout.go(recno);
+        if (w.firstRecord == 0) {
+            w.firstRecord = recno;
+            w.distance = qRound64(workout.number(QStringLiteral("WORK_DIST")));
+            w.seconds = qRound64(workout.number(QStringLiteral("WORK_LNGTH")));
+        }
+        const QString set = trimmedRight(workout.text(QStringLiteral("SET")));
+        // A placeholder ends the list: what follows it was never accepted.
+        if (set.isEmpty())
+            break;
+        w.rows << WorkoutRow{++id, set, qRound64(workout.number(QStringLiteral("SET_DIST"))),
+                             qRound64(workout.number(QStringLiteral("SET_LENGTH")))};
+    }
+    filterTo(name);
+    return w;
+}
+
+WorkoutLibrary::NameCheck WorkoutLibrary::checkName(const QString& typed, const QString& ownName)
+{
+    NameCheck check;
+    check.name = typed.trimmed();
+    if (check.name.isEmpty()) {
+        check.result = NameCheck::Blank;
+        return check;
+    }
+    if (!ownName.trimmed().isEmpty() && trimmedRight(ownName) == check.name)
+        return check;
+    store::Table& workout = workoutTable();
+    if (!recordsOf(workout, check.name).isEmpty())
+        check.result = NameCheck::Used;
+    return check;
+}
+
+qint64 WorkoutLibrary::addPlaceholder(const QString& name)
+{
+    store::Table& workout = workoutTable();
+    workout.clearFilter();
+    workout.setOrder(QString());
+    inOneUnit(m_session, [&] { workout.appendRecord({{QStringLiteral("NAME"), name.trimmed()}}); });
+    return workout.recno();
+}
+
+void WorkoutLibrary::dropPlaceholder(const QString& name)
+{
+    store::Table& workout = workoutTable();
+    const QList<qint64> records = recordsOf(workout, name);
+    inOneUnit(m_session, [&] {
+        for (qint64 recno : records) {
+            workout.go(recno);
+            if (trimmedRight(workout.text(QStringLiteral("SET"))).isEmpty())
+                workout.deleteRecord();
+        }
+    });
+}
+
+bool WorkoutLibrary::fits(store::Table& workout, const QString& name, const QList<WorkoutRow>& rows)
+{
+    const WorkoutTotals totals = WorkoutTotals::lencalc(rows);
+    bool ok = name.trimmed().size() <= width(workout, QStringLiteral("NAME")) &&
+              fitsNumber(workout, QStringLiteral("WORK_DIST"), totals.distance) &&
+              fitsNumber(workout, QStringLiteral("WORK_LNGTH"), totals.seconds);
+    for (const WorkoutRow& row : rows)
+        ok = ok && row.set.trimmed().size() <= width(workout, QStringLiteral("SET")) &&
+             fitsNumber(workout, QStringLiteral("SET_DIST"), row.distance) &&
+             fitsNumber(workout, QStringLiteral("SET_LENGTH"), row.seconds);
+    return ok;
+}
+
+void WorkoutLibrary::appendRows(store::Table& workout, const QString& name, const QList<WorkoutRow>& rows,
+                                qint64 reuseRecord)
+{
+    const WorkoutTotals totals = WorkoutTotals::lencalc(rows);
+    for (const WorkoutRow& row : rows) {
+        const QList<QPair<QString, QVariant>> values{
+            {QStringLiteral("NAME"), name.trimmed()},       {QStringLiteral("SET"), row.set.trimmed()},
+            {QStringLiteral("SET_DIST"), row.distance},     {QStringLiteral("SET_LENGTH"), row.seconds},
+            {QStringLiteral("WORK_DIST"), totals.distance}, {QStringLiteral("WORK_LNGTH"), totals.seconds}};
+        if (reuseRecord != 0) {
+            workout.go(reuseRecord);
+            for (const auto& [field, value] : values)
+                workout.replace(field, value);
+            reuseRecord = 0;
+        } else {
+            workout.appendRecord(values);
+        }
+    }
+}
+
+WorkoutLibrary::SaveResult WorkoutLibrary::saveNew(const QString& name, qint64 placeholderRecord,
+                                                   const QList<WorkoutRow>& rows)
+{
+    if (rows.isEmpty())
+        return SaveResult::NoRows;
+    store::Table& workout = workoutTable();
+    if (!fits(workout, name, rows))
+        return SaveResult::TooLarge;
+    // The placeholder is only reused while it still is this workout's live placeholder; otherwise
+    // every row is appended and any placeholder left over goes at Exit.
+    qint64 reuse = 0;
+    for (qint64 recno : recordsOf(workout, name)) {
+        workout.go(recno);
+        if (trimmedRight(workout.text(QStringLiteral("SET"))).isEmpty() && recno == placeholderRecord)
+            reuse = recno;
+        else if (!trimmedRight(workout.text(QStringLiteral("SET"))).isEmpty())
+            return SaveResult::NameUsed;
+    }
+    workout.clearFilter();
+    inOneUnit(m_session, [&] { appendRows(workout, name, rows, reuse); });
+    return SaveResult::Saved;
+}
+
+WorkoutLibrary::SaveResult WorkoutLibrary::saveEdit(const QString& oldName, const QString& newName,
+                                                    const QList<WorkoutRow>& rows)
+{
+    store::Table& workout = workoutTable();
+    if (checkName(newName, oldName).result != NameCheck::Accepted)
+        return SaveResult::NameUsed;
+    if (!fits(workout, newName, rows))
+        return SaveResult::TooLarge;
+    const QList<qint64> old = recordsOf(workout, oldName);
+    workout.clearFilter();
+    inOneUnit(m_session, [&] {
+        for (qint64 recno : old) {
+            workout.go(recno);
+            workout.deleteRecord();
+        }
+        appendRows(workout, newName, rows, 0);
+    });
+    return SaveResult::Saved;
+}
+
+bool WorkoutLibrary::copyNameClashes(const QString& typed)
+{
+    const QString prefix = typed.trimmed();
+    const QStringList all = names();
+    return std::any_of(all.cbegin(), all.cend(), [&](const QString& n) { return n.startsWith(prefix); });
+}
+
+void WorkoutLibrary::copy(const QString& from, const QString& to)
+{
+    store::Table& workout = workoutTable();
+    const QList<qint64> records = recordsOf(workout, from);
+    QList<QList<QPair<QString, QVariant>>> copies;
+    for (qint64 recno : records) {
+        QList<QPair<QString, QVariant>> values;
+        for (const store::Field& f : workout.fields())
+            values.append({f.name, f.name.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0
+                                       ? QVariant(to.trimmed())
+                                       : workout.value(recno, workout.field(f.name))});
+        copies << values;
+    }
+    workout.clearFilter();
+    inOneUnit(m_session, [&] {
+        for (const auto& values : copies)
+            workout.appendRecord(values);
+    });
+}
+
+void WorkoutLibrary::remove(const QString& name)
+{
+    store::Table& workout = workoutTable();
+    const QList<qint64> records = recordsOf(workout, name);
+    workout.clearFilter();
+    inOneUnit(m_session, [&] {
+        for (qint64 recno : records) {
+            workout.go(recno);
+            workout.deleteRecord();
+        }
+    });
+}
+
+void WorkoutLibrary::leave()
+{
+    store::Table& workout = workoutTable();
+    ExactComparison exact(workout);
+    workout.clearFilter();
+    workout.setOrder(QString());
+    const int setField = workout.field(QStringLiteral("SET"));
+    QList<qint64> placeholders;
+    for (workout.goTop(); !workout.eof(); workout.skip())
+        if (trimmedRight(workout.value(setField).toString()).isEmpty())
+            placeholders << workout.recno();
+    if (!placeholders.isEmpty())
+        inOneUnit(m_session, [&] {
+            for (qint64 recno : placeholders) {
+                workout.go(recno);
+                workout.deleteRecord();
+            }
+        });
+    workout.pack();
+}
+
+QString WorkoutLibrary::measure()
+{
+    store::Table& syscom = m_session.GF(QStringLiteral("0"), QStringLiteral("SYSCOM"), false);
+    syscom.goTop();
+    return syscom.eof() ? QString() : syscom.text(QStringLiteral("MEASURE")).trimmed();
+}
+
+QStringList WorkoutLibrary::setDetails(const QString& setName)
+{
+    const QString unit = measure();
+    store::Table& set = setTable();
+    const QList<qint64> records = SetRows::named(set, setName);
+    QStringList lines;
+    for (qint64 recno : records) {
+        set.go(recno);
+        if (lines.isEmpty())
+            lines << QString::number(qRound64(set.number(QStringLiteral("SET_REP")))) + QStringLiteral(" X");
+        lines << QString::number(qRound64(set.number(QStringLiteral("INT_REP")))) + QStringLiteral(" x ") +
+                     QString::number(qRound64(set.number(QStringLiteral("DIST")))) + QLatin1Char(' ') +
+                     set.text(QStringLiteral("STROKE")).trimmed() + QStringLiteral(" @ ") +
+                     set.text(QStringLiteral("DISP_TIME")).trimmed();
+    }
+    if (!records.isEmpty()) {
+        set.go(records.first());
+        lines << QStringLiteral("Total: ") +
+                     QString::number(qRound64(set.number(QStringLiteral("SET_DIST")))) + QLatin1Char(' ') +
+                     unit;
+    }
+    set.setOrder(QString());
+    return lines;
+}
+
+} // namespace vornella::library

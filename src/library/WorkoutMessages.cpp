@@ -1,0 +1,75 @@
+#include "WorkoutMessages.h"
+
+namespace vornella::library {
+
+namespace {
+
+using Dialogs = core::Dialogs;
+
+Dialogs::Message refusal(const QString& text, const QString& title)
+{
+    return {text, title, Dialogs::Icon::Stop, Dialogs::Buttons::Ok, Dialogs::Answer::Ok};
+}
+
+} // namespace
+
+WorkoutMessages::Message WorkoutMessages::noWorkouts()
+{
+    return {QStringLiteral("THERE ARE NO WORKOUTS ENTERED. PLEASE TYPE A NEW WORKOUT NAME INTO THE TEXT BOX"),
+            QStringLiteral("NO WORKOUTS ENTERED"), Dialogs::Icon::Information, Dialogs::Buttons::Ok,
+            Dialogs::Answer::Ok};
+}
+
+WorkoutMessages::Message WorkoutMessages::blankWorkoutName()
+{
+    return refusal(QStringLiteral("You can not have a blank workout name"),
+                   QStringLiteral("ERROR... Blank workout name"));
+}
+
+WorkoutMessages::Message WorkoutMessages::workoutNameUsed()
+{
+    return refusal(
+        QStringLiteral("This workout name is already being used, please select a different workout name."),
+        QStringLiteral("ERROR...Workout name already used"));
+}
+
+WorkoutMessages::Message WorkoutMessages::copyNameExists()
+{
+    return refusal(QStringLiteral("THIS NAME ALREADY EXISTS, PLEASE CHOOSE A DIFFERENT NAME"),
+                   QStringLiteral("ERROR...Duplicate Workout name"));
+}
+
+WorkoutMessages::Message WorkoutMessages::removeSets()
+{
+    return {QStringLiteral("ARE YOU SURE YOU WANT TO REMOVE SET(S) FROM THE WORKOUT?"),
+            QStringLiteral("DELETE SET FROM WORKOUT"), Dialogs::Icon::Question, Dialogs::Buttons::YesNo,
+            Dialogs::Answer::No};
+}
+
+WorkoutMessages::Message WorkoutMessages::loseWorkout()
+{
+    return {QStringLiteral("YOU WILL LOOSE THE CURRENT WORKOUT, ARE YOU SURE YOU WANT TO DO THIS?"),
+            QStringLiteral("CANCEL"), Dialogs::Icon::Stop, Dialogs::Buttons::YesNo, Dialogs::Answer::No};
+}
+
+WorkoutMessages::Message WorkoutMessages::deleteWorkout(const QString& name)
+{
+    return {QStringLiteral("Are you sure you want to delete the workout ") + name.trimmed().toUpper() +
+                QLatin1Char('?'),
+            QStringLiteral("DELETE WORKOUT"), Dialogs::Icon::Question, Dialogs::Buttons::YesNo,
+            Dialogs::Answer::No};
+}
+
+WorkoutMessages::Message WorkoutMessages::workoutTooLarge()
+{
+    return refusal(QStringLiteral("THIS WORKOUT IS TOO LARGE TO STORE. PLEASE REMOVE SOME SETS."),
+                   QStringLiteral("ERROR... Workout too large"));
+}
+
+WorkoutMessages::Message WorkoutMessages::startTimeInvalid()
+{
+    return refusal(QStringLiteral("PLEASE ENTER A START TIME FROM 12:00 TO 11:59 AND CHOOSE AM OR PM."),
+                   QStringLiteral("ERROR... Start time"));
+}
+
+} // namespace vornella::library

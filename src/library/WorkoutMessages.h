@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+namespace vornella::library {
+
+// The message boxes of the workout editor, word for word as coaches know them. Questions that
+// destroy something default to the answer that keeps it.
+struct WorkoutMessages
+{
+    using Message = core::Dialogs::Message;
+
+    static Message noWorkouts();
+    static Message blankWorkoutName();
+    static Message workoutNameUsed();
+    static Message copyNameExists();
+    static Message removeSets();
+    static Message loseWorkout();
+    static Message deleteWorkout(const QString& name);
+    static Message workoutTooLarge();
+    static Message startTimeInvalid();
+};
+
+} // namespace vornella::library
