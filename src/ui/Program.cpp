@@ -200,7 +200,8 @@ void Program::shutDown()
 
 void Program::openSystemScreen()
 {
-    if (m_system != nullptr) {
+    // A screen that was closed is on its way out (deleted later); a new one takes its place.
+    if (m_system != nullptr && m_system->isVisible()) {
         m_system->showMaximized();
         m_system->raise();
         m_system->activateWindow();
@@ -209,6 +210,11 @@ void Program::openSystemScreen()
     m_system = new SystemScreen(*m_context, m_mainWindow.get());
     connect(m_system, &SystemScreen::settingsReloaded, this, &Program::settingsChanged);
     m_system->showMaximized();
+}
+
+SystemScreen* Program::systemScreen() const
+{
+    return m_system.data();
 }
 
 void Program::reindex()

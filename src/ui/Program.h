@@ -57,7 +57,7 @@ public:
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
     MainMenu* menu() const { return m_menu; }
     HelpWindow* help() const { return m_help; }
-    SystemScreen* systemScreen() const { return m_system; }
+    SystemScreen* systemScreen() const;
     ProgramContext& context() { return *m_context; }
     CapsLock& capsLock() { return m_capsLock; }
 

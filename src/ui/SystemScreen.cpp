@@ -160,6 +160,14 @@ SystemScreen::SystemScreen(ProgramContext& context, QWidget* parent)
     connect(m_exit, &QPushButton::clicked, this, &SystemScreen::exitScreen);
 }
 
+SystemScreen::~SystemScreen()
+{
+    // Children that lose the focus while the window is taken down must not write any more.
+    m_manufacturer->removeEventFilter(this);
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
+
 store::Table& SystemScreen::record()
 {
     store::Table& syscom = m_context.session.GF(QStringLiteral("0"), QStringLiteral("SYSCOM"), false);
@@ -348,6 +356,8 @@ void SystemScreen::numericClicked()
 
 void SystemScreen::spinnerLeft(QSpinBox* box, const QString& field)
 {
+    // What was typed but not yet taken (the box is left by Exit or the close box).
+    box->interpretText();
     const int value = onGrid(box);
     if (value != box->value()) {
         const bool loading = m_loading;

@@ -29,6 +29,7 @@ class SystemScreen : public QWidget
 
 public:
     SystemScreen(ProgramContext& context, QWidget* parent = nullptr);
+    ~SystemScreen() override;
 
     static QStringList manufacturers();
 
