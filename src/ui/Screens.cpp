@@ -1,15 +1,30 @@
 #include "Screens.h"
 
+#include "library/EditingValues.h"
 #include "MainMenu.h"
 #include "ProgramContext.h"
+#include "SetMain.h"
+
+#include <memory>
+#include <QPointer>
 
 namespace vornella::ui {
 
 void connectScreens(MainMenu& menu, ProgramContext& context)
 {
-    // menu.connect(MainMenu::Names::sets, [&context] { ... open set_main ... });
-    (void)menu;
-    (void)context;
+    // The editing values the library screens share live as long as the menu's handlers.
+    auto editing = std::make_shared<library::EditingValues>();
+    auto setMain = std::make_shared<QPointer<SetMain>>();
+    menu.connect(MainMenu::Names::sets, [&context, editing, setMain] {
+        if (!*setMain) {
+            *setMain = new SetMain(context.session, *editing, context.dialogs, context.settings.main_dir,
+                                   context.mainWindow);
+            (*setMain)->show();
+            (*setMain)->start();
+        }
+        (*setMain)->raise();
+        (*setMain)->activateWindow();
+    });
 }
 
 } // namespace vornella::ui

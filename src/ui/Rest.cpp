@@ -1,0 +1,79 @@
+#include "Rest.h"
+
+#include "HelpWindow.h"
+#include "library/EditingValues.h"
+#include "library/TimeEntry.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace vornella::ui {
+
+Rest::Rest(library::EditingValues& values, QWidget* parent) : QDialog(parent), m_values(values)
+{
+    setObjectName(QStringLiteral("rest"));
+    setWindowTitle(QStringLiteral("Enter Rest Interval"));
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The help topic of every control: the children inherit it from the window.
+    setProperty(HelpWindow::topicProperty, int(HelpWindow::RestInterval));
+
+    auto* label = new QLabel(QStringLiteral("ENTER LENGTH OF REST"), this);
+    label->setObjectName(QStringLiteral("lblREST"));
+    m_time = new QLineEdit(this);
+    m_time->setObjectName(QStringLiteral("txtREST"));
+    m_time->setMaxLength(6);
+    m_time->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^ {0,5}\\d{0,5}$|^ {0,2}\\d{0,3}:\\d{0,2}$")), m_time));
+    m_time->setText(m_values.IREST);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("CANCEL"), this);
+    cancel->setObjectName(QStringLiteral("btnCANCEL"));
+    cancel->setAutoDefault(false);
+    auto* note = new QLabel(QStringLiteral("PRESS F1 FOR HELP"), this);
+    note->setObjectName(QStringLiteral("lblHELP"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(label, 0, 0, 1, 2);
+    grid->addWidget(m_time, 1, 0, 1, 2);
+    grid->addWidget(ok, 2, 0);
+    grid->addWidget(cancel, 2, 1);
+    grid->addWidget(note, 3, 0, 1, 2);
+
+    connect(m_time, &QLineEdit::editingFinished, this, &Rest::timeLeft);
+    connect(ok, &QPushButton::clicked, this, &Rest::ok);
+    connect(cancel, &QPushButton::clicked, this, &Rest::reject);
+}
+
+void Rest::timeLeft()
+{
+    const auto entry = library::TimeEntry::fromTyped(m_time->text());
+    m_values.IREST = entry.display;
+    m_values.ISEC = entry.seconds;
+    m_time->setText(entry.display);
+}
+
+void Rest::ok()
+{
+    // The box may not have been left yet (OK by Enter or by a click that took no focus).
+    timeLeft();
+    if (onOk)
+        onOk();
+    onCancel = nullptr;
+    done(QDialog::Accepted);
+}
+
+void Rest::reject()
+{
+    if (onCancel)
+        onCancel();
+    onCancel = nullptr;
+    QDialog::reject();
+}
+
+} // namespace vornella::ui

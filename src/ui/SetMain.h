@@ -1,0 +1,186 @@
+#pragma once
+
+#include "library/IntervalRow.h"
+#include "library/SetLibrary.h"
+
+#include <functional>
+#include <QPointer>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vornella::core {
+class Dialogs;
+}
+namespace vornella::library {
+struct EditingValues;
+}
+namespace vornella::store {
+class Session;
+}
+
+namespace vornella::ui {
+
+class Rest;
+
+// `set_main`, the set editor ("Set Information"): lists the categories and their sets, shows the
+// chosen set's interval rows with its totals, and adds, edits, copies, deletes and prints sets. The
+// rows being entered live in the interval list until DONE stores the set in one unit of work. The
+// editing values are the program-wide ones handed in, so the workout editor and the searches can
+// drive this screen through its public procedures.
+class SetMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SetMain(store::Session& session, library::EditingValues& values, core::Dialogs& dialogs,
+            const QString& mainDir, QWidget* parent = nullptr);
+    ~SetMain() override;
+
+    // Builds the lists as the screen opens; on an empty library, says so and starts an add.
+    void start();
+
+    // The procedures other screens call.
+    void catlstbld();
+    void setlstbld();
+    void chooseSet(); // the set chooser's click: shows ISET and enables the set buttons
+    void dispset();
+    void lencalc();
+    void addSet();  // "Add Set"
+    void editSet(); // "Edit Set" of the set named by ICAT and ISET
+
+    // What this screen asks of the screens around it; each may be left empty.
+    std::function<void()> openSearch;         // the set search, argument "SET"
+    std::function<bool()> workoutEditorOpen;  // whether the workout editor is open
+    std::function<void()> workoutEditorExit;  // its bldset and refresh, as this screen's Exit ends
+    std::function<void()> workoutEditorAdded; // its bldcat, bldset and refresh after an add
+    // The set report over the rows of the set on screen; preview first when asked.
+    std::function<void(const QString& category, const QString& name, int copies, bool preview)> printSet;
+
+    bool closeBoxEnabled() const { return !m_nameRefused; }
+    Rest* restDialog() const;
+    QList<library::IntervalRow> rows() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void showBrowse();
+    void setBrowseButtonsShown(bool shown);
+    void setSetButtonsEnabled(bool enabled);
+    void rebuildSetChooser();
+    void showSet(const QString& category, const QString& name);
+    void showTotals(const QString& yards, const QString& time);
+    void clearList();
+    QTreeWidgetItem* itemWithId(int id) const;
+    void putRow(const library::IntervalRow& row);
+    int nextRowId() const;
+    void loadEntryDefaults();
+    void readEntryPanel();
+    bool countDown() const;
+    void markRefused(QWidget* box, bool refused);
+    void setNameRefused(bool refused);
+
+    void categoryClicked(int index);
+    void categoryBoxLeft();
+    void editcat(const QString& oldCategory, const QString& newCategory);
+    void setClicked(int index);
+    bool nameCheck();
+    void timeEntered();
+    void enterClicked();
+    void pauseClicked();
+    void restClicked();
+    void restAccepted();
+    void intervalDone();
+    void setDoneClicked();
+    void setCancelClicked();
+    void searchClicked();
+    void cancelAdd();
+    void rowDoubleClicked(QTreeWidgetItem* item);
+    void addIntervalClicked();
+    void deleteIntervalClicked();
+    void doneEditClicked();
+    void setRepeatsLeft();
+    void deleteSetClicked();
+    void copySetClicked();
+    void copyToConfirmed();
+    void endCopy(const QString& show);
+    void printSetClicked();
+    void printClicked();
+    void printDoneClicked();
+    void exitClicked();
+    bool refuseSave(library::SetLibrary::SaveResult result);
+
+    store::Session& m_session;
+    library::EditingValues& m_values;
+    core::Dialogs& m_dialogs;
+    library::SetLibrary m_library;
+    QString m_graphics;
+    QString m_editedCategory; // the stored category of the set being edited
+    bool m_nameRefused = false;
+    bool m_copying = false;
+    bool m_exited = false;
+    bool m_enteringCategory = false;
+    QPointer<Rest> m_rest;
+
+    QLabel* m_categoryLabel;
+    QComboBox* m_category;
+    QLineEdit* m_categoryBox;
+    QLabel* m_setLabel;
+    QComboBox* m_set;
+    QLineEdit* m_setName;
+    QPushButton* m_search;
+    QTreeWidget* m_list;
+    QLabel* m_yardsLabel;
+    QLineEdit* m_yards;
+    QLabel* m_timeLabel;
+    QLineEdit* m_time;
+    QLabel* m_setRepLabel;
+    QLineEdit* m_setRep;
+    QLabel* m_timesLabel;
+    QPushButton* m_addSet;
+    QPushButton* m_editSet;
+    QPushButton* m_deleteSet;
+    QPushButton* m_copySet;
+    QPushButton* m_printSet;
+    QPushButton* m_exit;
+    QWidget* m_entry;
+    QSpinBox* m_intRep;
+    QSpinBox* m_dist;
+    QLineEdit* m_stroke;
+    QLineEdit* m_onTime;
+    QGroupBox* m_countDir;
+    QRadioButton* m_countUp;
+    QRadioButton* m_countDown;
+    QPushButton* m_enter;
+    QPushButton* m_pause;
+    QPushButton* m_insertRest;
+    QLabel* m_spinnerLabel;
+    QSpinBox* m_setRepSpinner;
+    QPushButton* m_setDone;
+    QPushButton* m_setCancel;
+    QPushButton* m_addInterval;
+    QPushButton* m_deleteInterval;
+    QPushButton* m_doneEdit;
+    QLabel* m_copyToLabel;
+    QLineEdit* m_copyTo;
+    QWidget* m_print;
+    QSpinBox* m_copies;
+    QCheckBox* m_preview;
+    QPushButton* m_printButton;
+    QPushButton* m_printDone;
+    QLineEdit* m_status;
+};
+
+} // namespace vornella::ui
