@@ -342,6 +342,7 @@ void SetMain::rebuildSetChooser()
 
 void SetMain::setlstbld()
 {
+    m_category->setCurrentIndex(m_category->findText(m_values.ICAT));
     m_values.ISET = m_library.setNames(m_values.ICAT).value(0);
     rebuildSetChooser();
     if (m_values.ISET.isEmpty()) {
@@ -575,8 +576,27 @@ void SetMain::categoryClicked(int index)
         m_setName->setFocus();
         return;
     }
-    if (chosen != m_editedCategory)
+    if (chosen != m_editedCategory) {
         editcat(m_editedCategory, chosen);
+        rebuildCategoriesKeepingSet();
+    }
+}
+
+void SetMain::rebuildCategoriesKeepingSet()
+{
+    // The edited set stays on screen: the rebuilt list must not choose another one.
+    const QString name = m_values.ISET;
+    m_values.NEWCAT.clear();
+    catlstbld();
+    m_values.ICAT = m_editedCategory;
+    m_values.ISET = name;
+    m_category->setCurrentIndex(m_category->findText(m_editedCategory));
+}
+
+void SetMain::refreshChoosers()
+{
+    m_category->setCurrentIndex(m_category->findText(m_values.ICAT));
+    m_set->setCurrentIndex(m_set->findText(m_values.ISET));
 }
 
 void SetMain::categoryBoxLeft()
@@ -600,10 +620,7 @@ void SetMain::categoryBoxLeft()
     } else {
         if (typed != m_editedCategory)
             editcat(m_editedCategory, typed);
-        m_values.NEWCAT.clear();
-        catlstbld();
-        m_values.ICAT = m_editedCategory;
-        m_category->setCurrentIndex(m_category->findText(m_editedCategory));
+        rebuildCategoriesKeepingSet();
     }
     m_setName->setEnabled(true);
     m_setName->setFocus();

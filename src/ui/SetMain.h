@@ -53,6 +53,8 @@ public:
     void catlstbld();
     void setlstbld();
     void chooseSet(); // the set chooser's click: shows ISET and enables the set buttons
+    // Shows ICAT and ISET as chosen in the two choosers without rebuilding them.
+    void refreshChoosers();
     void dispset();
     void lencalc();
     void addSet();  // "Add Set"
@@ -95,6 +97,7 @@ private:
     void categoryClicked(int index);
     void categoryBoxLeft();
     void editcat(const QString& oldCategory, const QString& newCategory);
+    void rebuildCategoriesKeepingSet();
     void setClicked(int index);
     bool nameCheck();
     void timeEntered();

@@ -419,6 +419,38 @@ private slots:
         QCOMPARE(combo("cmbSETNAME")->currentText(), QString("BIG PYRAMID"));
     }
 
+    void theNameIsCheckedAsItReachesThirtyCharacters()
+    {
+        open();
+        button("btnADDSET")->click();
+        choose("cmbCATEGORY", "MAIN");
+        QLineEdit* name = box("txtSETNAME");
+        name->setFocus();
+        QTest::keyClicks(name, QString(29, 'A'));
+        QVERIFY(name->isVisible());
+        QTest::keyClicks(name, "B");
+        QTRY_VERIFY(control<QWidget>("fraENTRY")->isVisible());
+        QCOMPARE(m_values.ESET, QString(29, 'A') + "B");
+        QVERIFY(m_dialogs.asked.isEmpty());
+    }
+
+    void aSearchHandsBackASet()
+    {
+        open();
+        // What the set search does with a pick: ICAT, ISET and ESET, the set list, the chooser's click.
+        m_values.ICAT = "MAIN";
+        m_values.ISET = m_values.ESET = "PYRAMID";
+        m_screen->refreshChoosers();
+        m_screen->setlstbld();
+        m_values.ISET = "PYRAMID";
+        m_screen->refreshChoosers();
+        m_screen->chooseSet();
+        QCOMPARE(combo("cmbCATEGORY")->currentText(), QString("MAIN"));
+        QCOMPARE(items("cmbSETNAME"), QStringList({"10X100 ON 1:30", "3 ROUNDS 4X50", "PYRAMID"}));
+        QCOMPARE(combo("cmbSETNAME")->currentText(), QString("PYRAMID"));
+        QCOMPARE(list()->topLevelItemCount(), 5);
+    }
+
     void copyChecksThePrefixWithinTheCategory()
     {
         open();
@@ -509,7 +541,11 @@ private slots:
         // Written at once, before DONE.
         QCOMPARE(stored("KICK", "PYRAMID").size(), 5);
         QCOMPARE(stored("KICK", "10X100 ON 1:30").size(), 1);
+        QVERIFY(!items("cmbCATEGORY").contains("MAIN"));
+        const auto asked = m_dialogs.asked.size();
         button("btnDONEEDIT")->click();
+        QCOMPARE(m_dialogs.asked.size(), asked);
+        QVERIFY(!m_values.EDIT_SET);
         QVERIFY(!items("cmbCATEGORY").contains("MAIN"));
         QCOMPARE(combo("cmbCATEGORY")->currentText(), QString("KICK"));
         QCOMPARE(items("cmbSETNAME"),
@@ -528,8 +564,15 @@ private slots:
         QCOMPARE(combo("cmbCATEGORY")->currentText(), QString("LADDERS"));
         QCOMPARE(stored("LADDERS", "PYRAMID").size(), 5);
         QCOMPARE(stored("MAIN", "10X100 ON 1:30").size(), 1);
+        QCOMPARE(m_values.ISET, QString("PYRAMID"));
+        QCOMPARE(items("cmbCATEGORY").first(), QString("NEW CATEGORY"));
+        QVERIFY(items("cmbCATEGORY").contains("LADDERS"));
+        const auto asked = m_dialogs.asked.size();
         button("btnDONEEDIT")->click();
+        QCOMPARE(m_dialogs.asked.size(), asked);
+        QVERIFY(!m_values.EDIT_SET);
         QCOMPARE(stored("LADDERS", "PYRAMID").size(), 5);
+        QCOMPARE(combo("cmbCATEGORY")->currentText(), QString("LADDERS"));
         QCOMPARE(combo("cmbSETNAME")->currentText(), QString("PYRAMID"));
     }
 
