@@ -206,8 +206,8 @@ void ScoreboardSetup::close(bool runScreenFollows)
     for (int n = 1; n <= 10; ++n)
         m_session.close(LaneFiles::area(n));
     m_session.close(kTemp);
-    if (!runScreenFollows)
-        m_session.closeAll();
+    // SET and WORKOUT stay open: the library screens that may be open beside this one read them.
+    (void)runScreenFollows;
 }
 
 } // namespace vornella::run

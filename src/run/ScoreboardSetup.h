@@ -52,7 +52,7 @@ public:
     // One lane's file from its workout (or empty).
     void buildLane(int n);
 
-    // Closes the lane files; unless the run screen follows, every other table as well.
+    // Closes the lane files and TEMP, whether or not the run screen follows.
     void close(bool runScreenFollows);
 
 private:

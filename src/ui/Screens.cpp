@@ -3,6 +3,8 @@
 #include "library/EditingValues.h"
 #include "MainMenu.h"
 #include "ProgramContext.h"
+#include "Runscbd.h"
+#include "ScbSetup.h"
 #include "SetMain.h"
 
 #include <memory>
@@ -25,6 +27,8 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
         (*setMain)->raise();
         (*setMain)->activateWindow();
     });
+    menu.connect(MainMenu::Names::setupScoreboard, [&context] { ScbSetup::open(context); });
+    menu.connect(MainMenu::Names::runScoreboard, [&context] { Runscbd::open(context); });
 }
 
 } // namespace vornella::ui

@@ -57,7 +57,9 @@ void TestScoreboardSetup::buildsTheWorkedExample()
     QCOMPARE(t->number(QStringLiteral("TIME")), 90.0);
     QCOMPARE(t->number(QStringLiteral("SET_REP")), 2.0);
     QVERIFY(QFile::exists(lib.session->tablePath(QStringLiteral("TEMP"))));
-    QVERIFY(lib.session->openAreas().isEmpty());
+    for (int area : lib.session->openAreas())
+        QVERIFY2(area < 11 || area > 20, qPrintable(QString::number(area)));
+    QVERIFY(lib.session->table(QStringLiteral("TEMP")) == nullptr);
 }
 
 void TestScoreboardSetup::sameSetTwiceInARowAndAtTwoPlaces()

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "run/LaneView.h"
+#include "run/ScoreboardRun.h"
+
+#include <array>
+#include <memory>
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace vornella::core {
+class Dialogs;
+struct SysSettings;
+} // namespace vornella::core
+namespace vornella::store {
+class Session;
+}
+namespace vornella::board {
+class Scoreboard;
+}
+namespace vornella::run {
+class RunClock;
+}
+
+namespace vornella::ui {
+
+struct ProgramContext;
+
+// `runscbd`, the run-scoreboard screen ("RUN WORKOUTS ON SCOREBOARD", screen name RUNSCBD): one
+// row of controls per lane line over the lane files built by the setup, driving the lane run
+// engine with its 90 ms timer TMRCLOCK and turning the coach's clicks into the engine's lane events.
+// Modal while it is open; it owns the board port and releases it when it closes.
+class Runscbd : public QDialog, private run::LaneView
+{
+    Q_OBJECT
+
+public:
+    // Without a clock the screen runs on the machine's monotonic clock.
+    Runscbd(store::Session& session, core::SysSettings& settings, board::Scoreboard& board,
+            core::Dialogs& dialogs, const run::RunClock* clock = nullptr, QWidget* parent = nullptr);
+    ~Runscbd() override;
+
+    // Opens the lanes and the board and starts the clock; false when the board did not open (the
+    // user was told, and the screen is to be closed).
+    bool start();
+
+    // Opens the screen over the main window, modal and maximised.
+    static void open(ProgramContext& context);
+
+    // One call of TMRCLOCK.
+    void timerCall();
+
+    run::LaneRunEngine& engine() { return m_run.engine(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
+
+private:
+    struct Lane
+    {
+        QFrame* row = nullptr;
+        QPushButton* button = nullptr;
+        QLineEdit* status = nullptr;
+        QLineEdit* workout = nullptr;
+        QComboBox* sets = nullptr;
+        QLineEdit* dist = nullptr;
+        QLineEdit* stroke = nullptr;
+        QLineEdit* on = nullptr;
+        QLineEdit* time = nullptr;
+        QLineEdit* setReps = nullptr;
+        QLineEdit* intReps = nullptr;
+        QComboBox* intervals = nullptr;
+        QCheckBox* hold = nullptr;
+    };
+
+    void build();
+    void fillSetList(int n);
+    void showLane(int n);
+    void enableLane(int n, bool rows);
+    void onLeft(int n);
+    void exitScreen();
+    void finish(bool exitButton);
+
+    void refreshLane(int lane) override;
+    void moveIntervalList(int lane) override;
+    void recolourStatus(int lane) override;
+
+    std::unique_ptr<run::RunClock> m_ownClock;
+    run::ScoreboardRun m_run;
+    std::array<Lane, 11> m_lanes{};
+    QPushButton* m_start = nullptr;
+    QCheckBox* m_stopAfterSet = nullptr;
+    QPushButton* m_exit = nullptr;
+    QTimer* m_timer = nullptr;
+    bool m_finished = false;
+    bool m_exitButton = false;
+};
+
+} // namespace vornella::ui

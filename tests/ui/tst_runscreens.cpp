@@ -1,0 +1,408 @@
+// The scoreboard setup and the run-scoreboard screen driven offscreen by their control names: two
+// lanes set up and run on the virtual board with a manual clock, the lane events of the run screen,
+// the ON box, and the lane boxes and workout list of the setup.
+#include "board/Scoreboard.h"
+#include "board/SerialPorts.h"
+#include "core/ScriptedDialogs.h"
+#include "LibraryFixture.h"
+#include "run/ManualRunClock.h"
+#include "ui/Runscbd.h"
+#include "ui/ScbSetup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace vornella;
+
+namespace {
+
+// The library of the worked example plus a workout whose second lane starts with a PAUSE row.
+struct Screens
+{
+    LibraryFixture lib;
+    core::ScriptedDialogs dialogs;
+    board::SerialPorts ports{lib.installation.mainDir()};
+    board::Scoreboard board{lib.settings, ports, dialogs};
+    run::ManualRunClock clock;
+    QByteArray sent;
+
+    Screens()
+    {
+        lib.addWorkedExample();
+        lib.addSet({{"MISC", "WAIT", 1, 1, 0, "PAUSE", 0}, {"MISC", "WAIT", 1, 2, 50, "FLY", 45}});
+        lib.addWorkout("PAUSED", {"WAIT"});
+        QObject::connect(ports.virtualBoard(), &board::VirtualBoardLink::received,
+                         [this](const QByteArray& b) { sent += b; });
+    }
+
+    // Lanes as the setup's OK leaves them.
+    void setUp(const QStringList& workouts)
+    {
+        run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
+        setup.open();
+        for (int n = 1; n <= workouts.size(); ++n)
+            setup.setLane(n, workouts.at(n - 1));
+        setup.build();
+        setup.close(false);
+    }
+
+    std::unique_ptr<ui::Runscbd> runScreen()
+    {
+        auto screen = std::make_unique<ui::Runscbd>(*lib.session, lib.settings, board, dialogs, &clock);
+        if (!screen->start())
+            return nullptr;
+        // The test moves the clock itself, one timer call at a time.
+        screen->findChild<QTimer*>("TMRCLOCK")->stop();
+        screen->show();
+        return screen;
+    }
+
+    void seconds(ui::Runscbd& screen, int k)
+    {
+        const long long target = screen.engine().countedSeconds() + k;
+        while (screen.engine().countedSeconds() < target) {
+            clock.advance(0.09);
+            screen.timerCall();
+        }
+    }
+};
+
+template <typename T> T* child(QWidget& w, const QString& name)
+{
+    T* c = w.findChild<T*>(name);
+    if (!c)
+        qFatal("no control %s", qPrintable(name));
+    return c;
+}
+
+QString text(QWidget& w, const QString& name)
+{
+    return child<QLineEdit>(w, name)->text();
+}
+
+QColor background(QWidget& w, const QString& name)
+{
+    const QString sheet = child<QLineEdit>(w, name)->styleSheet();
+    const qsizetype at = sheet.indexOf('#');
+    return at < 0 ? QColor() : QColor(sheet.mid(at, 7));
+}
+
+} // namespace
+
+class TestRunScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void setUpTwoLanesAndRunThem();
+    void setupRefusesAnUnknownWorkout();
+    void setupClearAll();
+    void choosingForTheLastLaneKeepsFocus();
+    void startAllLeavesPauseAlone();
+    void holdAndRelease();
+    void pickAnotherSet();
+    void editTheOnBox_data();
+    void editTheOnBox();
+    void lanesShownFollowTheLines();
+    void notSetUp();
+    void exitClearsTheBoard();
+};
+
+void TestRunScreens::setUpTwoLanesAndRunThem()
+{
+    Screens s;
+    {
+        ui::ScbSetup setup(*s.lib.session, s.lib.settings, s.dialogs);
+        setup.start();
+        setup.show();
+        QApplication::setActiveWindow(&setup);
+        QVERIFY(QTest::qWaitForWindowActive(&setup));
+        QCOMPARE(setup.windowTitle(), QStringLiteral("SET UP WORKOUTS ON SCOREBOARD"));
+        QVERIFY(child<QLineEdit>(setup, "LANE8")->isVisibleTo(&setup));
+        QVERIFY(!child<QLineEdit>(setup, "LANE9")->isVisibleTo(&setup));
+        auto* list = child<QComboBox>(setup, "IWORK");
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->itemText(0), QStringLiteral("EXAMPLE"));
+        // Lane 1 typed, lane 2 chosen from the list.
+        auto* lane1 = child<QLineEdit>(setup, "LANE1");
+        QVERIFY(lane1->hasFocus());
+        QTest::keyClicks(lane1, "EXAMPLE");
+        child<QLineEdit>(setup, "LANE2")->setFocus();
+        QCOMPARE(setup.setup().LANEX, 2);
+        emit list->activated(0);
+        QCOMPARE(text(setup, "LANE2"), QStringLiteral("EXAMPLE"));
+        QVERIFY(child<QLineEdit>(setup, "LANE3")->hasFocus());
+        QVERIFY(s.dialogs.asked.isEmpty());
+        QSignalSpy run(&setup, &ui::ScbSetup::runScoreboard);
+        QTest::mouseClick(child<QPushButton>(setup, "cmdRunScoreboard"), Qt::LeftButton);
+        QCOMPARE(run.size(), 1);
+        QVERIFY(!setup.isVisible());
+    }
+    QCOMPARE(s.lib.laneRows(1).size(), 3);
+    QCOMPARE(s.lib.laneRows(2).size(), 3);
+
+    auto screen = s.runScreen();
+    QVERIFY(screen);
+    QCOMPARE(screen->windowTitle(), QStringLiteral("RUN WORKOUTS ON SCOREBOARD"));
+    QCOMPARE(text(*screen, "TXTWK1"), QStringLiteral("EXAMPLE"));
+    QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("STOP"));
+    QCOMPARE(background(*screen, "TXTST1"), QColor(255, 0, 0));
+    QCOMPARE(text(*screen, "TXTON1"), QStringLiteral(" 1:30"));
+    QCOMPARE(text(*screen, "DIST1"), QStringLiteral("100"));
+    QCOMPARE(text(*screen, "STROKE1"), QStringLiteral("FREE"));
+    QCOMPARE(text(*screen, "TXTIS1"), QStringLiteral(" 2/ 2"));
+    QCOMPARE(text(*screen, "TXTIR1"), QStringLiteral(" 4/ 4"));
+    QCOMPARE(child<QComboBox>(*screen, "CMBSET1")->currentText(), QStringLiteral("WARM"));
+    QCOMPARE(child<QComboBox>(*screen, "CMBINT1")->count(), 2);
+    QVERIFY(!child<QPushButton>(*screen, "btnLANE3")->isEnabled());
+    QCOMPARE(child<QPushButton>(*screen, "btnLANE1")->toolTip(),
+             QStringLiteral("PRESS TO START OR STOP LANE"));
+
+    QTest::mouseClick(child<QPushButton>(*screen, "btnLANE1"), Qt::LeftButton);
+    s.seconds(*screen, 3);
+    QTest::mouseClick(child<QPushButton>(*screen, "btnLANE2"), Qt::LeftButton);
+    s.seconds(*screen, 2);
+    QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("RUN"));
+    QCOMPARE(background(*screen, "TXTST1"), QColor(0, 255, 0));
+    QCOMPARE(text(*screen, "TIME1"), QStringLiteral(" 1:25"));
+    QCOMPARE(text(*screen, "TIME2"), QStringLiteral(" 1:28"));
+    s.seconds(*screen, 85);
+    QCOMPARE(text(*screen, "TXTIR1"), QStringLiteral(" 3/ 4"));
+    QVERIFY(s.sent.contains("\x02"
+                            "220 4X 100FREE 1:30\x03"));
+    screen->close();
+}
+
+void TestRunScreens::setupRefusesAnUnknownWorkout()
+{
+    Screens s;
+    ui::ScbSetup setup(*s.lib.session, s.lib.settings, s.dialogs);
+    setup.start();
+    setup.show();
+    QApplication::setActiveWindow(&setup);
+    QVERIFY(QTest::qWaitForWindowActive(&setup));
+    auto* lane4 = child<QLineEdit>(setup, "LANE4");
+    lane4->setFocus();
+    QTest::keyClicks(lane4, "NOSUCH");
+    child<QLineEdit>(setup, "LANE5")->setFocus();
+    QCOMPARE(s.dialogs.asked.size(), 1);
+    QCOMPARE(s.dialogs.asked.first().text,
+             QStringLiteral("THE WORKOUT IN LANE 4 DOES NOT EXIST, PLEASE CHOOSE A WORKOUT FROM THE LIST."));
+    QVERIFY(lane4->text().isEmpty());
+    QVERIFY(child<QComboBox>(setup, "IWORK")->hasFocus());
+    QTest::mouseClick(child<QPushButton>(setup, "cmdOK"), Qt::LeftButton);
+    QVERIFY(s.lib.laneRows(4).isEmpty());
+}
+
+void TestRunScreens::setupClearAll()
+{
+    Screens s;
+    s.setUp({"EXAMPLE", "EXAMPLE"});
+    ui::ScbSetup setup(*s.lib.session, s.lib.settings, s.dialogs);
+    setup.start();
+    setup.show();
+    QCOMPARE(text(setup, "LANE2"), QStringLiteral("EXAMPLE"));
+    s.dialogs.answers.enqueue(core::Dialogs::Answer::Yes);
+    QTest::mouseClick(child<QPushButton>(setup, "cmdClearAll"), Qt::LeftButton);
+    QVERIFY(text(setup, "LANE2").isEmpty());
+    QVERIFY(s.lib.laneRows(2).isEmpty()); // at once, before OK
+    setup.close();
+    QVERIFY(s.lib.laneRows(1).isEmpty());
+}
+
+void TestRunScreens::choosingForTheLastLaneKeepsFocus()
+{
+    Screens s;
+    ui::ScbSetup setup(*s.lib.session, s.lib.settings, s.dialogs);
+    setup.start();
+    setup.show();
+    QApplication::setActiveWindow(&setup);
+    QVERIFY(QTest::qWaitForWindowActive(&setup));
+    auto* last = child<QLineEdit>(setup, "LANE8");
+    last->setFocus();
+    emit child<QComboBox>(setup, "IWORK")->activated(1);
+    QCOMPARE(last->text(), QStringLiteral("PAUSED"));
+    QVERIFY(last->hasFocus());
+    setup.close(); // closed without OK: nothing written
+    QVERIFY(s.lib.laneRows(8).isEmpty());
+}
+
+void TestRunScreens::startAllLeavesPauseAlone()
+{
+    Screens s;
+    s.setUp({"EXAMPLE", "PAUSED"});
+    auto screen = s.runScreen();
+    QCOMPARE(text(*screen, "TXTST2"), QStringLiteral("PAUSE"));
+    QCOMPARE(background(*screen, "TXTST2"), QColor(255, 255, 0));
+    auto* start = child<QPushButton>(*screen, "cmdstart");
+    QCOMPARE(start->text(), QStringLiteral("START ALL"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    QCOMPARE(start->text(), QStringLiteral("STOP ALL"));
+    QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("RUN"));
+    QCOMPARE(text(*screen, "TXTST2"), QStringLiteral("PAUSE"));
+    QTest::mouseClick(child<QPushButton>(*screen, "btnLANE2"), Qt::LeftButton);
+    s.seconds(*screen, 1);
+    QCOMPARE(text(*screen, "TXTST2"), QStringLiteral("RUN"));
+    QCOMPARE(text(*screen, "STROKE2"), QStringLiteral("FLY"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("STOP"));
+    QCOMPARE(text(*screen, "TXTST2"), QStringLiteral("STOP"));
+}
+
+void TestRunScreens::holdAndRelease()
+{
+    Screens s;
+    s.setUp({"EXAMPLE"});
+    auto screen = s.runScreen();
+    QTest::mouseClick(child<QPushButton>(*screen, "btnLANE1"), Qt::LeftButton);
+    s.seconds(*screen, 100);
+    QCOMPARE(text(*screen, "TXTIR1"), QStringLiteral(" 3/ 4"));
+    auto* hold = child<QCheckBox>(*screen, "CHKHOLD1");
+    s.sent.clear();
+    hold->click();
+    QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("HOLD"));
+    QCOMPARE(s.sent, QByteArray("\x02"
+                                "210" +
+                                QByteArray(16, ' ') + "\x03"));
+    QTest::mouseClick(child<QPushButton>(*screen, "btnLANE1"), Qt::LeftButton);
+    QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("HOLD"));
+    hold->click();
+    QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("STOP"));
+    QCOMPARE(text(*screen, "TXTIR1"), QStringLiteral(" 4/ 4"));
+    QVERIFY(s.sent.endsWith("\x02"
+                            "210 4X 100FREE 1:30\x03"));
+}
+
+void TestRunScreens::pickAnotherSet()
+{
+    Screens s;
+    s.setUp({"EXAMPLE"});
+    auto screen = s.runScreen();
+    QTest::mouseClick(child<QPushButton>(*screen, "btnLANE1"), Qt::LeftButton);
+    s.seconds(*screen, 10);
+    auto* sets = child<QComboBox>(*screen, "CMBSET1");
+    QCOMPARE(sets->count(), 2);
+    sets->setCurrentIndex(1);
+    emit sets->activated(1);
+    QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("STOP"));
+    QCOMPARE(text(*screen, "STROKE1"), QStringLiteral("BACK"));
+    QCOMPARE(text(*screen, "TXTIS1"), QStringLiteral(" 1/ 1"));
+    QCOMPARE(sets->currentText(), QStringLiteral("MAIN"));
+    QCOMPARE(child<QComboBox>(*screen, "CMBINT1")->count(), 1);
+    // An interval of the set picked while it runs restarts it with full repetitions.
+    QTest::mouseClick(child<QPushButton>(*screen, "btnLANE1"), Qt::LeftButton);
+    s.seconds(*screen, 181);
+    QCOMPARE(text(*screen, "TXTIR1"), QStringLiteral(" 1/ 2"));
+    emit child<QComboBox>(*screen, "CMBINT1")->activated(0);
+    QCOMPARE(text(*screen, "TXTIR1"), QStringLiteral(" 2/ 2"));
+    QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("RUN"));
+}
+
+void TestRunScreens::editTheOnBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("130") << "130" << 90.0 << " 1:30";
+    QTest::newRow("1:30") << "1:30" << 90.0 << " 1:30";
+    QTest::newRow("5") << "5" << 5.0 << "  :05";
+    QTest::newRow("unchanged") << QString() << 90.0 << " 1:30";
+}
+
+void TestRunScreens::editTheOnBox()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, seconds);
+    QFETCH(QString, shown);
+    Screens s;
+    s.setUp({"EXAMPLE"});
+    auto screen = s.runScreen();
+    QApplication::setActiveWindow(screen.get());
+    QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    QTest::mouseClick(child<QPushButton>(*screen, "btnLANE1"), Qt::LeftButton);
+    s.seconds(*screen, 95);
+    QCOMPARE(text(*screen, "TXTIR1"), QStringLiteral(" 3/ 4"));
+    auto* on = child<QLineEdit>(*screen, "TXTON1");
+    on->setFocus();
+    if (!typed.isNull()) {
+        on->selectAll();
+        QTest::keyClicks(on, typed);
+    }
+    child<QComboBox>(*screen, "CMBSET1")->setFocus(); // leaving the box
+    QCOMPARE(on->text(), shown);
+    QCOMPARE(text(*screen, "TXTIR1"), QStringLiteral(" 4/ 4"));
+    QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("RUN"));
+    auto t = store::Table::open(s.lib.session->tablePath("WORK1"), store::Table::Access::ReadOnly);
+    t->goTop();
+    QCOMPARE(t->number("TIME"), seconds);
+}
+
+void TestRunScreens::lanesShownFollowTheLines()
+{
+    Screens s;
+    s.lib.settings.sys_fixed = 9;
+    s.setUp({"EXAMPLE", "", "", "", "", "", "", "EXAMPLE", "EXAMPLE"});
+    {
+        auto screen = s.runScreen();
+        QVERIFY(child<QCheckBox>(*screen, "CHKHOLD9")->isVisible());
+        QVERIFY(!child<QCheckBox>(*screen, "CHKHOLD10")->isVisible());
+        child<QCheckBox>(*screen, "CHKHOLD9")->click();
+        QCOMPARE(text(*screen, "TXTST9"), QStringLiteral("HOLD"));
+        QCOMPARE(text(*screen, "TXTST8"), QStringLiteral("STOP"));
+        QVERIFY(s.sent.endsWith("\x02"
+                                "290" +
+                                QByteArray(16, ' ') + "\x03"));
+        screen->close();
+    }
+    s.lib.settings.sys_fixed = 8;
+    auto screen = s.runScreen();
+    for (const char* name : {"btnLANE9", "btnLANE10"})
+        QVERIFY(!child<QPushButton>(*screen, name)->isVisible());
+    QVERIFY(!child<QCheckBox>(*screen, "CHKHOLD9")->isVisible());
+    QVERIFY(child<QCheckBox>(*screen, "CHKHOLD8")->isVisible());
+    QCOMPARE(s.lib.settings.sb, 8);
+}
+
+void TestRunScreens::notSetUp()
+{
+    Screens s;
+    for (int n = 1; n <= 10; ++n)
+        QFile::remove(s.lib.session->tablePath(QStringLiteral("WORK%1").arg(n)));
+    auto screen = s.runScreen();
+    QVERIFY(screen);
+    QCOMPARE(s.dialogs.asked.size(), 1);
+    QCOMPARE(s.dialogs.asked.first().title, QStringLiteral("Scoreboard not set up"));
+    for (int n = 1; n <= 8; ++n) {
+        QVERIFY(!child<QPushButton>(*screen, QStringLiteral("btnLANE%1").arg(n))->isEnabled());
+        QVERIFY(text(*screen, QStringLiteral("TIME%1").arg(n)).isEmpty());
+    }
+    QVERIFY(child<QPushButton>(*screen, "cmdexit")->isEnabled());
+}
+
+void TestRunScreens::exitClearsTheBoard()
+{
+    Screens s;
+    s.lib.settings.sys_scroll = 1;
+    s.setUp({"EXAMPLE"});
+    auto screen = s.runScreen();
+    QCOMPARE(s.lib.settings.sb, 8);
+    s.sent.clear();
+    QTest::mouseClick(child<QPushButton>(*screen, "cmdexit"), Qt::LeftButton);
+    QVERIFY(!screen->isVisible());
+    QCOMPARE(s.sent.count("\x02"
+                          "210" +
+                          QByteArray(16, ' ') + "\x03"),
+             2);
+    QVERIFY(!s.board.timer_ok());
+    QCOMPARE(s.lib.settings.sb, 8); // the lane lines, not lines + scroll line
+    QVERIFY(s.lib.session->inArea(11) == nullptr);
+}
+
+QTEST_MAIN(TestRunScreens)
+#include "tst_runscreens.moc"
