@@ -1,6 +1,7 @@
 // The desktop program: vornella [--home DIR] [--screenshots DIR] [--exit-when-idle]
 #include "core/SysSettings.h"
 #include "ui/Application.h"
+#include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/Program.h"
 #include "ui/SystemScreen.h"
@@ -77,15 +78,25 @@ int main(int argc, char** argv)
     if (parser.isSet(screenshots)) {
         const QString folder = parser.value(screenshots);
         QDir().mkpath(folder);
-        QTimer::singleShot(500, &app, [&] {
-            const bool mainSaved =
-                save(program.mainWindow(), QDir(folder).filePath(QStringLiteral("main-window.png")));
+        // Without a window manager (Xvfb) nothing maximises a window: the pictures get a fixed size.
+        const QSize size(1024, 640);
+        program.mainWindow()->resize(size);
+        QTimer::singleShot(500, &app, [&, folder, size] {
+            bool saved = save(program.mainWindow(), QDir(folder).filePath(QStringLiteral("main-window.png")));
             program.openSystemScreen();
-            QTimer::singleShot(500, &app, [&, mainSaved] {
-                const bool systemSaved = save(program.systemScreen(),
-                                              QDir(folder).filePath(QStringLiteral("system-settings.png")));
-                std::printf("%s\n", mainSaved && systemSaved ? "screenshots saved" : "screenshots failed");
-                program.endEventWait();
+            program.systemScreen()->resize(size);
+            QTimer::singleShot(500, &app, [&, folder, size, saved]() mutable {
+                saved = save(program.systemScreen(),
+                             QDir(folder).filePath(QStringLiteral("system-settings.png"))) &&
+                        saved;
+                program.help()->showTopic(1);
+                program.help()->resize(size.width() * 3 / 4, size.height());
+                QTimer::singleShot(500, &app, [&, folder, saved] {
+                    const bool all =
+                        save(program.help(), QDir(folder).filePath(QStringLiteral("help.png"))) && saved;
+                    std::printf("%s\n", all ? "screenshots saved" : "screenshots failed");
+                    program.endEventWait();
+                });
             });
         });
     }
