@@ -4,6 +4,7 @@
 #include "store/Session.h"
 #include "store/Table.h"
 
+#include <cstring>
 #include <QSet>
 
 namespace vornella::library {
@@ -154,15 +155,24 @@ QList<qint64> SetLibrary::recordsOf(store::Table& set, const QString& category, 
 void SetLibrary::filterTo(const QString& category, const QString& name)
 {
     store::Table& set = setTable();
-    const QString c = trimmedRight(category);
-    const QString n = trimmedRight(name);
-    const int categoryField = set.field(QStringLiteral("CATEGORY"));
-    const int nameField = set.field(QStringLiteral("NAME"));
+    // The filter compares the stored bytes, so that a walk under it decodes nothing.
+    auto stored = [&](const QString& field, const QString& text) {
+        const store::Field& f = set.fields().at(set.field(field));
+        QByteArray bytes = set.codePage().encode(trimmedRight(text)).left(f.length);
+        bytes.append(QByteArray(f.length - bytes.size(), ' '));
+        return std::pair<int, QByteArray>(f.offset, bytes);
+    };
+    const auto [categoryOffset, categoryBytes] = stored(QStringLiteral("CATEGORY"), category);
+    const auto [nameOffset, nameBytes] = stored(QStringLiteral("NAME"), name);
+    // Placed on the set's first row by its index rather than by walking the table to it.
+    const QList<qint64> records = recordsOf(set, category, name);
     set.setOrder(QString());
     set.setFilter([=](const store::Table& t, qint64 recno) {
-        return t.value(recno, nameField).toString() == n && t.value(recno, categoryField).toString() == c;
+        const char* r = t.rawRecord(recno);
+        return std::memcmp(r + nameOffset, nameBytes.constData(), size_t(nameBytes.size())) == 0 &&
+               std::memcmp(r + categoryOffset, categoryBytes.constData(), size_t(categoryBytes.size())) == 0;
     });
-    set.goTop();
+    set.go(records.isEmpty() ? set.recordCount() + 1 : records.first());
 }
 
 SetLibrary::StoredSet SetLibrary::read(const QString& category, const QString& name)
