@@ -333,6 +333,19 @@ QString WorkoutLibrary::measure()
     return syscom.eof() ? QString() : syscom.text(QStringLiteral("MEASURE")).trimmed();
 }
 
+bool WorkoutLibrary::setTotals(const QString& setName, long long& distance, long long& seconds)
+{
+    store::Table& set = setTable();
+    const QList<qint64> records = SetRows::named(set, setName);
+    set.setOrder(QString());
+    if (records.isEmpty())
+        return false;
+    set.go(records.first());
+    distance = qRound64(set.number(QStringLiteral("SET_DIST")));
+    seconds = qRound64(set.number(QStringLiteral("SET_LENGTH")));
+    return true;
+}
+
 QStringList WorkoutLibrary::setDetails(const QString& setName)
 {
     const QString unit = measure();

@@ -93,6 +93,9 @@ public:
     // The set details box: the set repeats, one line per interval row and the total, for the set
     // that answers to the name.
     QStringList setDetails(const QString& setName);
+    // The set distance and time as the set that answers to the name now stores them; false when no
+    // set answers.
+    bool setTotals(const QString& setName, long long& distance, long long& seconds);
     // The distance unit of the settings record.
     QString measure();
 

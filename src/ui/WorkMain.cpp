@@ -1,0 +1,1084 @@
+#include "WorkMain.h"
+
+#include "core/Dialogs.h"
+#include "core/Installation.h"
+#include "core/TimeFormat.h"
+#include "HelpWindow.h"
+#include "library/EditingValues.h"
+#include "library/WorkoutMessages.h"
+#include "library/WorkoutTotals.h"
+#include "SetMain.h"
+#include "store/Session.h"
+#include "store/Table.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vornella::ui {
+
+namespace {
+
+using library::WorkoutMessages;
+using library::WorkoutRow;
+
+constexpr int kIdRole = Qt::UserRole;
+const QString kAcceptText = QStringLiteral("Click ACCEPT to save this workout");
+
+template <typename W> W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption)
+{
+    return named(new QLabel(caption, parent), name);
+}
+
+QLineEdit* readOnlyBox(QWidget* parent, const char* name)
+{
+    auto* box = named(new QLineEdit(parent), name);
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
+QSpinBox* spinner(QWidget* parent, const char* name, int low, int high, int value)
+{
+    auto* s = named(new QSpinBox(parent), name);
+    s->setRange(low, high);
+    s->setValue(value);
+    return s;
+}
+
+bool isConfirmKey(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab;
+}
+
+QString trimmedRight(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+} // namespace
+
+WorkMain::WorkMain(store::Session& session, library::EditingValues& values, core::Dialogs& dialogs,
+                   const QString& mainDir, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_session(session), m_values(values), m_dialogs(dialogs),
+      m_library(session), m_sets(session),
+      m_graphics(core::Installation(mainDir).folder(QStringLiteral("GRAPHICS")))
+{
+    setObjectName(QStringLiteral("work_main"));
+    setWindowTitle(QStringLiteral("Workout Information"));
+    setWindowIcon(QIcon(m_graphics + QStringLiteral("ZOR.ICO")));
+    setProperty(HelpWindow::topicProperty, int(HelpWindow::Workouts));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+}
+
+WorkMain::~WorkMain() = default;
+
+void WorkMain::buildControls()
+{
+    m_workoutLabel = label(this, "lblWORKOUT", QStringLiteral("Select Workout"));
+    m_workout = named(new QComboBox(this), "cmbWORKOUT");
+    m_workout->setMinimumContentsLength(30);
+    m_name = named(new QLineEdit(this), "txtWORKOUT");
+    m_name->setMaxLength(30);
+    m_search = button(this, "btnSEARCH", QStringLiteral("Search"));
+    m_newWorkout = button(this, "btnNEWWORK", QStringLiteral("New Workout"));
+    m_editWorkout = button(this, "btnEDITWORK", QStringLiteral("Edit Workout"));
+    m_copyWorkout = button(this, "btnCOPYWORK", QStringLiteral("Copy Workout"));
+    m_deleteWorkout = button(this, "btnDELETEWORK", QStringLiteral("Delete Workout"));
+    m_printWorkout = button(this, "btnPRINTWORK", QStringLiteral("Print Workout"));
+    m_exit = button(this, "btnEXIT", QStringLiteral("Exit"));
+    m_copyToLabel = label(this, "lblCOPYTO", QStringLiteral("Copy To: "));
+    m_copyTo = named(new QLineEdit(this), "txtCOPYTO");
+    m_copyTo->setMaxLength(30);
+
+    m_listLabel = label(this, "lblSETSINCLUDED", QStringLiteral("SETS INCLUDED IN WORKOUT"));
+    m_list = named(new QTreeWidget(this), "lstWORKOUT");
+    m_list->setColumnCount(3);
+    m_list->setHeaderHidden(true);
+    m_list->setColumnHidden(1, true);
+    m_list->setColumnHidden(2, true);
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setDragDropMode(QAbstractItemView::NoDragDrop);
+    m_list->setDefaultDropAction(Qt::MoveAction);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_yardsLabel = label(this, "lblTOTYRDS", QStringLiteral("TOTAL YARDS "));
+    m_yards = readOnlyBox(this, "txtTOTYRDS");
+    m_timeLabel = label(this, "lblTOTTIME", QStringLiteral("TOTAL TIME"));
+    m_time = readOnlyBox(this, "txtTOTTIME");
+    m_addSet = button(this, "btnADDSET", QStringLiteral("ADD SET"));
+    m_deleteSet = button(this, "btnDELETESET", QStringLiteral("DELETE SET"));
+    m_ok = button(this, "btnOK", QStringLiteral("ACCEPT"));
+    m_cancel = button(this, "btnCANCEL", QStringLiteral("CANCEL"));
+    m_acceptLabel = label(this, "LBLACCEPT", kAcceptText);
+
+    m_panel = named(new QWidget(this), "fraSETS");
+    m_searchSet = button(m_panel, "btnSEARCHSET", QStringLiteral("Search"));
+    m_panelAddSet = button(m_panel, "cmdADDSET", QStringLiteral("Add Set"));
+    m_panelEditSet = button(m_panel, "cmdEDITSET", QStringLiteral("Edit Set"));
+    m_category = named(new QComboBox(m_panel), "cmbCATEGORY");
+    m_category->setMinimumContentsLength(30);
+    m_set = named(new QComboBox(m_panel), "cmbSET");
+    m_set->setMinimumContentsLength(30);
+    m_setRepeats = readOnlyBox(m_panel, "txtSETREP");
+    m_grid = named(new QTableWidget(0, 4, m_panel), "grdSET");
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("REP"), QStringLiteral("DISTANCE"),
+                                       QStringLiteral("STROKE"), QStringLiteral("TIME")});
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grid->verticalHeader()->hide();
+    m_setYards = readOnlyBox(m_panel, "txtSETYRDS");
+    m_setTime = readOnlyBox(m_panel, "txtSETTIME");
+    m_select = button(m_panel, "btnSELECT", QStringLiteral("Select"));
+    auto* panelGrid = new QGridLayout(m_panel);
+    panelGrid->addWidget(label(m_panel, "lblCHOOSESETS", QStringLiteral("CHOOSE SET(S) TO INCLUDE")), 0, 0, 1,
+                         2);
+    auto* panelButtons = new QHBoxLayout;
+    panelButtons->addWidget(m_searchSet);
+    panelButtons->addWidget(m_panelAddSet);
+    panelButtons->addWidget(m_panelEditSet);
+    panelGrid->addLayout(panelButtons, 0, 2, 1, 2);
+    panelGrid->addWidget(label(m_panel, "lblCATEGORY", QStringLiteral("CATEGORY")), 1, 0);
+    panelGrid->addWidget(m_category, 1, 1, 1, 3);
+    panelGrid->addWidget(label(m_panel, "lblSET", QStringLiteral("SET")), 2, 0);
+    panelGrid->addWidget(m_set, 2, 1, 1, 3);
+    panelGrid->addWidget(label(m_panel, "lblSETREP", QStringLiteral("Set Repeats")), 3, 0);
+    panelGrid->addWidget(m_setRepeats, 3, 1);
+    panelGrid->addWidget(m_grid, 4, 0, 1, 4);
+    panelGrid->addWidget(label(m_panel, "lblSETYRDS", QStringLiteral("TOTAL YARDS")), 5, 0);
+    panelGrid->addWidget(m_setYards, 5, 1);
+    panelGrid->addWidget(label(m_panel, "lblSETTIME", QStringLiteral("TOTAL TIME")), 5, 2);
+    panelGrid->addWidget(m_setTime, 5, 3);
+    panelGrid->addWidget(m_select, 6, 3);
+
+    m_print = named(new QWidget(this), "fraPRINT");
+    m_startTime = named(new QLineEdit(m_print), "txtSTIME");
+    m_startTime->setMaxLength(6);
+    // Digits as typed, or the time as the box shows it once formatted.
+    m_startTime->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^ {0,5}\\d{0,5}$|^ {0,2}\\d{0,3}:\\d{0,2}$")), m_startTime));
+    m_ampm = named(new QComboBox(m_print), "cmbAMPM");
+    m_ampm->addItems({QStringLiteral("AM"), QStringLiteral("PM")});
+    m_between = spinner(m_print, "spnBETWN", 0, 99, 1);
+    m_copies = spinner(m_print, "spnCOPIES", 1, 99, 1);
+    m_preview = named(new QCheckBox(QStringLiteral("PREVIEW"), m_print), "chkPREVIEW");
+    m_printButton = button(m_print, "btnPRINTGO", QStringLiteral("Print"));
+    m_printDone = button(m_print, "btnPRINTDONE", QStringLiteral("Done"));
+    m_status = named(new QLineEdit(m_print), "txtSTATUS");
+    m_status->setReadOnly(true);
+    auto* printGrid = new QGridLayout(m_print);
+    printGrid->addWidget(label(m_print, "lblPRINTWORK", QStringLiteral("PRINT WORKOUT")), 0, 0, 1, 3);
+    printGrid->addWidget(label(m_print, "lblSTIME", QStringLiteral("WORKOUT START TIME:")), 1, 0);
+    printGrid->addWidget(m_startTime, 1, 1);
+    printGrid->addWidget(m_ampm, 1, 2);
+    printGrid->addWidget(label(m_print, "lblBETWN", QStringLiteral("TIME BETWEEN SETS:")), 2, 0);
+    printGrid->addWidget(m_between, 2, 1);
+    printGrid->addWidget(label(m_print, "lblMINUTES", QStringLiteral("MINUTES")), 2, 2);
+    printGrid->addWidget(label(m_print, "lblCOPIES", QStringLiteral("NUMBER OF COPIES:")), 3, 0);
+    printGrid->addWidget(m_copies, 3, 1);
+    printGrid->addWidget(m_preview, 3, 2);
+    printGrid->addWidget(m_printButton, 4, 1);
+    printGrid->addWidget(m_printDone, 4, 2);
+    printGrid->addWidget(label(m_print, "lblSTATUS", QStringLiteral("PRINT STATUS")), 5, 0);
+    printGrid->addWidget(m_status, 5, 1, 1, 2);
+
+    m_details = named(new QListWidget(this), "lstDISPSET");
+    m_details->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    m_details->setMouseTracking(true);
+    m_details->hide();
+
+    auto* top = new QGridLayout;
+    top->addWidget(m_workoutLabel, 0, 0);
+    top->addWidget(m_workout, 0, 1);
+    top->addWidget(m_name, 0, 1);
+    top->addWidget(m_search, 0, 2);
+    top->addWidget(m_copyToLabel, 1, 0);
+    top->addWidget(m_copyTo, 1, 1);
+    auto* browse = new QHBoxLayout;
+    for (QPushButton* b :
+         {m_newWorkout, m_editWorkout, m_copyWorkout, m_deleteWorkout, m_printWorkout, m_exit})
+        browse->addWidget(b);
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(m_yardsLabel);
+    totals->addWidget(m_yards);
+    totals->addWidget(m_timeLabel);
+    totals->addWidget(m_time);
+    auto* editButtons = new QHBoxLayout;
+    for (QPushButton* b : {m_addSet, m_deleteSet, m_ok, m_cancel})
+        editButtons->addWidget(b);
+    auto* left = new QVBoxLayout;
+    left->addLayout(top);
+    left->addLayout(browse);
+    left->addWidget(m_listLabel);
+    left->addWidget(m_list, 1);
+    left->addLayout(totals);
+    left->addLayout(editButtons);
+    left->addWidget(m_acceptLabel);
+    auto* right = new QVBoxLayout;
+    right->addWidget(m_panel);
+    right->addWidget(m_print);
+    right->addStretch(1);
+    auto* main = new QHBoxLayout(this);
+    main->addLayout(left, 1);
+    main->addLayout(right, 1);
+
+    connect(m_workout, &QComboBox::activated, this, &WorkMain::workoutClicked);
+    connect(m_newWorkout, &QPushButton::clicked, this, &WorkMain::newWorkoutClicked);
+    connect(m_editWorkout, &QPushButton::clicked, this, &WorkMain::editWorkoutClicked);
+    connect(m_copyWorkout, &QPushButton::clicked, this, &WorkMain::copyWorkoutClicked);
+    connect(m_deleteWorkout, &QPushButton::clicked, this, &WorkMain::deleteWorkoutClicked);
+    connect(m_printWorkout, &QPushButton::clicked, this, &WorkMain::printWorkoutClicked);
+    connect(m_exit, &QPushButton::clicked, this, &WorkMain::exitClicked);
+    connect(m_search, &QPushButton::clicked, this, &WorkMain::searchClicked);
+    connect(m_addSet, &QPushButton::clicked, this, &WorkMain::addSetClicked);
+    connect(m_deleteSet, &QPushButton::clicked, this, &WorkMain::deleteSetClicked);
+    connect(m_ok, &QPushButton::clicked, this, &WorkMain::acceptClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &WorkMain::cancelClicked);
+    connect(m_category, &QComboBox::activated, this, &WorkMain::categoryClicked);
+    connect(m_set, &QComboBox::activated, this, &WorkMain::setClicked);
+    connect(m_select, &QPushButton::clicked, this, &WorkMain::selectSet);
+    connect(m_searchSet, &QPushButton::clicked, this, [this] {
+        if (openSetSearch)
+            openSetSearch();
+    });
+    connect(m_panelAddSet, &QPushButton::clicked, this, &WorkMain::panelAddSetClicked);
+    connect(m_panelEditSet, &QPushButton::clicked, this, &WorkMain::panelEditSetClicked);
+    connect(m_printButton, &QPushButton::clicked, this, &WorkMain::printClicked);
+    connect(m_printDone, &QPushButton::clicked, this, &WorkMain::printDoneClicked);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &WorkMain::showSetDetails);
+    connect(m_ampm, &QComboBox::currentTextChanged, this, [this](const QString& t) { m_values.MOR_NT = t; });
+    connect(m_between, &QSpinBox::valueChanged, this, [this](int v) { m_values.BETWN = v; });
+    connect(m_copies, &QSpinBox::valueChanged, this, [this](int v) { m_values.NUM_COPIES = v; });
+    connect(m_preview, &QCheckBox::toggled, this, [this](bool on) { m_values.P_PREVIEW = on; });
+
+    for (QWidget* w : {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_copyTo),
+                       static_cast<QWidget*>(m_startTime), static_cast<QWidget*>(m_category),
+                       static_cast<QWidget*>(m_set), static_cast<QWidget*>(m_details), m_details->viewport()})
+        w->installEventFilter(this);
+}
+
+// Opening
+
+void WorkMain::start()
+{
+    m_values.WRK_YRDS = QStringLiteral("0");
+    m_values.DISP_WORKTIME = QStringLiteral("0:00");
+    m_values.IWORKLEN = 0;
+    m_values.BETWN = 1;
+    m_values.NUM_COPIES = 1;
+    m_values.W_ROW = 1;
+    m_values.MOR_NT = QStringLiteral("AM");
+    m_values.P_PREVIEW = true;
+    m_values.ADD_WORK = m_values.EDIT_WORK = false;
+    m_values.ICAT.clear();
+    m_values.ISET.clear();
+    m_values.IWORK.clear();
+    m_values.EWORK.clear();
+    m_values.DISP_START.clear();
+    m_values.SAY_STATUS.clear();
+    m_between->setValue(m_values.BETWN);
+    m_copies->setValue(m_values.NUM_COPIES);
+    m_ampm->setCurrentText(m_values.MOR_NT);
+    m_preview->setChecked(m_values.P_PREVIEW);
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    m_library.open();
+    bldwork();
+    showMode(Mode::Browse);
+    if (m_workout->count() == 0) {
+        m_dialogs.ask(WorkoutMessages::noWorkouts());
+        newWorkoutClicked();
+    } else {
+        m_workout->setFocus();
+    }
+}
+
+// What is shown and enabled in each mode
+
+void WorkMain::showMode(Mode mode)
+{
+    m_mode = mode;
+    const bool browse = mode == Mode::Browse;
+    const bool buildingName = mode == Mode::BuildingName;
+    const bool buildingSets = mode == Mode::BuildingSets;
+    const bool editing = mode == Mode::Editing;
+    const bool copying = mode == Mode::Copying;
+    const bool printing = mode == Mode::Printing;
+    const bool typingName = buildingName || editing;
+
+    m_workoutLabel->setText(copying ? QStringLiteral("Copy From:") : QStringLiteral("Select Workout"));
+    m_workout->setVisible(!typingName);
+    // Choosing another workout while one is built or edited would leave its list behind unsaved.
+    m_workout->setEnabled(browse || printing);
+    m_name->setVisible(typingName);
+    m_copyToLabel->setVisible(copying);
+    m_copyTo->setVisible(copying);
+
+    for (QPushButton* b : {m_newWorkout, m_editWorkout, m_copyWorkout, m_deleteWorkout, m_printWorkout})
+        b->setVisible(!copying);
+    m_exit->setVisible(!copying);
+    m_search->setVisible(!copying);
+    setBrowseButtonsEnabled(browse);
+    m_newWorkout->setEnabled(browse);
+    m_search->setText(buildingName ? QStringLiteral("CANCEL") : QStringLiteral("Search"));
+    m_search->setEnabled(browse || buildingName || printing);
+
+    m_listLabel->setVisible(!copying);
+    m_list->setVisible(!copying);
+    for (QWidget* w : {static_cast<QWidget*>(m_yardsLabel), static_cast<QWidget*>(m_yards),
+                       static_cast<QWidget*>(m_timeLabel), static_cast<QWidget*>(m_time)})
+        w->setVisible(!copying);
+    m_list->setDragDropMode(editing ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+    m_list->setDragEnabled(editing);
+
+    m_addSet->setVisible(editing);
+    m_deleteSet->setVisible(editing);
+    m_ok->setVisible(buildingName || buildingSets || editing);
+    m_cancel->setVisible(buildingName || buildingSets || editing);
+    if (browse || buildingName)
+        m_acceptLabel->hide();
+    m_panel->setVisible(buildingSets);
+    m_print->setVisible(printing);
+    if (!typingName)
+        setNameRefused(false);
+}
+
+void WorkMain::setBrowseButtonsEnabled(bool enabled)
+{
+    const bool chosen = enabled && !m_values.IWORK.isEmpty();
+    for (QPushButton* b : {m_editWorkout, m_copyWorkout, m_deleteWorkout, m_printWorkout})
+        b->setEnabled(chosen);
+}
+
+void WorkMain::markRefused(QLineEdit* box, bool refused)
+{
+    box->setStyleSheet(refused ? QStringLiteral("background-color: red;")
+                               : QStringLiteral("background-color: white;"));
+    box->setProperty("refused", refused);
+}
+
+void WorkMain::setNameRefused(bool refused)
+{
+    markRefused(m_name, refused && m_name->isVisible());
+    if (!refused)
+        markRefused(m_copyTo, false);
+    if (m_nameRefused == refused)
+        return;
+    m_nameRefused = refused;
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowCloseButtonHint, !refused);
+    if (shown)
+        show();
+}
+
+// The workout list and the set list
+
+void WorkMain::rebuildChooser(const QString& choose)
+{
+    m_filling = true;
+    m_workout->clear();
+    m_workout->addItems(m_library.names());
+    const int at = m_workout->findText(trimmedRight(choose));
+    m_workout->setCurrentIndex(at >= 0 ? at : 0);
+    m_values.IWORK = m_workout->currentText();
+    m_filling = false;
+}
+
+void WorkMain::bldwork()
+{
+    rebuildChooser(QString());
+    chooseWorkout();
+}
+
+void WorkMain::workoutClicked(int index)
+{
+    if (m_filling || index < 0)
+        return;
+    m_values.IWORK = m_workout->itemText(index);
+    chooseWorkout();
+}
+
+void WorkMain::chooseWorkout()
+{
+    const int at = m_workout->findText(trimmedRight(m_values.IWORK));
+    if (at >= 0 && at != m_workout->currentIndex()) {
+        m_filling = true;
+        m_workout->setCurrentIndex(at);
+        m_filling = false;
+    }
+    clearList();
+    if (m_values.IWORK.isEmpty()) {
+        m_values.SELE_REC = 0;
+        showTotals(QStringLiteral("0"), QStringLiteral("0:00"));
+    } else {
+        const auto workout = m_library.read(m_values.IWORK);
+        for (const WorkoutRow& row : workout.rows)
+            putRow(row);
+        m_values.IWORKLEN = workout.seconds;
+        m_values.SELE_REC = workout.firstRecord;
+        showTotals(WorkoutRow::numberCell(workout.distance), core::HCONVERT(workout.seconds));
+    }
+    if (m_mode == Mode::Browse || m_mode == Mode::Printing) {
+        setBrowseButtonsEnabled(m_mode == Mode::Browse);
+        m_newWorkout->setEnabled(m_mode == Mode::Browse);
+    }
+    m_exit->setFocus();
+}
+
+void WorkMain::showTotals(const QString& yards, const QString& time)
+{
+    m_values.WRK_YRDS = yards;
+    m_values.DISP_WORKTIME = time;
+    m_yards->setText(yards);
+    m_time->setText(time);
+}
+
+void WorkMain::clearList()
+{
+    m_list->clear();
+}
+
+void WorkMain::putRow(const WorkoutRow& row)
+{
+    auto* item = new QTreeWidgetItem(m_list);
+    item->setText(0, row.set);
+    item->setText(1, row.distanceCell());
+    item->setText(2, row.secondsCell());
+    item->setData(0, kIdRole, row.id);
+    // Rows move by dragging only, never onto each other.
+    item->setFlags((item->flags() | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
+}
+
+QList<WorkoutRow> WorkMain::rows() const
+{
+    QList<WorkoutRow> out;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_list->topLevelItem(i);
+        out << WorkoutRow{item->data(0, kIdRole).toInt(), item->text(0), item->text(1).trimmed().toLongLong(),
+                          item->text(2).trimmed().toLongLong()};
+    }
+    return out;
+}
+
+int WorkMain::lastRowId() const
+{
+    int last = 0;
+    for (const WorkoutRow& row : rows())
+        last = std::max(last, row.id);
+    return last;
+}
+
+void WorkMain::lencalc()
+{
+    const auto totals = library::WorkoutTotals::lencalc(rows());
+    showTotals(totals.yardsText(), totals.timeText());
+    m_values.IWORKLEN = totals.seconds;
+}
+
+void WorkMain::refresh()
+{
+    if (m_mode == Mode::BuildingSets || m_mode == Mode::Editing) {
+        // The list keeps the coach's unsaved order; only the set totals follow the library.
+        for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = m_list->topLevelItem(i);
+            long long distance = 0;
+            long long seconds = 0;
+            if (m_library.setTotals(item->text(0), distance, seconds)) {
+                item->setText(1, WorkoutRow::numberCell(distance));
+                item->setText(2, WorkoutRow::numberCell(seconds));
+            }
+        }
+        lencalc();
+        m_library.filterTo(m_values.IWORK);
+        return;
+    }
+    if (m_mode == Mode::BuildingName)
+        return;
+    rebuildChooser(m_values.IWORK);
+    chooseWorkout();
+}
+
+// The set-choosing panel
+
+void WorkMain::bldcat()
+{
+    m_filling = true;
+    m_category->clear();
+    m_category->addItems(m_sets.categories());
+    m_category->setCurrentIndex(0);
+    m_values.ICAT = m_category->currentText();
+    m_filling = false;
+    bldset();
+}
+
+void WorkMain::bldset()
+{
+    m_filling = true;
+    int at = m_category->findText(m_values.ICAT);
+    if (at < 0) {
+        // A category the set editor has just made.
+        m_category->clear();
+        m_category->addItems(m_sets.categories());
+        at = m_category->findText(m_values.ICAT);
+        if (at < 0) {
+            at = 0;
+            m_values.ICAT = m_category->itemText(0);
+        }
+    }
+    m_category->setCurrentIndex(at);
+    m_set->clear();
+    if (!m_values.ICAT.isEmpty())
+        m_set->addItems(m_sets.setNames(m_values.ICAT));
+    m_set->setCurrentIndex(0);
+    m_values.ISET = m_set->currentText();
+    m_filling = false;
+    const auto stored = m_sets.read(m_values.ICAT, m_values.ISET);
+    m_values.TOTYRDS = QString::number(stored.setDistance);
+    m_values.DISP_TLTIME = stored.setLengthText;
+    m_values.CALC_TIME = stored.setLength;
+    showPanelSet();
+}
+
+void WorkMain::showPanelSet()
+{
+    const auto stored = m_sets.read(m_values.ICAT, m_values.ISET);
+    m_grid->setRowCount(0);
+    for (const auto& row : stored.rows) {
+        const int r = m_grid->rowCount();
+        m_grid->insertRow(r);
+        const QStringList cells{row.cells[0].trimmed(), row.cells[1].trimmed(), row.stroke(),
+                                row.displayTime()};
+        for (int c = 0; c < cells.size(); ++c)
+            m_grid->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+    }
+    m_setRepeats->setText(stored.exists() ? QString::number(stored.setRepeats) : QString());
+    m_setYards->setText(stored.exists() ? m_values.TOTYRDS : QString());
+    m_setTime->setText(stored.exists() ? m_values.DISP_TLTIME : QString());
+}
+
+void WorkMain::categoryClicked(int index)
+{
+    if (m_filling || index < 0)
+        return;
+    m_values.ICAT = m_category->itemText(index);
+    bldset();
+}
+
+void WorkMain::setClicked(int index)
+{
+    if (m_filling || index < 0)
+        return;
+    m_values.ISET = m_set->itemText(index);
+    const auto stored = m_sets.read(m_values.ICAT, m_values.ISET);
+    m_values.TOTYRDS = QString::number(stored.setDistance);
+    m_values.CALC_TIME = stored.setLength;
+    m_values.DISP_TLTIME = core::HCONVERT(stored.setLength);
+    showPanelSet();
+    m_select->setFocus();
+}
+
+void WorkMain::selectSet()
+{
+    if (m_values.ISET.isEmpty())
+        return;
+    const auto stored = m_sets.read(m_values.ICAT, m_values.ISET);
+    if (!stored.exists())
+        return;
+    const int id = m_mode == Mode::Editing ? lastRowId() + 1 : m_values.W_ROW;
+    putRow(WorkoutRow{id, stored.name, stored.setDistance, stored.setLength});
+    m_values.W_ROW = id + 1;
+    lencalc();
+    m_acceptLabel->setText(kAcceptText);
+    m_acceptLabel->show();
+    if (m_mode == Mode::Editing)
+        m_panel->hide();
+    m_category->setFocus();
+}
+
+void WorkMain::attachSetEditor(SetMain* setEditor)
+{
+    if (!setEditor)
+        return;
+    m_setEditor = setEditor;
+    const QPointer<WorkMain> self(this);
+    setEditor->workoutEditorOpen = [self] {
+        return !self.isNull() && !self->m_exited;
+    };
+    setEditor->workoutEditorAdded = [self] {
+        if (self) {
+            self->bldcat();
+            self->refresh();
+        }
+    };
+    setEditor->workoutEditorExit = [self] {
+        if (self) {
+            self->bldset();
+            self->refresh();
+        }
+    };
+}
+
+void WorkMain::panelAddSetClicked()
+{
+    m_values.SADD = true;
+    SetMain* editor = openSetEditor ? openSetEditor() : nullptr;
+    if (!editor) {
+        m_values.SADD = false;
+        return;
+    }
+    attachSetEditor(editor);
+    editor->addSet();
+}
+
+void WorkMain::panelEditSetClicked()
+{
+    const QString category = m_category->currentText();
+    const QString set = m_set->currentText();
+    SetMain* editor = openSetEditor ? openSetEditor() : nullptr;
+    if (!editor)
+        return;
+    attachSetEditor(editor);
+    m_values.ICAT = category;
+    m_values.ISET = set;
+    editor->editSet();
+}
+
+// New workout
+
+void WorkMain::newWorkoutClicked()
+{
+    m_values.ADD_WORK = true;
+    m_values.W_ROW = 1;
+    m_values.IWORK.clear();
+    m_values.IWORKLEN = 0;
+    showTotals(QStringLiteral("0"), QStringLiteral("0:00"));
+    clearList();
+    m_name->clear();
+    showMode(Mode::BuildingName);
+    m_name->setFocus();
+}
+
+bool WorkMain::nameCheck()
+{
+    if (m_checking)
+        return false;
+    m_checking = true;
+    const bool editing = m_mode == Mode::Editing;
+    const auto check = m_library.checkName(m_name->text(), editing ? m_values.OWORK : QString());
+    if (check.result != library::WorkoutLibrary::NameCheck::Accepted) {
+        if (check.result == library::WorkoutLibrary::NameCheck::Blank) {
+            m_dialogs.ask(WorkoutMessages::blankWorkoutName());
+        } else {
+            m_dialogs.ask(WorkoutMessages::workoutNameUsed());
+            m_values.EWORK.clear();
+        }
+        setNameRefused(true);
+        m_name->setFocus();
+        m_checking = false;
+        return false;
+    }
+    setNameRefused(false);
+    m_values.EWORK = check.name;
+    m_values.IWORK = check.name;
+    if (!editing) {
+        m_values.NEW_REC = m_library.addPlaceholder(check.name);
+        rebuildChooser(check.name);
+        m_library.filterTo(check.name);
+        bldcat();
+        showMode(Mode::BuildingSets);
+        m_category->setFocus();
+    }
+    m_checking = false;
+    return true;
+}
+
+void WorkMain::searchClicked()
+{
+    if (m_mode == Mode::BuildingName) {
+        // Abandons the new workout before its name was accepted.
+        m_values.ADD_WORK = false;
+        setNameRefused(false);
+        showMode(Mode::Browse);
+        bldwork();
+        return;
+    }
+    if (openWorkoutSearch)
+        openWorkoutSearch();
+}
+
+// Editing a workout
+
+void WorkMain::editWorkoutClicked()
+{
+    if (m_values.IWORK.isEmpty())
+        return;
+    m_values.OWORK = m_values.IWORK;
+    m_values.EDIT_WORK = true;
+    m_name->setText(m_values.IWORK);
+    showMode(Mode::Editing);
+    m_list->setFocus();
+}
+
+void WorkMain::addSetClicked()
+{
+    m_panel->show();
+    m_values.W_ROW = lastRowId() + 1;
+    bldcat();
+    m_category->setFocus();
+}
+
+void WorkMain::deleteSetClicked()
+{
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    if (m_dialogs.ask(WorkoutMessages::removeSets()) != core::Dialogs::Answer::Yes)
+        return;
+    for (QTreeWidgetItem* item : selected) {
+        delete item;
+        lencalc();
+    }
+}
+
+bool WorkMain::refuseSave(library::WorkoutLibrary::SaveResult result)
+{
+    using Result = library::WorkoutLibrary::SaveResult;
+    if (result == Result::TooLarge) {
+        m_dialogs.ask(WorkoutMessages::workoutTooLarge());
+        return true;
+    }
+    if (result == Result::NameUsed) {
+        m_dialogs.ask(WorkoutMessages::workoutNameUsed());
+        if (m_mode == Mode::Editing) {
+            setNameRefused(true);
+            m_name->setFocus();
+        }
+        return true;
+    }
+    return false;
+}
+
+void WorkMain::acceptClicked()
+{
+    if (m_mode == Mode::BuildingName && !nameCheck())
+        return;
+    if (m_mode == Mode::BuildingSets) {
+        lencalc();
+        if (refuseSave(m_library.saveNew(m_values.IWORK, m_values.NEW_REC, rows())))
+            return;
+        m_values.ADD_WORK = false;
+        backToBrowse(m_values.IWORK);
+        return;
+    }
+    if (m_mode != Mode::Editing)
+        return;
+    lencalc();
+    // A name the check refused must not be saved: the check runs again and the editor stays open.
+    if (!nameCheck())
+        return;
+    if (refuseSave(m_library.saveEdit(m_values.OWORK, m_values.IWORK, rows())))
+        return;
+    m_values.EDIT_WORK = false;
+    backToBrowse(m_values.IWORK);
+}
+
+void WorkMain::cancelClicked()
+{
+    if (m_mode == Mode::BuildingName || m_mode == Mode::BuildingSets) {
+        if (m_dialogs.ask(WorkoutMessages::loseWorkout()) != core::Dialogs::Answer::Yes) {
+            (m_mode == Mode::BuildingSets ? static_cast<QWidget*>(m_category) : m_name)->setFocus();
+            return;
+        }
+        if (m_mode == Mode::BuildingSets)
+            m_library.dropPlaceholder(m_values.IWORK);
+        m_values.ADD_WORK = false;
+        showMode(Mode::Browse);
+        bldwork();
+        m_editWorkout->setFocus();
+        return;
+    }
+    if (m_mode == Mode::Editing) {
+        m_values.EDIT_WORK = m_values.ADD_WORK = false;
+        m_values.IWORK = m_values.OWORK;
+        backToBrowse(m_values.OWORK);
+    }
+}
+
+void WorkMain::backToBrowse(const QString& show)
+{
+    showMode(Mode::Browse);
+    rebuildChooser(show);
+    chooseWorkout();
+    m_editWorkout->setFocus();
+}
+
+// Copying, deleting
+
+void WorkMain::copyWorkoutClicked()
+{
+    if (m_values.IWORK.isEmpty())
+        return;
+    m_copyTo->clear();
+    showMode(Mode::Copying);
+    m_copyTo->setFocus();
+}
+
+void WorkMain::copyToConfirmed()
+{
+    const QString to = m_copyTo->text().trimmed();
+    if (to.isEmpty()) {
+        endCopy();
+        return;
+    }
+    if (m_library.copyNameClashes(to)) {
+        m_dialogs.ask(WorkoutMessages::copyNameExists());
+        setNameRefused(true);
+        markRefused(m_copyTo, true);
+        m_copyTo->setFocus();
+        return;
+    }
+    m_library.copy(m_values.IWORK, to);
+    m_values.EWORK = to;
+    m_values.IWORK = to;
+    endCopy();
+    rebuildChooser(to);
+    chooseWorkout();
+}
+
+void WorkMain::endCopy()
+{
+    setNameRefused(false);
+    m_copyTo->clear();
+    showMode(Mode::Browse);
+    setBrowseButtonsEnabled(true);
+}
+
+void WorkMain::deleteWorkoutClicked()
+{
+    if (m_values.IWORK.isEmpty())
+        return;
+    if (m_dialogs.ask(WorkoutMessages::deleteWorkout(m_values.IWORK)) == core::Dialogs::Answer::Yes)
+        m_library.remove(m_values.IWORK);
+    bldwork();
+}
+
+// Printing
+
+void WorkMain::printWorkoutClicked()
+{
+    if (m_values.IWORK.isEmpty())
+        return;
+    m_startTime->setText(m_values.DISP_START);
+    m_ampm->setCurrentText(m_values.MOR_NT);
+    m_between->setValue(m_values.BETWN);
+    m_copies->setValue(m_values.NUM_COPIES);
+    m_preview->setChecked(m_values.P_PREVIEW);
+    showMode(Mode::Printing);
+    m_startTime->setFocus();
+}
+
+void WorkMain::startTimeLeft()
+{
+    QString digits = m_startTime->text();
+    digits.remove(QLatin1Char(':'));
+    digits = digits.trimmed();
+    m_values.DISP_START = digits.isEmpty() ? QString() : core::GETTIME(digits);
+    m_startTime->setText(m_values.DISP_START);
+}
+
+void WorkMain::printClicked()
+{
+    startTimeLeft();
+    if (!library::WorkoutPrint::startTimeValid(m_values.DISP_START)) {
+        m_dialogs.ask(WorkoutMessages::startTimeInvalid());
+        m_startTime->setFocus();
+        return;
+    }
+    m_values.MOR_NT = m_ampm->currentText();
+    m_values.BETWN = m_between->value();
+    m_values.NUM_COPIES = m_copies->value();
+    m_values.P_PREVIEW = m_preview->isChecked();
+    m_values.SAY_STATUS =
+        QStringLiteral("PRINTING WORKOUT ") + trimmedRight(m_values.IWORK) + QStringLiteral("...");
+    m_status->setText(m_values.SAY_STATUS);
+    m_lastPrint =
+        library::WorkoutPrint::prntwork(m_library.workoutTable(), m_library.setTable(), m_values.IWORK,
+                                        m_values.DISP_START, m_values.MOR_NT, m_values.BETWN);
+    if (printWorkout)
+        printWorkout(m_lastPrint, m_values.P_PREVIEW, m_values.NUM_COPIES);
+    m_values.SAY_STATUS = QStringLiteral("DONE..SPOOLING TO BUFFER");
+    m_status->setText(m_values.SAY_STATUS);
+    // Every printout asks for its start time again.
+    m_values.DISP_START.clear();
+    m_startTime->clear();
+    reselect();
+    m_printDone->setFocus();
+}
+
+void WorkMain::reselect()
+{
+    m_library.filterTo(m_values.IWORK);
+    if (m_values.SELE_REC != 0)
+        m_library.workoutTable().go(m_values.SELE_REC);
+}
+
+void WorkMain::printDoneClicked()
+{
+    showMode(Mode::Browse);
+    reselect();
+    m_exit->setFocus();
+}
+
+// Set details
+
+void WorkMain::showSetDetails(const QPoint& where)
+{
+    QTreeWidgetItem* chosen = nullptr;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->isSelected())
+            chosen = m_list->topLevelItem(i);
+    if (!chosen)
+        chosen = m_list->itemAt(where);
+    if (!chosen)
+        return;
+    const QStringList lines = m_library.setDetails(chosen->text(0));
+    if (lines.isEmpty())
+        return;
+    m_details->clear();
+    m_details->addItems(lines);
+    int width = 0;
+    for (const QString& line : lines)
+        width = std::max(width, m_details->fontMetrics().horizontalAdvance(line));
+    const int rowHeight = std::max(m_details->sizeHintForRow(0), m_details->fontMetrics().height());
+    m_details->resize(width + 4 * m_details->frameWidth() + 16,
+                      rowHeight * int(lines.size()) + 2 * m_details->frameWidth() + 4);
+    m_details->move(m_list->viewport()->mapToGlobal(where));
+    m_details->show();
+    m_details->raise();
+}
+
+// Leaving
+
+void WorkMain::exitClicked()
+{
+    m_library.leave();
+    m_exited = true;
+    close();
+}
+
+void WorkMain::closeEvent(QCloseEvent* event)
+{
+    // A refused name keeps the window open until a name is accepted.
+    if (m_nameRefused && !m_exited) {
+        event->ignore();
+        (m_copyTo->isVisible() ? m_copyTo : m_name)->setFocus();
+        return;
+    }
+    if (!m_exited) {
+        if (m_values.ADD_WORK && !rows().isEmpty() &&
+            m_dialogs.ask(WorkoutMessages::loseWorkout()) != core::Dialogs::Answer::Yes) {
+            event->ignore();
+            return;
+        }
+        // The close box leaves as Exit does, so no placeholder outlives the screen.
+        m_library.leave();
+        m_exited = true;
+    }
+    m_details->hide();
+    m_values.ADD_WORK = m_values.EDIT_WORK = false;
+    // The set editor opened from here works on the same tables; they stay open while it does.
+    if (!m_setEditor)
+        m_session.closeAll();
+    event->accept();
+}
+
+bool WorkMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_details || watched == m_details->viewport()) {
+        if (event->type() == QEvent::Leave || event->type() == QEvent::MouseButtonPress)
+            m_details->hide();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusIn && watched == m_startTime) {
+        m_values.SAY_STATUS.clear();
+        m_status->clear();
+    }
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool leftForGood = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        QWidget* next = QApplication::focusWidget();
+        if (watched == m_name && leftForGood && m_name->isVisible() && !m_checking &&
+            (m_mode == Mode::BuildingName || m_mode == Mode::Editing) &&
+            // Abandoning the name needs no check of it.
+            next != m_cancel && next != m_exit && !(next == m_search && m_mode == Mode::BuildingName))
+            nameCheck();
+        if (watched == m_startTime && leftForGood && m_print->isVisible())
+            startTimeLeft();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!isConfirmKey(key))
+        return QWidget::eventFilter(watched, event);
+    if (watched == m_name) {
+        if (nameCheck() && m_mode == Mode::Editing && key->key() == Qt::Key_Tab)
+            focusNextChild();
+        return true;
+    }
+    if (watched == m_copyTo) {
+        copyToConfirmed();
+        return true;
+    }
+    if (watched == m_startTime) {
+        startTimeLeft();
+        m_ampm->setFocus();
+        return true;
+    }
+    if (watched == m_category && key->key() != Qt::Key_Tab) {
+        categoryClicked(m_category->currentIndex());
+        m_set->setFocus();
+        return true;
+    }
+    if (watched == m_set && key->key() != Qt::Key_Tab) {
+        setClicked(m_set->currentIndex());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vornella::ui
