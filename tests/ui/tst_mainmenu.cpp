@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -169,6 +170,25 @@ private slots:
         QCOMPARE(unavailable.at(0).at(0).toString(), QString("Message Board"));
         menu.remove();
         QVERIFY(bar.actions().isEmpty());
+    }
+
+    void thePadsAnswerTheirAltKeys()
+    {
+        core::SysSettings settings;
+        settings.sys_sbmfg = "ZOR";
+        QMainWindow window;
+        ui::MainMenu menu(window.menuBar(), settings);
+        int messageBoard = 0;
+        menu.connect(Names::messageBoard, [&] { ++messageBoard; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
+        QTRY_COMPARE(messageBoard, 1);
+        QMenu* library = window.menuBar()->findChild<QMenu*>(Names::library);
+        QTest::keyClick(&window, Qt::Key_L, Qt::AltModifier);
+        QTRY_VERIFY(library->isVisible());
+        library->hide();
     }
 
     void theProgramConnectsItsOwnItems()
