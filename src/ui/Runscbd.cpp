@@ -40,6 +40,7 @@ enum Column
     ColHold,
     ColumnCount
 };
+constexpr int kSetNumberRole = Qt::UserRole + 1;
 constexpr int kWidths[ColumnCount] = {56, 96, 190, 190, 70, 110, 90, 130, 80, 80, 70, 60};
 
 QColor statusColour(LaneStatus status)
@@ -288,8 +289,10 @@ void Runscbd::fillSetList(int n)
     Lane& l = m_lanes.at(size_t(n));
     const QSignalBlocker block(l.sets);
     l.sets->clear();
-    for (const run::LaneFile::SetEntry& e : engine().laneFile(n).sets())
+    for (const run::LaneFile::SetEntry& e : engine().laneFile(n).sets()) {
         l.sets->addItem(e.name, QVariant::fromValue(e.firstRecno));
+        l.sets->setItemData(l.sets->count() - 1, QVariant::fromValue(e.setNum), kSetNumberRole);
+    }
 }
 
 void Runscbd::enableLane(int n, bool rows)
@@ -323,11 +326,7 @@ void Runscbd::refreshLane(int n)
     }
     // The set list shows the set of the lane's row, by its set number.
     const QSignalBlocker block(l.sets);
-    int index = -1;
-    const QList<run::LaneFile::SetEntry> sets = file.sets();
-    for (int i = 0; i < sets.size(); ++i)
-        if (row.recno && sets.at(i).setNum == row.setNum)
-            index = i;
+    int index = row.recno ? l.sets->findData(QVariant::fromValue(row.setNum), kSetNumberRole) : -1;
     if (index < 0)
         index = l.sets->findText(st.SET[n]);
     l.sets->setCurrentIndex(index);

@@ -2,6 +2,7 @@
 // pseudo-terminal pair into vornella-board --text, and read back from the board's own output.
 #include "LibraryFixture.h"
 
+#include <csignal>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -14,8 +15,53 @@ class TestRunProgram : public QObject
 
 private slots:
     void workedExampleOverAPseudoTerminal();
+    void interruptClearsTheBoard();
+    void stopAfterSetWaitsForInput();
     void usageErrors();
 };
+
+namespace {
+
+// A linked pair of pseudo-terminals for one test.
+struct Ttys
+{
+    QTemporaryDir dir;
+    QString near = dir.filePath(QStringLiteral("ttyA"));
+    QString far = dir.filePath(QStringLiteral("ttyB"));
+    QProcess socat;
+
+    bool start()
+    {
+        socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + near,
+                                              QStringLiteral("pty,raw,echo=0,link=") + far});
+        if (!socat.waitForStarted(5000))
+            return false;
+        QDeadlineTimer ready(5000);
+        while (!(QFile::exists(near) && QFile::exists(far)) && !ready.hasExpired())
+            QThread::msleep(10);
+        return QFile::exists(near) && QFile::exists(far);
+    }
+    ~Ttys()
+    {
+        socat.terminate();
+        socat.waitForFinished(5000);
+    }
+};
+
+QByteArray untilQuiet(QProcess& board, int msecs)
+{
+    QByteArray shown;
+    QDeadlineTimer settle(msecs);
+    while (!settle.hasExpired()) {
+        board.waitForReadyRead(100);
+        shown += board.readAllStandardOutput();
+    }
+    board.terminate();
+    board.waitForFinished(5000);
+    return shown + board.readAllStandardOutput();
+}
+
+} // namespace
 
 void TestRunProgram::workedExampleOverAPseudoTerminal()
 {
@@ -86,6 +132,74 @@ void TestRunProgram::workedExampleOverAPseudoTerminal()
     const qsizetype lastFace = shown.lastIndexOf(" 1 |");
     QCOMPARE(shown.mid(lastFace, 22), QByteArray(" 1 | WORK OUT DONE  |\n"));
     Q_UNUSED(faces);
+}
+
+void TestRunProgram::interruptClearsTheBoard()
+{
+    LibraryFixture lib;
+    lib.addWorkedExample();
+    lib.session->closeAll();
+    const QString home = lib.installation.mainDir();
+    Ttys ttys;
+    QVERIFY(ttys.start());
+    QProcess board;
+    board.start(qEnvironmentVariable("VORNELLA_BOARD"),
+                {"--type", "ZOR", "--lines", "6", "--scroll", "1", "--port", ttys.far, "--text"});
+    QVERIFY(board.waitForStarted(5000));
+    QProcess setup;
+    setup.start(qEnvironmentVariable("VORNELLA_CLI"), {"--home", home, "setup", "--lane", "2", "EXAMPLE"});
+    QVERIFY(setup.waitForFinished(30000));
+    QProcess runner;
+    runner.start(qEnvironmentVariable("VORNELLA_CLI"), {"--home", home, "run", "--device", ttys.near});
+    QVERIFY(runner.waitForStarted(5000));
+    QByteArray out;
+    QDeadlineTimer deadline(10000);
+    while (out.count('\n') < 2 && !deadline.hasExpired()) {
+        runner.waitForReadyRead(100);
+        out += runner.readAllStandardOutput();
+    }
+    QVERIFY2(out.startsWith("0:00:01   2 RUN    1:29"), out.constData());
+    ::kill(pid_t(runner.processId()), SIGINT);
+    QVERIFY(runner.waitForFinished(10000));
+    QCOMPARE(runner.exitCode(), 130);
+    QVERIFY(runner.readAllStandardError().contains("interrupted"));
+    const QByteArray shown = untilQuiet(board, 1500);
+    QVERIFY(shown.contains(" 2 | 4X 100FREE 1:29|"));
+    QCOMPARE(shown.mid(shown.lastIndexOf(" 2 |"), 22), " 2 |" + QByteArray(16, ' ') + "|\n");
+}
+
+void TestRunProgram::stopAfterSetWaitsForInput()
+{
+    LibraryFixture lib;
+    lib.addSet({{"C", "ONE", 1, 1, 50, "FREE", 2}});
+    lib.addSet({{"C", "TWO", 1, 1, 50, "BACK", 2}});
+    lib.addWorkout("SHORT", {"ONE", "TWO"});
+    lib.session->closeAll();
+    const QString home = lib.installation.mainDir();
+    QProcess setup;
+    setup.start(qEnvironmentVariable("VORNELLA_CLI"), {"--home", home, "setup", "--lane", "1", "SHORT"});
+    QVERIFY(setup.waitForFinished(30000));
+    QProcess runner;
+    runner.start(qEnvironmentVariable("VORNELLA_CLI"),
+                 {"--home", home, "run", "--speed", "5", "--stop-after-set"});
+    QVERIFY(runner.waitForStarted(5000));
+    QByteArray out;
+    QDeadlineTimer deadline(10000);
+    while (!out.contains("NEXT") && !deadline.hasExpired()) {
+        runner.waitForReadyRead(100);
+        out += runner.readAllStandardOutput();
+    }
+    QVERIFY2(out.contains("0:00:02   1 NEXT"), out.constData());
+    QThread::msleep(500);
+    out += runner.readAllStandardOutput();
+    const QList<QByteArray> waiting = out.trimmed().split('\n');
+    QVERIFY2(waiting.last().contains("   1 NEXT    :00  1/ 1"),
+             waiting.last().constData()); // waits for the coach
+    runner.write("\n");
+    QVERIFY(runner.waitForFinished(10000));
+    out += runner.readAllStandardOutput();
+    QCOMPARE(runner.exitCode(), 0);
+    QVERIFY2(out.contains("   1 DONE"), out.constData());
 }
 
 void TestRunProgram::usageErrors()
