@@ -2,6 +2,7 @@
 
 #include "core/NoticeGeometry.h"
 
+#include <algorithm>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>

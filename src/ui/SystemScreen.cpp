@@ -5,6 +5,8 @@
 #include "PortProbe.h"
 #include "store/Table.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>

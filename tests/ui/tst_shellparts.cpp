@@ -3,10 +3,13 @@
 #include "ui/HelpWindow.h"
 #include "ui/NoticeWindow.h"
 #include "ui/Shell.h"
+#include "ui/WidgetDialogs.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -146,6 +149,53 @@ private slots:
         QVERIFY(help.isVisible());
         QCOMPARE(help.currentPage(), ui::HelpWindow::pageOf(13));
         QVERIFY(help.findChild<QTextBrowser*>("helpBrowser")->toPlainText().size() > 100);
+    }
+
+    void theMessageBoxesOfTheDesktop_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("defaultAnswer");
+        QTest::addColumn<int>("click");
+        QTest::addColumn<int>("answer");
+        using D = core::Dialogs;
+        QTest::newRow("Yes/No, No preselected, Yes clicked")
+            << int(D::Buttons::YesNo) << int(D::Answer::No) << int(QMessageBox::Yes) << int(D::Answer::Yes);
+        QTest::newRow("Yes/No, No clicked")
+            << int(D::Buttons::YesNo) << int(D::Answer::No) << int(QMessageBox::No) << int(D::Answer::No);
+        QTest::newRow("OK") << int(D::Buttons::Ok) << int(D::Answer::Ok) << int(QMessageBox::Ok)
+                            << int(D::Answer::Ok);
+        QTest::newRow("Retry/Cancel") << int(D::Buttons::RetryCancel) << int(D::Answer::Retry)
+                                      << int(QMessageBox::Cancel) << int(D::Answer::Cancel);
+    }
+    void theMessageBoxesOfTheDesktop()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, defaultAnswer);
+        QFETCH(int, click);
+        QFETCH(int, answer);
+        ui::WidgetDialogs dialogs;
+        QString seenText;
+        QString seenTitle;
+        int seenDefault = -1;
+        QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seenText = box->text();
+            seenTitle = box->windowTitle();
+            seenIcon = box->icon();
+            seenDefault = box->defaultButton() ? int(box->standardButton(box->defaultButton())) : -1;
+            box->button(QMessageBox::StandardButton(click))->click();
+        });
+        const core::Dialogs::Answer got = dialogs.ask(
+            {"Do you really want to exit VORNELLA?", "Exiting VORNELLA", core::Dialogs::Icon::Question,
+             core::Dialogs::Buttons(buttons), core::Dialogs::Answer(defaultAnswer)});
+        QCOMPARE(int(got), answer);
+        QCOMPARE(seenText, QString("Do you really want to exit VORNELLA?"));
+        QCOMPARE(seenTitle, QString("Exiting VORNELLA"));
+        QCOMPARE(seenIcon, QMessageBox::Question);
+        if (buttons == int(core::Dialogs::Buttons::YesNo))
+            QCOMPARE(seenDefault, int(QMessageBox::No));
     }
 
     void onlyWebAddressesGoToTheShell_data()
