@@ -801,6 +801,8 @@ void SetMain::restAccepted()
 
 void SetMain::addSet()
 {
+    if (busyElsewhere())
+        return;
     m_values.ADD_SET = true;
     m_values.EDIT_SET = false;
     m_values.NEWSET.clear();
@@ -900,6 +902,8 @@ void SetMain::searchClicked()
 
 void SetMain::editSet()
 {
+    if (busyElsewhere())
+        return;
     if (m_values.ICAT.isEmpty() || m_values.ISET.isEmpty() ||
         !m_library.read(m_values.ICAT, m_values.ISET).exists()) {
         m_dialogs.ask(SetMessages::noSetsToEdit());
@@ -1132,8 +1136,31 @@ void SetMain::printDoneClicked()
     m_category->setFocus();
 }
 
+bool SetMain::mayLeaveWork()
+{
+    // Rows typed for a new set, or changes to an edited one, live only on screen until DONE.
+    const bool unsaved = (m_values.ADD_SET && m_list->topLevelItemCount() > 0) || m_values.EDIT_SET;
+    return !unsaved || m_dialogs.ask(SetMessages::loseSetData()) == core::Dialogs::Answer::Ok;
+}
+
+bool SetMain::busyElsewhere()
+{
+    if (m_copying)
+        endCopy(m_values.ISET);
+    if (m_print->isVisible())
+        printDoneClicked();
+    if (!m_values.ADD_SET && !m_values.EDIT_SET)
+        return false;
+    // An add or an edit under way is finished (or cancelled) by the coach first.
+    raise();
+    activateWindow();
+    return true;
+}
+
 void SetMain::exitClicked()
 {
+    if (!mayLeaveWork())
+        return;
     if (workoutEditorOpen && workoutEditorOpen()) {
         if (workoutEditorExit)
             workoutEditorExit();
@@ -1150,6 +1177,10 @@ void SetMain::closeEvent(QCloseEvent* event)
     if (m_nameRefused && !m_exited) {
         event->ignore();
         m_setName->setFocus();
+        return;
+    }
+    if (!m_exited && !mayLeaveWork()) {
+        event->ignore();
         return;
     }
     if (m_rest)

@@ -124,6 +124,8 @@ private:
     void printDoneClicked();
     void exitClicked();
     bool refuseSave(library::SetLibrary::SaveResult result);
+    bool mayLeaveWork();
+    bool busyElsewhere();
 
     store::Session& m_session;
     library::EditingValues& m_values;

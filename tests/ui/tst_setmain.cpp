@@ -10,6 +10,7 @@
 #include <memory>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -186,8 +187,13 @@ private slots:
         choose("cmbCATEGORY", "SPRINT");
         QCOMPARE(combo("cmbSETNAME")->currentText(), QString("SPRINT 8X25"));
         QCOMPARE(list()->topLevelItemCount(), 2);
-        // Counting down shows the down arrow from the installation's pictures.
-        QVERIFY(!list()->topLevelItem(0)->icon(0).isNull());
+        // Counting down shows the down arrow from the installation's pictures, counting up the up arrow.
+        const QImage down = list()->topLevelItem(0)->icon(0).pixmap(16, 16).toImage();
+        QVERIFY(!down.isNull());
+        QCOMPARE(down, QImage(m_installation->folder("GRAPHICS") + "DWNARR.BMP").scaled(down.size()));
+        choose("cmbCATEGORY", "COOL DOWN");
+        const QImage up = list()->topLevelItem(0)->icon(0).pixmap(16, 16).toImage();
+        QVERIFY(!up.isNull() && up != down);
     }
 
     void addsASetThroughANewCategory()
@@ -293,6 +299,29 @@ private slots:
         QVERIFY(!m_values.ADD_SET);
         QCOMPARE(combo("cmbCATEGORY")->currentText(), QString("COOL DOWN"));
         QVERIFY(stored("MAIN", "REST TEST").isEmpty());
+    }
+
+    void leavingWithUnsavedRowsAsksFirst()
+    {
+        open();
+        button("btnADDSET")->click();
+        choose("cmbCATEGORY", "MAIN");
+        type("txtSETNAME", "UNSAVED");
+        enterRow(1, 100, "FREE", "100");
+        m_dialogs.answers.enqueue(Answer::Cancel);
+        QVERIFY(!m_screen->close());
+        QCOMPARE(m_dialogs.asked.last().title, QString("Exit without saving"));
+        QCOMPARE(list()->topLevelItemCount(), 1);
+        // The workout editor asking for another add waits for this one.
+        m_screen->addSet();
+        QCOMPARE(list()->topLevelItemCount(), 1);
+        m_dialogs.answers.enqueue(Answer::Cancel);
+        button("btnEXIT")->click();
+        QVERIFY(m_screen && m_screen->isVisible());
+        m_dialogs.answers.enqueue(Answer::Ok);
+        button("btnEXIT")->click();
+        QTRY_VERIFY(!m_screen);
+        QVERIFY(stored("MAIN", "UNSAVED").isEmpty());
     }
 
     void theSearchButtonCancelsAnAdd()
