@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QSessionManager>
 
 namespace vornella::ui {
 
@@ -105,6 +107,19 @@ bool Program::start()
     m_mainWindow->setWindowIcon(MainWindow::programIcon(m_settings.main_dir));
     QApplication::setWindowIcon(m_mainWindow->windowIcon());
     m_mainWindow->setOnConfirmedClose([this] { endEventWait(); });
+    // A system shutdown asks as the close box does, where the session lets the program ask.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (m_ended)
+            return;
+        if (!manager.allowsInteraction())
+            return;
+        const bool yes = m_mainWindow->EXIT();
+        manager.release();
+        if (yes)
+            endEventWait();
+        else
+            manager.cancel();
+    });
     m_mainWindow->showMaximized();
 
     // 6. Deleted records are invisible (the store's own rule); texts compare exactly.
