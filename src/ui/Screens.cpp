@@ -6,6 +6,7 @@
 #include "Runscbd.h"
 #include "ScbSetup.h"
 #include "SetMain.h"
+#include "WorkMain.h"
 
 #include <memory>
 #include <QPointer>
@@ -17,15 +18,41 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
     // The editing values the library screens share live as long as the menu's handlers.
     auto editing = std::make_shared<library::EditingValues>();
     auto setMain = std::make_shared<QPointer<SetMain>>();
-    menu.connect(MainMenu::Names::sets, [&context, editing, setMain] {
+    auto workMain = std::make_shared<QPointer<WorkMain>>();
+    menu.connect(MainMenu::Names::sets, [&context, editing, setMain, workMain] {
         if (!*setMain) {
             *setMain = new SetMain(context.session, *editing, context.dialogs, context.settings.main_dir,
                                    context.mainWindow);
             (*setMain)->show();
             (*setMain)->start();
+            if (*workMain)
+                (*workMain)->attachSetEditor(*setMain);
         }
         (*setMain)->raise();
         (*setMain)->activateWindow();
+    });
+    menu.connect(MainMenu::Names::workouts, [&context, editing, setMain, workMain] {
+        if (!*workMain) {
+            *workMain = new WorkMain(context.session, *editing, context.dialogs, context.settings.main_dir,
+                                     context.mainWindow);
+            // The set editor opened from the panel is the one the menu opens.
+            (*workMain)->openSetEditor = [&context, editing, setMain]() -> SetMain* {
+                if (!*setMain) {
+                    *setMain = new SetMain(context.session, *editing, context.dialogs,
+                                           context.settings.main_dir, context.mainWindow);
+                    (*setMain)->show();
+                    (*setMain)->start();
+                }
+                (*setMain)->raise();
+                return *setMain;
+            };
+            if (*setMain)
+                (*workMain)->attachSetEditor(*setMain);
+            (*workMain)->show();
+            (*workMain)->start();
+        }
+        (*workMain)->raise();
+        (*workMain)->activateWindow();
     });
     menu.connect(MainMenu::Names::setupScoreboard, [&context] { ScbSetup::open(context); });
     menu.connect(MainMenu::Names::runScoreboard, [&context] { Runscbd::open(context); });

@@ -8,6 +8,8 @@
 #include "ui/WorkMain.h"
 
 #include <memory>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -610,6 +612,43 @@ private slots:
         QCOMPARE(box("txtTOTYRDS")->text(), QString("   600"));
         button("btnOK")->click();
         QCOMPARE(stored("SCRATCH"), (QList<QStringList>{{"EASY 200", "600", "720", "600", "720"}}));
+    }
+
+    void theMenuOpensTheWorkoutEditorAndItsSetEditor()
+    {
+        ProgramFixture f;
+        QVERIFY(f.start());
+        QAction* workouts = f.menuItem(ui::MainMenu::Names::workouts);
+        QVERIFY(workouts->isEnabled());
+        workouts->trigger();
+        auto find = [](const char* name) -> QWidget* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String(name) && w->isVisible())
+                    return w;
+            return nullptr;
+        };
+        QWidget* screen = find("work_main");
+        QVERIFY(screen);
+        QCOMPARE(screen->findChild<QComboBox*>("cmbWORKOUT")->currentText(), QString("FRIDAY SPEED"));
+        // The panel's Edit Set opens the set editor of the menu, on the chosen set.
+        screen->findChild<QPushButton*>("btnNEWWORK")->click();
+        auto* name = screen->findChild<QLineEdit*>("txtWORKOUT");
+        name->setFocus();
+        QTest::keyClicks(name, "FROM THE MENU");
+        QTest::keyClick(name, Qt::Key_Return);
+        screen->findChild<QPushButton*>("cmdEDITSET")->click();
+        QWidget* setEditor = find("set_main");
+        QVERIFY(setEditor);
+        QCOMPARE(setEditor->findChild<QLineEdit*>("txtSETNAME")->text(), QString("EASY 200"));
+        f.program->menu()->action(ui::MainMenu::Names::sets)->trigger();
+        QCOMPARE(find("set_main"), setEditor);
+        setEditor->findChild<QPushButton*>("btnDONEEDIT")->click();
+        setEditor->findChild<QPushButton*>("btnEXIT")->click();
+        QTRY_VERIFY(!find("set_main"));
+        f.dialogs.answers.enqueue(Answer::Yes);
+        screen->findChild<QPushButton*>("btnCANCEL")->click();
+        screen->findChild<QPushButton*>("btnEXIT")->click();
+        QTRY_VERIFY(!find("work_main"));
     }
 };
 
