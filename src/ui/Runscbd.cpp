@@ -360,9 +360,13 @@ void Runscbd::recolourStatus(int n)
     const LaneStatus status = st.LN_STATUS[n];
     const QColor colour = statusColour(status);
     l.status->setText(run::statusText(status));
+    // A lane without rows takes no part: its box stays grey rather than showing a red alarm.
     l.status->setStyleSheet(
-        QStringLiteral("QLineEdit { background-color: %1; color: black; font-weight: bold; }")
-            .arg(colour.name()));
+        rows ? QStringLiteral(
+                   "QLineEdit { background-color: %1; color: black; font-weight: bold; font-size: %2pt; }")
+                   .arg(colour.name())
+                   .arg(l.button->font().pointSize())
+             : QString());
     // The row carries a pale tint of the status colour, readable from the side of the pool.
     QPalette p = l.row->palette();
     const QColor tint((colour.red() + 3 * 255) / 4, (colour.green() + 3 * 255) / 4,
