@@ -42,7 +42,7 @@ struct IntervalRow
     QString count() const { return cells[5].trimmed(); }
     bool countsDown() const { return count() == QLatin1String("D"); }
     Picture picture() const;
-    bool isPause() const { return stroke() == QLatin1String("PAUSE"); }
+    bool isPause() const { return repeats() == 0 && stroke() == QLatin1String("PAUSE"); }
 
     // An empty cell counts as 0.
     long long number(int cell) const { return cells[size_t(cell)].trimmed().toLongLong(); }

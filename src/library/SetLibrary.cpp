@@ -317,8 +317,9 @@ void SetLibrary::workchk(store::Table& workout, const QString& name, long long s
 
 SetLibrary::SaveResult SetLibrary::save(const Draft& draft)
 {
+    // Swim and rest rows are counted at least once; pause rows not at all.
     const bool hasInterval = std::any_of(draft.rows.cbegin(), draft.rows.cend(),
-                                         [](const IntervalRow& row) { return !row.isPause(); });
+                                         [](const IntervalRow& row) { return row.repeats() > 0; });
     if (!hasInterval)
         return SaveResult::NoRows;
 

@@ -199,6 +199,9 @@ private slots:
         QCOMPARE(m_library->save({"MAIN", "EMPTY", 1, {IntervalRow::pause(1)}, {}, {}}),
                  SetLibrary::SaveResult::NoRows);
         QVERIFY(!m_library->read("MAIN", "EMPTY").exists());
+        // A swim row whose stroke was typed as PAUSE is still a swim row.
+        QCOMPARE(m_library->save({"MAIN", "TYPED", 1, {swim(1, 1, 50, "100", "PAUSE")}, {}, {}}),
+                 SetLibrary::SaveResult::Saved);
     }
 
     void aSetTooLargeForItsColumnsIsRefused()
