@@ -2,6 +2,7 @@
 #include "PtyPair.h"
 #include "ui/SystemScreen.h"
 
+#include <chrono>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <thread>
 
 using namespace vornella;
 
@@ -338,6 +340,29 @@ private slots:
         emit device->activated(virtualIndex);
         QCOMPARE(f.program->ports().portMap().entry(2), QString("virtual"));
         QCOMPARE(s.w->findChild<QLabel*>("lblDevice2")->text(), QString("virtual scoreboard"));
+    }
+
+    void aRecordHeldElsewhereIsWaitedFor()
+    {
+        ProgramFixture f;
+        QVERIFY(f.start());
+        Screen s(f);
+        // Another program holds the settings record for a moment.
+        store::Session other(f.installation.mainDir(), f.installation.dataDir());
+        store::Table& held = other.GF("0", "SYSCOM", false);
+        QVERIFY(held.tryLockRecord(1));
+        std::thread release([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            held.unlockRecord(1);
+        });
+        QTest::mouseClick(s.port(2), Qt::LeftButton);
+        release.join();
+        QCOMPARE(f.dialogs.asked.size(), 1);
+        QVERIFY2(f.dialogs.asked.at(0).text.startsWith("WAITING FOR RECORD NO.    1 IN FILE "),
+                 qPrintable(f.dialogs.asked.at(0).text));
+        QCOMPARE(f.dialogs.asked.at(0).buttons, core::Dialogs::Buttons::Ok);
+        QCOMPARE(f.dialogs.asked.at(0).icon, core::Dialogs::Icon::None);
+        QCOMPARE(f.recordValue("TIME_PORT").toInt(), 2);
     }
 
     void exitReloadsTheSettingsAndCloses()
