@@ -8,6 +8,7 @@
 #include "library/SetTotals.h"
 #include "library/TimeEntry.h"
 #include "Rest.h"
+#include "store/FileNames.h"
 #include "store/Session.h"
 
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -82,9 +84,12 @@ SetMain::SetMain(store::Session& session, library::EditingValues& values, core::
 {
     setObjectName(QStringLiteral("set_main"));
     setWindowTitle(QStringLiteral("Set Information"));
-    setWindowIcon(QIcon(m_graphics + QStringLiteral("ZOR.ICO")));
+    setWindowIcon(QIcon(store::FileNames::resolve(m_graphics, QStringLiteral("ZOR.ICO"))));
     setProperty(HelpWindow::topicProperty, int(HelpWindow::Sets));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The pictures are read once; an installation restored from elsewhere may spell them in lower case.
+    m_upArrow = QIcon(QPixmap(store::FileNames::resolve(m_graphics, QStringLiteral("UPARR.BMP"))));
+    m_downArrow = QIcon(QPixmap(store::FileNames::resolve(m_graphics, QStringLiteral("DWNARR.BMP"))));
     buildControls();
 }
 
@@ -444,10 +449,10 @@ void SetMain::putRow(const IntervalRow& row)
         item->setText(c, row.cells[size_t(c)]);
     switch (row.picture()) {
     case IntervalRow::Picture::Down:
-        item->setIcon(0, QIcon(m_graphics + QStringLiteral("DWNARR.BMP")));
+        item->setIcon(0, m_downArrow);
         break;
     case IntervalRow::Picture::Up:
-        item->setIcon(0, QIcon(m_graphics + QStringLiteral("UPARR.BMP")));
+        item->setIcon(0, m_upArrow);
         break;
     case IntervalRow::Picture::None:
         item->setIcon(0, QIcon());

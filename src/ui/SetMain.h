@@ -4,6 +4,7 @@
 #include "library/SetLibrary.h"
 
 #include <functional>
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
@@ -132,6 +133,8 @@ private:
     core::Dialogs& m_dialogs;
     library::SetLibrary m_library;
     QString m_graphics;
+    QIcon m_upArrow;
+    QIcon m_downArrow;
     QString m_editedCategory; // the stored category of the set being edited
     bool m_nameRefused = false;
     bool m_copying = false;
