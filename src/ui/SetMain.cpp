@@ -132,6 +132,7 @@ void SetMain::buildControls()
     m_list->setColumnHidden(4, true);
     m_list->setColumnHidden(5, true);
     m_list->header()->setDefaultAlignment(Qt::AlignCenter);
+    m_list->header()->setStretchLastSection(false);
     m_list->setEnabled(false);
 
     m_yardsLabel = label(this, "lblTOTYRDS", QStringLiteral("TOTAL YARDS"));
