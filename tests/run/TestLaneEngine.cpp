@@ -19,6 +19,7 @@ private slots:
     void countedSecondsStayInTheirWindow();
     void stallIsCaughtUp();
     void scrollLineShowsTheTimeOfDay();
+    void midnightDoesNotTouchTheCount();
     void pauseReleaseEndsThePauseRow();
     void zeroRepetitionsRepeat();
     void zeroPassesRepeatWithoutEnd();
@@ -245,6 +246,23 @@ void TestLaneEngine::scrollLineShowsTheTimeOfDay()
     QCOMPARE(f.takeFrames(), QList<QByteArray>{zor("200 1:05:07")});
     f.seconds(1);
     QCOMPARE(f.takeFrames(), QList<QByteArray>{zor("200 1:05:08")});
+}
+
+void TestLaneEngine::midnightDoesNotTouchTheCount()
+{
+    // The counted seconds follow the monotonic clock; the time of day only shows on the scroll line.
+    RunFixture f(boardSettings(QStringLiteral("ZOR"), 4, 1));
+    f.clock = run::ManualRunClock(QTime(23, 59, 58));
+    f.lane(1, {{QStringLiteral("A"), 1, 9, 100, QStringLiteral("FREE"), 600}});
+    f.start();
+    f.engine.laneButton(1);
+    f.takeFrames();
+    f.seconds(4);
+    const QList<QByteArray> frames = f.takeFrames();
+    QVERIFY(frames.contains(zor("20011:59:59")));
+    QVERIFY(frames.contains(zor("200 0:00:01")));
+    QCOMPARE(f.st().LN_TIME[1].value, 596LL);
+    QCOMPARE(f.engine.countedSeconds(), 4LL);
 }
 
 void TestLaneEngine::pauseReleaseEndsThePauseRow()
