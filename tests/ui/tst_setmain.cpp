@@ -605,6 +605,32 @@ private slots:
         QCOMPARE(combo("cmbSETNAME")->currentText(), QString("PYRAMID"));
     }
 
+    void editWithoutASetIsRefused()
+    {
+        open();
+        m_values.ISET = "NO SUCH SET";
+        button("btnEDITSET")->click();
+        QCOMPARE(lastMessage(), QString("THERE ARE NO SETS TO EDIT IN THIS CATEGORY"));
+        QCOMPARE(m_dialogs.asked.last().title, QString("NO SETS"));
+        QVERIFY(!m_values.EDIT_SET);
+        QVERIFY(button("btnEXIT")->isVisible());
+    }
+
+    void theRestDialogsCancelAddsNothing()
+    {
+        open();
+        button("btnADDSET")->click();
+        choose("cmbCATEGORY", "MAIN");
+        type("txtSETNAME", "REST CANCEL");
+        button("btnREST")->click();
+        ui::Rest* rest = m_screen->restDialog();
+        QVERIFY(rest);
+        rest->findChild<QLineEdit*>("txtREST")->setText("45");
+        rest->findChild<QPushButton*>("btnCANCEL")->click();
+        QCOMPARE(list()->topLevelItemCount(), 0);
+        QTRY_VERIFY(!m_screen->restDialog());
+    }
+
     void anEmptyLibraryStartsAnAdd()
     {
         {
