@@ -293,6 +293,26 @@ private slots:
         QVERIFY(m_screen->closeBoxEnabled());
     }
 
+    void leavingTheNameBoxChecksItUnlessTheNameIsAbandoned()
+    {
+        open();
+        QApplication::setActiveWindow(m_screen);
+        QVERIFY(QTest::qWaitForWindowActive(m_screen));
+        button("btnNEWWORK")->click();
+        QVERIFY(box("txtWORKOUT")->hasFocus());
+        // Towards CANCEL the empty name is not checked.
+        button("btnCANCEL")->setFocus(Qt::MouseFocusReason);
+        QVERIFY(m_dialogs.asked.isEmpty());
+        box("txtWORKOUT")->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(box("txtWORKOUT"), "LEFT WITH THE MOUSE");
+        // Leaving it for any other control checks it.
+        control<QWidget>("lstWORKOUT")->setFocus(Qt::MouseFocusReason);
+        QVERIFY(m_dialogs.asked.isEmpty());
+        QVERIFY(control<QWidget>("fraSETS")->isVisible());
+        QCOMPARE(m_values.IWORK, QString("LEFT WITH THE MOUSE"));
+        QVERIFY(items("cmbWORKOUT").contains("LEFT WITH THE MOUSE"));
+    }
+
     void searchCancelAbandonsTheName()
     {
         open();
