@@ -1,3 +1,4 @@
+#include "core/ProgramOptions.h"
 #include "ProgramFixture.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
@@ -5,18 +6,31 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 
 using namespace vornella;
 using Names = ui::MainMenu::Names;
 
 namespace {
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 QStringList texts(const QMenu* menu)
 {
@@ -282,6 +296,34 @@ private slots:
         QVERIFY(text.contains("Version 2.0 - 10/20/09"));
         QVERIFY(text.contains("Qt " + QString(qVersion())));
         QVERIFY(text.contains("GNU Lesser General Public License"));
+    }
+
+    void zorOnTheWebOpensTheHomePageOfTheSettings_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("the address of VORNELLA.INI") << "https://coach.example.org/zor"
+                                                     << "https://coach.example.org/zor";
+        QTest::newRow("no web address: the default")
+            << "file:///usr/bin/xterm" << core::ProgramOptions::defaultHomePage();
+    }
+    void zorOnTheWebOpensTheHomePageOfTheSettings()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, opened);
+        ProgramFixture f;
+        {
+            QSettings ini(f.installation.mainDir() + "VORNELLA.INI", QSettings::IniFormat);
+            ini.setValue("Help/HomePage", written);
+        }
+        QVERIFY(f.start());
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        f.menuItem(Names::onTheWeb)->trigger();
+        QDesktopServices::unsetUrlHandler("https");
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl(opened)});
     }
 
     void theMainWindow()
