@@ -646,6 +646,7 @@ void WorkMain::attachSetEditor(SetMain* setEditor)
     };
     setEditor->workoutEditorExit = [self] {
         if (self) {
+            self->followRename(self->m_values.ISET);
             self->bldset();
             self->refresh();
         }
@@ -674,7 +675,24 @@ void WorkMain::panelEditSetClicked()
     attachSetEditor(editor);
     m_values.ICAT = category;
     m_values.ISET = set;
+    m_setAskedToEdit = set;
     editor->editSet();
+}
+
+void WorkMain::followRename(const QString& editedName)
+{
+    // The set editor carries a new set name into the stored workouts; the list on screen, not yet
+    // stored, follows it here.
+    const QString old = m_setAskedToEdit;
+    m_setAskedToEdit.clear();
+    long long distance = 0;
+    long long seconds = 0;
+    if (old.isEmpty() || editedName.isEmpty() || old == editedName ||
+        m_library.setTotals(old, distance, seconds) || !m_library.setTotals(editedName, distance, seconds))
+        return;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->text(0) == old)
+            m_list->topLevelItem(i)->setText(0, editedName);
 }
 
 // New workout

@@ -634,6 +634,27 @@ private slots:
         QCOMPARE(stored("SCRATCH"), (QList<QStringList>{{"EASY 200", "600", "720", "600", "720"}}));
     }
 
+    void aSetRenamedInTheSetEditorIsRenamedInTheList()
+    {
+        open();
+        button("btnNEWWORK")->click();
+        type("txtWORKOUT", "RENAMED SET");
+        pick("COOL DOWN", "EASY 200");
+        pick("WARM UP", "EASY 400");
+        choose("cmbCATEGORY", "COOL DOWN");
+        choose("cmbSET", "EASY 200");
+        button("cmdEDITSET")->click();
+        type(control<QLineEdit>("txtSETNAME", m_setEditor), "EASY TWO HUNDRED");
+        control<QPushButton>("btnDONEEDIT", m_setEditor)->click();
+        control<QPushButton>("btnEXIT", m_setEditor)->click();
+        QTRY_VERIFY(!m_setEditor);
+        QCOMPARE(listed(), (QStringList{"EASY TWO HUNDRED", "EASY 400"}));
+        button("btnOK")->click();
+        QCOMPARE(stored("RENAMED SET").first().first(), QString("EASY TWO HUNDRED"));
+        // The stored workouts that held the set follow it too.
+        QCOMPARE(stored("MONDAY AEROBIC").last().first(), QString("EASY TWO HUNDRED"));
+    }
+
     void theMenuOpensTheWorkoutEditorAndItsSetEditor()
     {
         ProgramFixture f;
