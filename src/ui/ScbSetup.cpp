@@ -4,6 +4,7 @@
 #include "ProgramContext.h"
 #include "Runscbd.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -112,8 +113,10 @@ void ScbSetup::open(ProgramContext& context)
     auto* screen = new ScbSetup(context.session, context.settings, context.dialogs, context.mainWindow);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     ProgramContext* shared = &context;
+    // The run screen opens once this screen has gone; the main window outlives both.
+    QObject* keeper = context.mainWindow ? static_cast<QObject*>(context.mainWindow) : qApp;
     connect(
-        screen, &ScbSetup::runScoreboard, screen, [shared] { Runscbd::open(*shared); }, Qt::QueuedConnection);
+        screen, &ScbSetup::runScoreboard, keeper, [shared] { Runscbd::open(*shared); }, Qt::QueuedConnection);
     screen->start();
     screen->showMaximized();
 }

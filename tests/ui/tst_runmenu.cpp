@@ -1,0 +1,59 @@
+// The desktop program opens the scoreboard setup and the run screen from Download Options, and
+// RUN SCOREBOARD goes on from one to the other.
+#include "ProgramFixture.h"
+#include "ui/MainWindow.h"
+#include "ui/Runscbd.h"
+#include "ui/ScbSetup.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace vornella;
+using Names = ui::MainMenu::Names;
+
+class TestRunMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void setupThenRun()
+    {
+        ProgramFixture f;
+        QVERIFY(f.start());
+        QAction* setupItem = f.menuItem(Names::setupScoreboard);
+        QVERIFY(setupItem->isEnabled());
+        setupItem->trigger();
+        auto* setup = f.program->mainWindow()->findChild<ui::ScbSetup*>("SCB_SETUP");
+        QVERIFY(setup);
+        QVERIFY(setup->isVisible());
+        setupItem->trigger(); // a second choice brings the open screen forward
+        QCOMPARE(f.program->mainWindow()->findChildren<ui::ScbSetup*>().size(), 1);
+        // The sample library's first workout, chosen for lane 1.
+        setup->setup().setLane(1, setup->setup().workoutNames().value(0));
+        setup->findChild<QLineEdit*>("LANE1")->setText(setup->setup().lane(1));
+        QTest::mouseClick(setup->findChild<QPushButton*>("cmdRunScoreboard"), Qt::LeftButton);
+        QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD") != nullptr);
+        auto* run = f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD");
+        QTRY_VERIFY(run->isVisible());
+        QVERIFY(run->isModal());
+        QVERIFY(!run->findChild<QLineEdit*>("TXTWK1")->text().isEmpty());
+        QCOMPARE(run->findChild<QLineEdit*>("TXTST1")->text(), QStringLiteral("STOP"));
+        QTest::mouseClick(run->findChild<QPushButton*>("cmdexit"), Qt::LeftButton);
+        QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD") == nullptr);
+
+        // From the menu straight to the run screen, on the lanes just built.
+        f.menuItem(Names::runScoreboard)->trigger();
+        QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD") != nullptr);
+        run = f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD");
+        QTest::mouseClick(run->findChild<QPushButton*>("btnLANE1"), Qt::LeftButton);
+        QCOMPARE(run->findChild<QLineEdit*>("TXTST1")->text(), QStringLiteral("RUN"));
+        QTRY_VERIFY_WITH_TIMEOUT(run->engine().countedSeconds() >= 1, 3000);
+        run->close();
+        QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD") == nullptr);
+        QVERIFY(f.ends.isEmpty());
+    }
+};
+
+VORNELLA_UI_TEST_MAIN(TestRunMenu)
+#include "tst_runmenu.moc"
