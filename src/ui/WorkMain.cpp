@@ -1013,6 +1013,10 @@ void WorkMain::showSetDetails(const QPoint& where)
 
 void WorkMain::exitClicked()
 {
+    // Leaving drops a workout being built as CANCEL does, so it asks as CANCEL does.
+    if (m_values.ADD_WORK && !rows().isEmpty() &&
+        m_dialogs.ask(WorkoutMessages::loseWorkout()) != core::Dialogs::Answer::Yes)
+        return;
     m_library.leave();
     m_exited = true;
     close();

@@ -346,6 +346,19 @@ private slots:
         QVERIFY(stored("NOT KEPT").isEmpty());
         QVERIFY(!items("cmbWORKOUT").contains("NOT KEPT"));
         QCOMPARE(m_values.IWORK, QString("FRIDAY SPEED"));
+
+        // Exit with sets not yet accepted asks the same question.
+        button("btnNEWWORK")->click();
+        type("txtWORKOUT", "NOT KEPT EITHER");
+        pick("COOL DOWN", "EASY 200");
+        m_dialogs.answers.enqueue(Answer::No);
+        button("btnEXIT")->click();
+        QCOMPARE(m_dialogs.asked.last().title, QString("CANCEL"));
+        QVERIFY(m_screen && m_screen->isVisible());
+        m_dialogs.answers.enqueue(Answer::Yes);
+        button("btnEXIT")->click();
+        QTRY_VERIFY(!m_screen);
+        QVERIFY(stored("NOT KEPT EITHER").isEmpty());
     }
 
     void acceptWithNoSetsWritesNothingAndExitRemovesThePlaceholder()
