@@ -22,8 +22,10 @@ QString resolve(const QString& folder, const QString& name)
 QString resolvePath(const QString& folder, const QString& relativePath)
 {
     QString current = folder;
-    const QStringList parts =
-        QDir::fromNativeSeparators(relativePath).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // Folder names stored by the program on Windows carry backslashes; both count as separators.
+    QString path = relativePath;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& part : parts)
         current = resolve(current, part);
     return current;

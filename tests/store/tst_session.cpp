@@ -44,6 +44,10 @@ private slots:
         s->close(2);
         s->GF("0", "MESSAGE", false, "VORNELLA2");
         QCOMPARE(s->areaOf("MESSAGE"), 2);
+        s->close("MESSAGE");
+        s->GF("0", "MESSAGE", false,
+              "..\\" + QDir(m_main).dirName() + "\\VORNELLA2"); // a folder written on Windows
+        QCOMPARE(s->areaOf("MESSAGE"), 2);
         s->GF("11", "SET", false);
         QCOMPARE(s->areaOf("SET"), 11);
         QCOMPARE(s->lastTableAsked(), QString("SET"));
