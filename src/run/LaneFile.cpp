@@ -159,11 +159,15 @@ QString LaneFile::workoutName() const
     return first == 0 ? QString() : text(first, m_workout);
 }
 
-void LaneFile::rewriteTime(long long seconds)
+bool LaneFile::rewriteTime(long long seconds)
 {
-    if (!atRow() || m_time < 0)
-        return;
+    if (!atRow() || m_time < 0 || seconds < 0)
+        return false;
+    const store::Field& f = m_table->fields().at(m_time);
+    if (QString::number(seconds).size() > f.length)
+        return false;
     m_table->replace(m_time, double(seconds));
+    return true;
 }
 
 } // namespace vornella::run

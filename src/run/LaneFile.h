@@ -69,8 +69,9 @@ public:
     // WORKOUT of the first row; empty for an empty file or a table without that field.
     QString workoutName() const;
 
-    // Rewrites the current row's send-off time.
-    void rewriteTime(long long seconds);
+    // Rewrites the current row's send-off time; false, changing nothing, when there is no current
+    // row or the time is too wide for the field.
+    bool rewriteTime(long long seconds);
 
 private:
     bool visible(qint64 recno) const;

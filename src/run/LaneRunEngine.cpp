@@ -349,18 +349,17 @@ void LaneRunEngine::pickInterval(int n, qint64 recno)
     recolour(n);
 }
 
-void LaneRunEngine::setSendOff(int n, long long seconds)
+bool LaneRunEngine::setSendOff(int n, long long seconds)
 {
     if (!valid(n))
-        return;
+        return false;
     LaneFile& file = m_files[size_t(n)];
-    if (!file.atRow())
-        return;
-    file.rewriteTime(seconds);
+    if (!file.atRow() || !file.rewriteTime(seconds))
+        return false;
     lane_state.TIME[n] = core::CONVERT(seconds);
     if (lane_state.HOLD[n]) {
         refresh(n);
-        return;
+        return true;
     }
     if (lane_state.LN_STATUS[n] == LaneStatus::DONE) {
         lane_state.LN_STATUS[n] = LaneStatus::STOP;
@@ -368,6 +367,25 @@ void LaneRunEngine::setSendOff(int n, long long seconds)
     }
     NEW_SET(false, n);
     recolour(n);
+    return true;
+}
+
+std::optional<long long> LaneRunEngine::readSendOff(const QString& text)
+{
+    const QString t = text.trimmed();
+    int digits = 0;
+    for (const QChar c : t) {
+        if (c.isDigit() && c.unicode() < 128)
+            ++digits;
+        else if (c != QLatin1Char(':') && c != QLatin1Char(' '))
+            return std::nullopt;
+    }
+    if (digits == 0 || t.count(QLatin1Char(':')) > 1 || digits > 8)
+        return std::nullopt;
+    const long long seconds = sendOffFromText(t);
+    if (seconds < 0 || seconds > 999999)
+        return std::nullopt;
+    return seconds;
 }
 
 long long LaneRunEngine::sendOffFromText(const QString& text)

@@ -5,6 +5,7 @@
 #include "RunRules.h"
 
 #include <array>
+#include <optional>
 
 namespace vornella::core {
 struct SysSettings;
@@ -68,8 +69,9 @@ public:
     void pickSet(int lane, qint64 recno);
     // An interval picked in the interval list.
     void pickInterval(int lane, qint64 recno);
-    // The ON box left: the current row's send-off time becomes seconds.
-    void setSendOff(int lane, long long seconds);
+    // The ON box left: the current row's send-off time becomes seconds. False, changing nothing,
+    // when the lane has no row or the time does not fit the lane file.
+    bool setSendOff(int lane, long long seconds);
 
     // The row that SETU_INT last set up for the lane (0 before any): a finished lane's interval
     // list still offers the rows of its last set.
@@ -80,6 +82,9 @@ public:
 
     // Seconds from the text of an ON box: digits without a colon take one before their last two.
     static long long sendOffFromText(const QString& text);
+    // The same for text a coach typed: nothing unless it is digits with at most one colon, and a
+    // time the lane file can hold.
+    static std::optional<long long> readSendOff(const QString& text);
 
 private:
     static bool valid(int lane) { return LaneState::valid(lane); }

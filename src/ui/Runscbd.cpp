@@ -1,5 +1,6 @@
 #include "Runscbd.h"
 
+#include "core/Dialogs.h"
 #include "HelpWindow.h"
 #include "ProgramContext.h"
 #include "run/SteadyRunClock.h"
@@ -80,7 +81,7 @@ QLineEdit* display(QWidget* parent, const QString& name, int width, bool large =
 Runscbd::Runscbd(store::Session& session, core::SysSettings& settings, board::Scoreboard& board,
                  core::Dialogs& dialogs, const run::RunClock* clock, QWidget* parent)
     : QDialog(parent), m_ownClock(clock ? nullptr : std::make_unique<run::SteadyRunClock>()),
-      m_run(session, settings, board, dialogs, clock ? *clock : *m_ownClock)
+      m_run(session, settings, board, dialogs, clock ? *clock : *m_ownClock), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("RUNSCBD"));
     setWindowTitle(QStringLiteral("RUN WORKOUTS ON SCOREBOARD"));
@@ -380,10 +381,26 @@ void Runscbd::recolourStatus(int n)
 void Runscbd::onLeft(int n)
 {
     Lane& l = m_lanes.at(size_t(n));
-    if (!m_run.isOpen() || !l.on->isEnabled())
+    if (!m_run.isOpen() || !l.on->isEnabled() || m_refusing)
         return;
-    engine().setSendOff(n, run::LaneRunEngine::sendOffFromText(l.on->text()));
-    l.on->setText(engine().lane_state.TIME[n]);
+    run::LaneRunEngine& e = engine();
+    const run::LaneFile& file = e.laneFile(n);
+    // The box left as it was keeps the row's own time, whatever form its text has.
+    std::optional<long long> seconds;
+    if (l.on->text() == e.lane_state.TIME[n] && file.atRow())
+        seconds = file.row().time;
+    else
+        seconds = run::LaneRunEngine::readSendOff(l.on->text());
+    if (!seconds || !e.setSendOff(n, *seconds)) {
+        m_refusing = true;
+        m_dialogs.refuse(
+            QStringLiteral("PLEASE ENTER THE TIME AS MINUTES AND SECONDS, FOR EXAMPLE 1:30 OR 130"),
+            QStringLiteral("SET NEW TIME"));
+        m_refusing = false;
+        l.on->setText(e.lane_state.TIME[n]);
+        return;
+    }
+    l.on->setText(e.lane_state.TIME[n]);
     recolourStatus(n);
 }
 

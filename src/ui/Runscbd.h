@@ -95,6 +95,7 @@ private:
 
     std::unique_ptr<run::RunClock> m_ownClock;
     run::ScoreboardRun m_run;
+    core::Dialogs& m_dialogs;
     std::array<Lane, 11> m_lanes{};
     QPushButton* m_start = nullptr;
     QCheckBox* m_stopAfterSet = nullptr;
@@ -102,6 +103,7 @@ private:
     QTimer* m_timer = nullptr;
     bool m_finished = false;
     bool m_exitButton = false;
+    bool m_refusing = false;
 };
 
 } // namespace vornella::ui

@@ -36,6 +36,8 @@ private slots:
     void sendOffEdited();
     void sendOffFromText_data();
     void sendOffFromText();
+    void sendOffTyped_data();
+    void sendOffTyped();
     void emptyLaneTakesNoPart();
     void ezRules();
 };
@@ -569,6 +571,38 @@ void TestLaneEngine::sendOffFromText()
     QFETCH(QString, typed);
     QFETCH(long long, seconds);
     QCOMPARE(run::LaneRunEngine::sendOffFromText(typed), seconds);
+}
+
+void TestLaneEngine::sendOffTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<long long>("seconds"); // -1: refused
+    QTest::newRow("130") << "130" << 90LL;
+    QTest::newRow("1:30") << "1:30" << 90LL;
+    QTest::newRow("shown") << " 1:30" << 90LL;
+    QTest::newRow("letters") << "1A0" << -1LL;
+    QTest::newRow("minus") << "-5" << -1LL;
+    QTest::newRow("two colons") << "1:2:3" << -1LL;
+    QTest::newRow("empty") << "" << -1LL;
+    QTest::newRow("colon only") << ":" << -1LL;
+    QTest::newRow("widest") << "9999:99" << 600039LL;
+    QTest::newRow("too wide") << "99999999" << -1LL;
+    QTest::newRow("arabic digits") << QString::fromUtf8("\u0661\u0663\u0660") << -1LL;
+}
+
+void TestLaneEngine::sendOffTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(long long, seconds);
+    const std::optional<long long> read = run::LaneRunEngine::readSendOff(typed);
+    QCOMPARE(read.has_value(), seconds >= 0);
+    if (read)
+        QCOMPARE(*read, seconds);
+    // A time too wide for the lane file is refused there as well, changing nothing.
+    RunFixture f;
+    store::Table* t = f.lane(1, {{QStringLiteral("A"), 1, 4, 100, QStringLiteral("FREE"), 90}});
+    QVERIFY(!f.engine.setSendOff(1, 1000000));
+    QCOMPARE(t->number(QStringLiteral("TIME")), 90.0);
 }
 
 void TestLaneEngine::emptyLaneTakesNoPart()

@@ -109,6 +109,7 @@ private slots:
     void pickAnotherSet();
     void editTheOnBox_data();
     void editTheOnBox();
+    void onBoxRefusesBadTime();
     void lanesShownFollowTheLines();
     void notSetUp();
     void exitClearsTheBoard();
@@ -345,6 +346,29 @@ void TestRunScreens::editTheOnBox()
     auto t = store::Table::open(s.lib.session->tablePath("WORK1"), store::Table::Access::ReadOnly);
     t->goTop();
     QCOMPARE(t->number("TIME"), seconds);
+}
+
+void TestRunScreens::onBoxRefusesBadTime()
+{
+    Screens s;
+    s.setUp({"EXAMPLE"});
+    auto screen = s.runScreen();
+    QApplication::setActiveWindow(screen.get());
+    QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    QTest::mouseClick(child<QPushButton>(*screen, "btnLANE1"), Qt::LeftButton);
+    s.seconds(*screen, 95);
+    auto* on = child<QLineEdit>(*screen, "TXTON1");
+    on->setFocus();
+    on->selectAll();
+    QTest::keyClicks(on, "1X30");
+    child<QComboBox>(*screen, "CMBSET1")->setFocus();
+    QCOMPARE(s.dialogs.asked.size(), 1);
+    QCOMPARE(s.dialogs.asked.first().title, QStringLiteral("SET NEW TIME"));
+    QCOMPARE(on->text(), QStringLiteral(" 1:30"));
+    QCOMPARE(text(*screen, "TXTIR1"), QStringLiteral(" 3/ 4")); // the row runs on untouched
+    auto t = store::Table::open(s.lib.session->tablePath("WORK1"), store::Table::Access::ReadOnly);
+    t->goTop();
+    QCOMPARE(t->number("TIME"), 90.0);
 }
 
 void TestRunScreens::lanesShownFollowTheLines()
