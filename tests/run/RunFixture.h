@@ -2,7 +2,7 @@
 
 // A lane engine on the virtual scoreboard with a manual clock: lane files are real DBF files in a
 // temporary folder, every frame is recorded as sent and fed to the board decoder.
-#include "board/ColBoardProtocol.h"
+#include "../board/BoardFixture.h"
 #include "board/Scoreboard.h"
 #include "board/SerialPorts.h"
 #include "boardsim/BoardDecoder.h"
@@ -57,30 +57,6 @@ inline QList<LaneRowSpec> workedExampleRows()
     return {{QStringLiteral("WARM"), 2, 4, 100, QStringLiteral("FREE"), 90, QStringLiteral("D"), 1, 1},
             {QStringLiteral("WARM"), 2, 1, 0, QStringLiteral("REST"), 30, QStringLiteral("D"), 2, 1},
             {QStringLiteral("MAIN"), 1, 2, 200, QStringLiteral("BACK"), 180, QStringLiteral("U"), 1, 2}};
-}
-
-inline vornella::core::SysSettings boardSettings(const QString& code, int fixedLines, int scrollLines = 0,
-                                                 bool numeric = false)
-{
-    vornella::core::SysSettings s;
-    s.sys_sbmfg = code;
-    s.sys_fixed = fixedLines;
-    s.sys_scroll = scrollLines;
-    s.sb = fixedLines + scrollLines;
-    s.sb_nl = scrollLines > 0 ? s.sb : s.sb + 1;
-    s.imaxlane = fixedLines;
-    s.no_ch_scroll = 32;
-    s.no_ch_lane = 16;
-    s.mess_num = numeric;
-    s.time_com = 1; // the virtual board of a new installation
-    if (code == QLatin1String("COL"))
-        vornella::board::ColBoardProtocol::fillAddresses(s);
-    return s;
-}
-
-inline QByteArray zor(const QByteArray& body)
-{
-    return '\x02' + body + '\x03';
 }
 
 // Counts the engine's requests of the screen.
