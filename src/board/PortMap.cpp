@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -111,6 +112,13 @@ bool PortMap::setEntry(int port, const QString& device)
 
 QStringList PortMap::discoveredDevices()
 {
+    // Scanning the machine's serial devices takes milliseconds and a screen resolves all nine ports
+    // at once; one scan serves the calls of the next second, which still finds an adapter plugged
+    // in later.
+    static QElapsedTimer lastScan;
+    static QStringList lastDevices;
+    if (lastScan.isValid() && lastScan.elapsed() < 1000)
+        return lastDevices;
     QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     std::stable_sort(ports.begin(), ports.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
         if (isUsbAdapter(a) != isUsbAdapter(b))
@@ -120,6 +128,8 @@ QStringList PortMap::discoveredDevices()
     QStringList devices;
     for (const QSerialPortInfo& info : ports)
         devices.append(info.systemLocation());
+    lastDevices = devices;
+    lastScan.start();
     return devices;
 }
 
