@@ -1,9 +1,13 @@
 #include "LaneFiles.h"
 
+#include "core/Dialogs.h"
 #include "store/Schema.h"
 #include "store/Session.h"
+#include "store/StoreError.h"
 #include "store/Table.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vornella::run::LaneFiles {
@@ -40,6 +44,28 @@ void ensure(const store::Session& session, int lane)
 store::Table& open(store::Session& session, int lane, bool exclusive)
 {
     return session.GF(QString::number(area(lane)), name(lane), exclusive);
+}
+
+store::Table& openOrRenew(store::Session& session, int lane, bool exclusive, core::Dialogs& dialogs)
+{
+    try {
+        return open(session, lane, exclusive);
+    } catch (const store::StoreError& e) {
+        if (e.code() != store::StoreError::NotATable && e.code() != store::StoreError::CorruptTable)
+            throw;
+        const QString path = session.tablePath(name(lane));
+        const QString aside = path + QStringLiteral(".BROKEN");
+        QFile::remove(aside);
+        if (!QFile::rename(path, aside))
+            throw;
+        ensure(session, lane);
+        dialogs.refuse(
+            QStringLiteral("THE LANE FILE %1 COULD NOT BE READ (%2). IT WAS SET ASIDE AS %3 AND THE "
+                           "LANE IS EMPTY; PLEASE SET UP THE LANE AGAIN.")
+                .arg(name(lane), e.message(), QDir::toNativeSeparators(aside)),
+            QStringLiteral("LANE FILE"));
+        return open(session, lane, exclusive);
+    }
 }
 
 } // namespace vornella::run::LaneFiles

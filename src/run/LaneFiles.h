@@ -2,6 +2,9 @@
 
 #include <QString>
 
+namespace vornella::core {
+class Dialogs;
+}
 namespace vornella::store {
 class Session;
 class Table;
@@ -21,6 +24,9 @@ bool exists(const store::Session& session, int lane);
 void ensure(const store::Session& session, int lane);
 // Opens lane n's file in its work area.
 store::Table& open(store::Session& session, int lane, bool exclusive);
+// The same, for a screen opening its lanes: a file that is no table (a lane file is only ever
+// built from the library) is set aside as WORKn.DBF.BROKEN, the coach told, and an empty one made.
+store::Table& openOrRenew(store::Session& session, int lane, bool exclusive, core::Dialogs& dialogs);
 
 } // namespace LaneFiles
 

@@ -32,7 +32,7 @@ ScoreboardRun::Opened ScoreboardRun::open()
     // A lane file missing beside others is made as the setup makes it, so that every lane opens.
     for (int n = 1; n <= LaneState::lanes; ++n) {
         LaneFiles::ensure(m_session, n);
-        store::Table& t = LaneFiles::open(m_session, n, false);
+        store::Table& t = LaneFiles::openOrRenew(m_session, n, false, m_dialogs);
         m_engine.setLaneFile(n, &t);
         LaneFile& file = m_engine.laneFile(n);
         if (file.goFirst()) {

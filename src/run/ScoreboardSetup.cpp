@@ -32,7 +32,7 @@ void ScoreboardSetup::open()
 {
     for (int n = 1; n <= 10; ++n) {
         LaneFiles::ensure(m_session, n);
-        store::Table& t = LaneFiles::open(m_session, n, true);
+        store::Table& t = LaneFiles::openOrRenew(m_session, n, true, m_dialogs);
         LaneFile file(&t);
         m_lanes.at(size_t(n)) = file.workoutName();
     }

@@ -34,6 +34,7 @@ private slots:
     void runOpensTheSetUpLanes();
     void runWithoutLaneFiles();
     void runPortFails();
+    void brokenLaneFileIsSetAside();
 };
 
 void TestScoreboardSetup::buildsTheWorkedExample()
@@ -348,6 +349,38 @@ void TestScoreboardSetup::runPortFails()
     QCOMPARE(dialogs.asked.last().title, QStringLiteral("Error on COM port7"));
     QVERIFY(!runScreen.isOpen());
     QVERIFY(lib.session->inArea(11) == nullptr);
+}
+
+void TestScoreboardSetup::brokenLaneFileIsSetAside()
+{
+    LibraryFixture lib;
+    lib.addWorkedExample();
+    core::ScriptedDialogs dialogs;
+    {
+        run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
+        setup.open();
+        setup.setLane(1, "EXAMPLE");
+        setup.build();
+        setup.close(true);
+    }
+    const QString path = lib.session->tablePath(run::LaneFiles::name(2));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("this is no table at all");
+    }
+    board::SerialPorts ports(lib.installation.mainDir());
+    board::Scoreboard board(lib.settings, ports, dialogs);
+    run::ManualRunClock clock;
+    run::ScoreboardRun runScreen(*lib.session, lib.settings, board, dialogs, clock);
+    QCOMPARE(runScreen.open(), run::ScoreboardRun::Opened::Running);
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(dialogs.asked.first().title, QStringLiteral("LANE FILE"));
+    QVERIFY(dialogs.asked.first().text.startsWith("THE LANE FILE WORK2 COULD NOT BE READ"));
+    QVERIFY(QFile::exists(path + ".BROKEN"));
+    QVERIFY(runScreen.laneHasRows(1));
+    QVERIFY(!runScreen.laneHasRows(2));
+    runScreen.close(true);
 }
 
 QTEST_GUILESS_MAIN(TestScoreboardSetup)
