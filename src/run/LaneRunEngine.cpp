@@ -300,6 +300,7 @@ void LaneRunEngine::setHold(int n, bool hold)
     if (hold) {
         lane_state.LN_STATUS[n] = LaneStatus::HOLD;
         lane_state.ACTIVE[n] = false;
+        lane_state.LN_CNT[n] = false;
         m_board.SBCLR(boardLineOf(n));
     } else {
         lane_state.LN_CNT[n] = false;

@@ -3,6 +3,8 @@
 // and the lane events and edge cases.
 #include "RunFixture.h"
 
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 using namespace vornella;
@@ -40,6 +42,7 @@ private slots:
     void sendOffTyped();
     void emptyLaneTakesNoPart();
     void ezRules();
+    void randomEventsKeepTheRules();
 };
 
 void TestLaneEngine::workedExample()
@@ -643,6 +646,97 @@ void TestLaneEngine::ezRules()
     f.engine.setHold(2, true);
     f.engine.setHold(2, false);
     QCOMPARE(f.engine.laneFile(2).recno(), 1LL);
+}
+
+// Operator events and timer calls in a random order, over lanes with PAUSE rows, sets of 0 passes
+// and rows of 0 repetitions: the statuses always agree with the flags, a lane that is not running
+// never sends on a counted second, and the board understands every frame.
+void TestLaneEngine::randomEventsKeepTheRules()
+{
+    RunFixture f;
+    f.start();
+    QRandomGenerator random(20261222);
+    for (int n = 1; n <= 4; ++n) {
+        QList<LaneRowSpec> rows;
+        int setNum = 0;
+        for (int set = 0; set < 3; ++set) {
+            ++setNum;
+            const QString name = QStringLiteral("S%1").arg(random.bounded(3));
+            const int passes = random.bounded(3);
+            for (int i = 1; i <= 1 + random.bounded(3); ++i)
+                rows.append({name, passes, random.bounded(4), 25 * random.bounded(9),
+                             random.bounded(6) == 0 ? QStringLiteral("PAUSE") : QStringLiteral("FREE"),
+                             random.bounded(8), random.bounded(2) ? QStringLiteral("U") : QStringLiteral("D"),
+                             i, setNum});
+        }
+        f.lane(n, rows);
+    }
+    f.lane(5, {});
+    auto check = [&](int step) {
+        for (int n = 1; n <= 5; ++n) {
+            const run::LaneState& st = f.st();
+            const LaneStatus s = st.LN_STATUS[n];
+            const QString where =
+                QStringLiteral("step %1 lane %2 %3").arg(step).arg(n).arg(run::statusText(s));
+            QVERIFY2(st.LN_CNT[n] == (s == LaneStatus::RUN), qPrintable(where));
+            if (s == LaneStatus::RUN)
+                QVERIFY2(st.ACTIVE[n], qPrintable(where));
+            if (s == LaneStatus::DONE || s == LaneStatus::HOLD)
+                QVERIFY2(!st.ACTIVE[n], qPrintable(where));
+            QVERIFY2(st.HOLD[n] == (s == LaneStatus::HOLD), qPrintable(where));
+        }
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int n = 1 + random.bounded(5);
+        run::LaneFile& file = f.engine.laneFile(n);
+        switch (random.bounded(9)) {
+        case 0:
+            f.engine.laneButton(n);
+            break;
+        case 1:
+            f.engine.startStopAll();
+            break;
+        case 2:
+            f.engine.setHold(n, !f.st().HOLD[n]);
+            break;
+        case 3: {
+            const QList<run::LaneFile::SetEntry> sets = file.sets();
+            if (!sets.isEmpty())
+                f.engine.pickSet(n, sets.at(random.bounded(int(sets.size()))).firstRecno);
+            break;
+        }
+        case 4: {
+            const QList<run::LaneFile::IntervalEntry> rows = file.intervalsOfSet(f.engine.loadedRow(n));
+            if (!rows.isEmpty())
+                f.engine.pickInterval(n, rows.at(random.bounded(int(rows.size()))).recno);
+            break;
+        }
+        case 5:
+            f.engine.setSendOff(n, random.bounded(200));
+            break;
+        case 6:
+            f.st().set_stop = !f.st().set_stop;
+            break;
+        default: {
+            QSet<int> quiet;
+            for (int m = 1; m <= 5; ++m)
+                if (f.st().LN_STATUS[m] != LaneStatus::RUN)
+                    quiet.insert(m);
+            f.takeFrames();
+            f.seconds(1);
+            // Frames of a counted second come from running lanes only (line m at column 0 or 11).
+            for (const QByteArray& frame : f.takeFrames()) {
+                const int line = frame.size() > 2 ? frame.at(2) - '0' : -1;
+                QVERIFY2(!quiet.contains(line), frame.constData());
+            }
+            break;
+        }
+        }
+        check(step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(f.decoder->framesIgnored(), 0LL);
 }
 
 QTEST_GUILESS_MAIN(TestLaneEngine)
