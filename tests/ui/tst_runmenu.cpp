@@ -51,6 +51,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(run->engine().countedSeconds() >= 1, 3000);
         run->close();
         QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD") == nullptr);
+
+        // Escape ends the screen as its close box does, releasing the port for the next screen.
+        f.menuItem(Names::runScoreboard)->trigger();
+        QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD") != nullptr);
+        run = f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD");
+        QTest::keyClick(run, Qt::Key_Escape);
+        QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD") == nullptr);
+        QVERIFY(!f.program->context().scoreboard.timer_ok());
         QVERIFY(f.ends.isEmpty());
     }
 };
