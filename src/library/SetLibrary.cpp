@@ -50,19 +50,6 @@ bool fitsNumber(const store::Table& table, const QString& field, long long value
     return value >= 0 && QString::number(value).size() <= width(table, field);
 }
 
-// Work done inside one unit: rolled back if anything throws, so a failed save changes nothing.
-template <typename Body> void inOneUnit(store::Session& session, Body&& body)
-{
-    session.beginWork();
-    try {
-        body();
-        session.commitWork();
-    } catch (...) {
-        session.rollbackWork();
-        throw;
-    }
-}
-
 } // namespace
 
 SetLibrary::SetLibrary(store::Session& session) : m_session(session) {}
@@ -346,7 +333,7 @@ SetLibrary::SaveResult SetLibrary::save(const Draft& draft)
     if (!fits)
         return SaveResult::TooLarge;
 
-    inOneUnit(m_session, [&] {
+    m_session.inOneUnit([&] {
         if (!draft.oldName.trimmed().isEmpty())
             for (qint64 recno : recordsOf(set, draft.oldCategory, draft.oldName)) {
                 set.go(recno);
@@ -397,7 +384,7 @@ void SetLibrary::changeCategory(const QString& oldCategory, const QString& newCa
     } else {
         records = recordsOf(set, oldCategory, name);
     }
-    inOneUnit(m_session, [&] {
+    m_session.inOneUnit([&] {
         for (qint64 recno : records) {
             set.go(recno);
             set.replace(QStringLiteral("CATEGORY"), newCategory.trimmed());
@@ -426,7 +413,7 @@ void SetLibrary::copy(const QString& category, const QString& from, const QStrin
                                        : set.value(recno, set.field(f.name))});
         copies << values;
     }
-    inOneUnit(m_session, [&] {
+    m_session.inOneUnit([&] {
         for (const auto& values : copies)
             set.appendRecord(values);
     });
@@ -450,7 +437,7 @@ void SetLibrary::remove(const QString& category, const QString& name)
 {
     store::Table& set = setTable();
     const QList<qint64> records = recordsOf(set, category, name);
-    inOneUnit(m_session, [&] {
+    m_session.inOneUnit([&] {
         for (qint64 recno : records) {
             set.go(recno);
             set.deleteRecord();

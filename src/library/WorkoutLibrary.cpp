@@ -48,19 +48,6 @@ bool fitsNumber(const store::Table& table, const QString& field, long long value
     return value >= 0 && QString::number(value).size() <= width(table, field);
 }
 
-// Work done inside one unit: rolled back if anything throws, so a failed save changes nothing.
-template <typename Body> void inOneUnit(store::Session& session, Body&& body)
-{
-    session.beginWork();
-    try {
-        body();
-        session.commitWork();
-    } catch (...) {
-        session.rollbackWork();
-        throw;
-    }
-}
-
 } // namespace
 
 WorkoutLibrary::WorkoutLibrary(store::Session& session) : m_session(session) {}
@@ -172,7 +159,7 @@ qint64 WorkoutLibrary::addPlaceholder(const QString& name)
     store::Table& workout = workoutTable();
     workout.clearFilter();
     workout.setOrder(QString());
-    inOneUnit(m_session, [&] { workout.appendRecord({{QStringLiteral("NAME"), name.trimmed()}}); });
+    m_session.inOneUnit([&] { workout.appendRecord({{QStringLiteral("NAME"), name.trimmed()}}); });
     return workout.recno();
 }
 
@@ -180,7 +167,7 @@ void WorkoutLibrary::dropPlaceholder(const QString& name)
 {
     store::Table& workout = workoutTable();
     const QList<qint64> records = recordsOf(workout, name);
-    inOneUnit(m_session, [&] {
+    m_session.inOneUnit([&] {
         for (qint64 recno : records) {
             workout.go(recno);
             if (trimmedRight(workout.text(QStringLiteral("SET"))).isEmpty())
@@ -241,7 +228,7 @@ WorkoutLibrary::SaveResult WorkoutLibrary::saveNew(const QString& name, qint64 p
             return SaveResult::NameUsed;
     }
     workout.clearFilter();
-    inOneUnit(m_session, [&] { appendRows(workout, name, rows, reuse); });
+    m_session.inOneUnit([&] { appendRows(workout, name, rows, reuse); });
     return SaveResult::Saved;
 }
 
@@ -255,7 +242,7 @@ WorkoutLibrary::SaveResult WorkoutLibrary::saveEdit(const QString& oldName, cons
         return SaveResult::TooLarge;
     const QList<qint64> old = recordsOf(workout, oldName);
     workout.clearFilter();
-    inOneUnit(m_session, [&] {
+    m_session.inOneUnit([&] {
         for (qint64 recno : old) {
             workout.go(recno);
             workout.deleteRecord();
@@ -286,7 +273,7 @@ void WorkoutLibrary::copy(const QString& from, const QString& to)
         copies << values;
     }
     workout.clearFilter();
-    inOneUnit(m_session, [&] {
+    m_session.inOneUnit([&] {
         for (const auto& values : copies)
             workout.appendRecord(values);
     });
@@ -297,7 +284,7 @@ void WorkoutLibrary::remove(const QString& name)
     store::Table& workout = workoutTable();
     const QList<qint64> records = recordsOf(workout, name);
     workout.clearFilter();
-    inOneUnit(m_session, [&] {
+    m_session.inOneUnit([&] {
         for (qint64 recno : records) {
             workout.go(recno);
             workout.deleteRecord();
@@ -317,7 +304,7 @@ void WorkoutLibrary::leave()
         if (trimmedRight(workout.value(setField).toString()).isEmpty())
             placeholders << workout.recno();
     if (!placeholders.isEmpty())
-        inOneUnit(m_session, [&] {
+        m_session.inOneUnit([&] {
             for (qint64 recno : placeholders) {
                 workout.go(recno);
                 workout.deleteRecord();

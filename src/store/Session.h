@@ -57,6 +57,18 @@ public:
     void commitWork();
     void rollbackWork();
     bool inWork() const { return m_work != nullptr; }
+    // Runs body as one unit of work: committed when it returns, rolled back and rethrown if anything throws.
+    template <typename Body> void inOneUnit(Body&& body)
+    {
+        beginWork();
+        try {
+            body();
+            commitWork();
+        } catch (...) {
+            rollbackWork();
+            throw;
+        }
+    }
 
     void setExact(bool exact);
     bool exact() const { return m_exact; }

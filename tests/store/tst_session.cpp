@@ -245,6 +245,36 @@ private slots:
         QCOMPARE(again->GF("0", "SET", false).recordCount(), 1);
         QCOMPARE(again->GF("0", "WORKOUT", false).recordCount(), 1);
     }
+
+    void aUnitBodyIsCommittedWholeOrNotAtAll()
+    {
+        auto s = session();
+        Table& workout = s->GF("0", "WORKOUT", true);
+        Table& set = s->GF("0", "SET", true);
+        bool thrown = false;
+        try {
+            s->inOneUnit([&] {
+                set.appendRecord({{"NAME", "S"}});
+                workout.appendRecord({{"NAME", "W"}, {"SET", "S"}});
+                throw StoreError(StoreError::Misuse, "stopped halfway");
+            });
+        } catch (const StoreError&) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+        QVERIFY(!s->inWork());
+        QCOMPARE(set.recordCount(), 0);
+        QCOMPARE(workout.recordCount(), 0);
+        s->inOneUnit([&] {
+            set.appendRecord({{"NAME", "S"}});
+            workout.appendRecord({{"NAME", "W"}, {"SET", "S"}});
+        });
+        QVERIFY(!s->inWork());
+        s->closeAll();
+        auto again = session();
+        QCOMPARE(again->GF("0", "SET", false).recordCount(), 1);
+        QCOMPARE(again->GF("0", "WORKOUT", false).recordCount(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSession)
