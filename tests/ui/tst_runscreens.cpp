@@ -178,10 +178,6 @@ void TestRunScreens::setUpTwoLanesAndRunThem()
     QVERIFY(s.sent.contains("\x02"
                             "220 4X 100FREE 1:30\x03"));
     screen->close();
-    if (qEnvironmentVariableIsSet("VORNELLA_SCREENSHOTS")) {
-        screen->resize(1500, 700);
-        screen->grab().save(qEnvironmentVariable("VORNELLA_SCREENSHOTS") + "/runscbd.png");
-    }
 }
 
 void TestRunScreens::setupRefusesAnUnknownWorkout()
