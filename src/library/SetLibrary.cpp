@@ -1,8 +1,10 @@
 #include "SetLibrary.h"
 
 #include "core/TimeFormat.h"
+#include "ExactComparison.h"
 #include "store/Session.h"
 #include "store/Table.h"
+#include "TableFields.h"
 
 #include <cstring>
 #include <QSet>
@@ -13,42 +15,6 @@ namespace {
 
 const QString kSet = QStringLiteral("SET");
 const QString kWorkout = QStringLiteral("WORKOUT");
-
-// Names are compared exactly here even while a search screen has the session comparing by prefix;
-// the table's own setting is put back afterwards.
-class ExactComparison
-{
-public:
-    explicit ExactComparison(store::Table& table) : m_table(table), m_was(table.exact())
-    {
-        table.setExact(true);
-    }
-    ~ExactComparison() { m_table.setExact(m_was); }
-    ExactComparison(const ExactComparison&) = delete;
-    ExactComparison& operator=(const ExactComparison&) = delete;
-
-private:
-    store::Table& m_table;
-    bool m_was;
-};
-
-QString trimmedRight(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
-
-int width(const store::Table& table, const QString& field)
-{
-    return table.fields().at(table.field(field)).length;
-}
-
-bool fitsNumber(const store::Table& table, const QString& field, long long value)
-{
-    return value >= 0 && QString::number(value).size() <= width(table, field);
-}
 
 } // namespace
 
@@ -404,15 +370,7 @@ void SetLibrary::copy(const QString& category, const QString& from, const QStrin
 {
     store::Table& set = setTable();
     const QList<qint64> records = recordsOf(set, category, from);
-    QList<QList<QPair<QString, QVariant>>> copies;
-    for (qint64 recno : records) {
-        QList<QPair<QString, QVariant>> values;
-        for (const store::Field& f : set.fields())
-            values.append({f.name, f.name.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0
-                                       ? QVariant(to.trimmed())
-                                       : set.value(recno, set.field(f.name))});
-        copies << values;
-    }
+    const QList<QList<QPair<QString, QVariant>>> copies = renamedCopies(set, records, to.trimmed());
     m_session.inOneUnit([&] {
         for (const auto& values : copies)
             set.appendRecord(values);

@@ -1,20 +1,9 @@
 #include "SetRows.h"
 
 #include "store/Table.h"
+#include "TableFields.h"
 
 namespace vornella::library {
-
-namespace {
-
-QString trimmedRight(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
-
-} // namespace
 
 QList<qint64> SetRows::named(store::Table& set, const QString& name)
 {

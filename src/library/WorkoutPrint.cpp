@@ -3,6 +3,7 @@
 #include "SetRows.h"
 #include "store/Table.h"
 #include "store/UnitOfWork.h"
+#include "TableFields.h"
 
 #include <QFile>
 
@@ -11,14 +12,6 @@ namespace vornella::library {
 namespace {
 
 constexpr long long kDay = 24 * 3600;
-
-QString trimmedRight(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
 
 struct StartParts
 {

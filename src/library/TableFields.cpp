@@ -1,0 +1,40 @@
+#include "TableFields.h"
+
+#include "store/Table.h"
+
+namespace vornella::library {
+
+QString trimmedRight(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+int width(const store::Table& table, const QString& field)
+{
+    return table.fields().at(table.field(field)).length;
+}
+
+bool fitsNumber(const store::Table& table, const QString& field, long long value)
+{
+    return value >= 0 && QString::number(value).size() <= width(table, field);
+}
+
+QList<QList<QPair<QString, QVariant>>> renamedCopies(const store::Table& table, const QList<qint64>& records,
+                                                     const QString& newName)
+{
+    QList<QList<QPair<QString, QVariant>>> copies;
+    for (qint64 recno : records) {
+        QList<QPair<QString, QVariant>> values;
+        for (const store::Field& f : table.fields())
+            values.append({f.name, f.name.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0
+                                       ? QVariant(newName)
+                                       : table.value(recno, table.field(f.name))});
+        copies << values;
+    }
+    return copies;
+}
+
+} // namespace vornella::library
