@@ -3,6 +3,7 @@
 #include "HelpWindow.h"
 #include "library/EditingValues.h"
 #include "library/TimeEntry.h"
+#include "ScreenWidgets.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -21,25 +22,18 @@ Rest::Rest(library::EditingValues& values, QWidget* parent) : QDialog(parent), m
     // The help topic of every control: the children inherit it from the window.
     setProperty(HelpWindow::topicProperty, int(HelpWindow::RestInterval));
 
-    auto* label = new QLabel(QStringLiteral("ENTER LENGTH OF REST"), this);
-    label->setObjectName(QStringLiteral("lblREST"));
-    m_time = new QLineEdit(this);
-    m_time->setObjectName(QStringLiteral("txtREST"));
+    auto* prompt = label(this, "lblREST", QStringLiteral("ENTER LENGTH OF REST"));
+    m_time = named(new QLineEdit(this), "txtREST");
     m_time->setMaxLength(6);
     m_time->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^ {0,5}\\d{0,5}$|^ {0,2}\\d{0,3}:\\d{0,2}$")), m_time));
     m_time->setText(m_values.IREST);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setAutoDefault(false);
-    auto* cancel = new QPushButton(QStringLiteral("CANCEL"), this);
-    cancel->setObjectName(QStringLiteral("btnCANCEL"));
-    cancel->setAutoDefault(false);
-    auto* note = new QLabel(QStringLiteral("PRESS F1 FOR HELP"), this);
-    note->setObjectName(QStringLiteral("lblHELP"));
+    auto* ok = button(this, "btnOK", QStringLiteral("OK"));
+    auto* cancel = button(this, "btnCANCEL", QStringLiteral("CANCEL"));
+    auto* note = label(this, "lblHELP", QStringLiteral("PRESS F1 FOR HELP"));
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(label, 0, 0, 1, 2);
+    grid->addWidget(prompt, 0, 0, 1, 2);
     grid->addWidget(m_time, 1, 0, 1, 2);
     grid->addWidget(ok, 2, 0);
     grid->addWidget(cancel, 2, 1);

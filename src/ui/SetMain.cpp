@@ -8,6 +8,7 @@
 #include "library/SetTotals.h"
 #include "library/TimeEntry.h"
 #include "Rest.h"
+#include "ScreenWidgets.h"
 #include "store/FileNames.h"
 #include "store/Session.h"
 
@@ -42,38 +43,6 @@ using library::SetMessages;
 
 const QString kNewCategory = QStringLiteral("NEW CATEGORY");
 constexpr int kIdRole = Qt::UserRole;
-
-template <typename W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption)
-{
-    return named(new QLabel(caption, parent), name);
-}
-
-QSpinBox* spinner(QWidget* parent, const char* name, int low, int high, int step, int value)
-{
-    auto* s = named(new QSpinBox(parent), name);
-    s->setRange(low, high);
-    s->setSingleStep(step);
-    s->setValue(value);
-    return s;
-}
-
-bool isConfirmKey(const QKeyEvent* key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab;
-}
 
 } // namespace
 
@@ -523,10 +492,7 @@ void SetMain::setNameRefused(bool refused)
     if (m_nameRefused == refused)
         return;
     m_nameRefused = refused;
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowCloseButtonHint, !refused);
-    if (shown)
-        show();
+    showCloseBox(this, !refused);
 }
 
 void SetMain::loadEntryDefaults()

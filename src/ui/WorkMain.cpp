@@ -5,8 +5,10 @@
 #include "core/TimeFormat.h"
 #include "HelpWindow.h"
 #include "library/EditingValues.h"
+#include "library/TableFields.h"
 #include "library/WorkoutMessages.h"
 #include "library/WorkoutTotals.h"
+#include "ScreenWidgets.h"
 #include "SetMain.h"
 #include "store/Session.h"
 #include "store/Table.h"
@@ -35,29 +37,12 @@ namespace vornella::ui {
 
 namespace {
 
+using library::trimmedRight;
 using library::WorkoutMessages;
 using library::WorkoutRow;
 
 constexpr int kIdRole = Qt::UserRole;
 const QString kAcceptText = QStringLiteral("Click ACCEPT to save this workout");
-
-template <typename W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption)
-{
-    return named(new QLabel(caption, parent), name);
-}
 
 QLineEdit* readOnlyBox(QWidget* parent, const char* name)
 {
@@ -65,27 +50,6 @@ QLineEdit* readOnlyBox(QWidget* parent, const char* name)
     box->setReadOnly(true);
     box->setAlignment(Qt::AlignRight);
     return box;
-}
-
-QSpinBox* spinner(QWidget* parent, const char* name, int low, int high, int value)
-{
-    auto* s = named(new QSpinBox(parent), name);
-    s->setRange(low, high);
-    s->setValue(value);
-    return s;
-}
-
-bool isConfirmKey(const QKeyEvent* key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab;
-}
-
-QString trimmedRight(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
 }
 
 } // namespace
@@ -193,8 +157,8 @@ void WorkMain::buildControls()
         QRegularExpression(QStringLiteral("^ {0,5}\\d{0,5}$|^ {0,2}\\d{0,3}:\\d{0,2}$")), m_startTime));
     m_ampm = named(new QComboBox(m_print), "cmbAMPM");
     m_ampm->addItems({QStringLiteral("AM"), QStringLiteral("PM")});
-    m_between = spinner(m_print, "spnBETWN", 0, 99, 1);
-    m_copies = spinner(m_print, "spnCOPIES", 1, 99, 1);
+    m_between = spinner(m_print, "spnBETWN", 0, 99, 1, 1);
+    m_copies = spinner(m_print, "spnCOPIES", 1, 99, 1, 1);
     m_preview = named(new QCheckBox(QStringLiteral("PREVIEW"), m_print), "chkPREVIEW");
     m_printButton = button(m_print, "btnPRINTGO", QStringLiteral("Print"));
     m_printDone = button(m_print, "btnPRINTDONE", QStringLiteral("Done"));
@@ -399,10 +363,7 @@ void WorkMain::setNameRefused(bool refused)
     if (m_nameRefused == refused)
         return;
     m_nameRefused = refused;
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowCloseButtonHint, !refused);
-    if (shown)
-        show();
+    showCloseBox(this, !refused);
 }
 
 // The workout list and the set list
