@@ -720,8 +720,13 @@ void SetMain::intervalDone()
 
 void SetMain::pauseClicked()
 {
-    putRow(IntervalRow::pause(m_values.BLDROW));
     // A pause adds nothing, but it may have taken the place of a row that did.
+    putPauseOrRest(IntervalRow::pause(m_values.BLDROW));
+}
+
+void SetMain::putPauseOrRest(const IntervalRow& row)
+{
+    putRow(row);
     lencalc();
     if (m_values.ADD_INT) {
         intervalDone();
@@ -758,14 +763,7 @@ Rest* SetMain::restDialog() const
 
 void SetMain::restAccepted()
 {
-    putRow(IntervalRow::rest(m_values.BLDROW, m_values.IREST, m_values.ISEC, countDown()));
-    lencalc();
-    if (m_values.ADD_INT) {
-        intervalDone();
-        return;
-    }
-    ++m_values.BLDROW;
-    m_intRep->setFocus();
+    putPauseOrRest(IntervalRow::rest(m_values.BLDROW, m_values.IREST, m_values.ISEC, countDown()));
 }
 
 // ---------------------------------------------------------------------------------------------

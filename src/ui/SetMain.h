@@ -104,6 +104,8 @@ private:
     void timeEntered();
     void enterClicked();
     void pauseClicked();
+    // A pause or rest row goes in without the entry panel's defaults being loaded again.
+    void putPauseOrRest(const library::IntervalRow& row);
     void restClicked();
     void restAccepted();
     void intervalDone();
