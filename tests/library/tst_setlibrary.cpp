@@ -1,7 +1,7 @@
-#include "core/Installation.h"
 #include "library/SetLibrary.h"
 #include "library/SetTotals.h"
 #include "library/TimeEntry.h"
+#include "LibraryTestFixture.h"
 #include "store/Session.h"
 #include "store/Table.h"
 
@@ -29,45 +29,13 @@ IntervalRow rest(int id, const QString& typedTime)
 
 } // namespace
 
-class TestSetLibrary : public QObject
+class TestSetLibrary : public QObject, private LibraryTestFixture<SetLibrary>
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<store::Session> m_session;
-    std::unique_ptr<SetLibrary> m_library;
-
-    // Every row of the WORKOUT table holding a set: (workout, set_dist, set_length, work_dist, work_lngth).
-    QList<QList<QVariant>> workoutRowsOf(const QString& workoutName)
-    {
-        store::Table& w = m_library->workoutTable();
-        w.clearFilter();
-        w.setOrder(QString());
-        QList<QList<QVariant>> out;
-        for (w.goTop(); !w.eof(); w.skip())
-            if (w.text("NAME") == workoutName)
-                out << QList<QVariant>{w.text("SET"), w.number("SET_DIST"), w.number("SET_LENGTH"),
-                                       w.number("WORK_DIST"), w.number("WORK_LNGTH")};
-        return out;
-    }
-
 private slots:
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        core::Installation installation(m_dir->path());
-        installation.ensure();
-        m_session = std::make_unique<store::Session>(installation.mainDir(), installation.dataDir());
-        m_library = std::make_unique<SetLibrary>(*m_session);
-        m_library->open();
-    }
-
-    void cleanup()
-    {
-        m_library.reset();
-        m_session.reset();
-        m_dir.reset();
-    }
+    void init() { openSample(); }
+    void cleanup() { closeSample(); }
 
     void lencalcTotals_data()
     {

@@ -1,7 +1,7 @@
-#include "core/Installation.h"
 #include "library/WorkoutLibrary.h"
 #include "library/WorkoutPrint.h"
 #include "library/WorkoutTotals.h"
+#include "LibraryTestFixture.h"
 #include "store/Session.h"
 #include "store/Table.h"
 
@@ -37,27 +37,9 @@ void addSetRow(store::Table& set, const QString& category, const QString& name, 
 
 } // namespace
 
-class TestWorkoutLibrary : public QObject
+class TestWorkoutLibrary : public QObject, private LibraryTestFixture<WorkoutLibrary>
 {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<store::Session> m_session;
-    std::unique_ptr<WorkoutLibrary> m_library;
-
-    // (set, set_dist, set_length, work_dist, work_lngth) of every live row of a workout, record order.
-    QList<QList<QVariant>> rowsOf(const QString& name)
-    {
-        store::Table& w = m_library->workoutTable();
-        w.clearFilter();
-        w.setOrder(QString());
-        QList<QList<QVariant>> out;
-        for (w.goTop(); !w.eof(); w.skip())
-            if (w.text("NAME") == name)
-                out << QList<QVariant>{w.text("SET"), w.number("SET_DIST"), w.number("SET_LENGTH"),
-                                       w.number("WORK_DIST"), w.number("WORK_LNGTH")};
-        return out;
-    }
 
     qint64 setRowCount()
     {
@@ -71,22 +53,8 @@ class TestWorkoutLibrary : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        core::Installation installation(m_dir->path());
-        installation.ensure();
-        m_session = std::make_unique<store::Session>(installation.mainDir(), installation.dataDir());
-        m_library = std::make_unique<WorkoutLibrary>(*m_session);
-        m_library->open();
-    }
-
-    void cleanup()
-    {
-        m_library.reset();
-        m_session.reset();
-        m_dir.reset();
-    }
+    void init() { openSample(); }
+    void cleanup() { closeSample(); }
 
     void bldworkListsEachWorkoutOnceAscending()
     {
@@ -159,7 +127,7 @@ private slots:
         QVERIFY(m_library->read("TUESDAY").rows.isEmpty());
         const QList<WorkoutRow> rows{{1, "EASY 200", 200, 240}, {2, "EASY 200", 200, 240}};
         QCOMPARE(m_library->saveNew("TUESDAY", placeholder, rows), WorkoutLibrary::SaveResult::Saved);
-        const auto stored = rowsOf("TUESDAY");
+        const auto stored = workoutRowsOf("TUESDAY");
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored.at(0), (QList<QVariant>{"EASY 200", 200.0, 240.0, 400.0, 480.0}));
         QCOMPARE(stored.at(1), (QList<QVariant>{"EASY 200", 200.0, 240.0, 400.0, 480.0}));
@@ -172,7 +140,7 @@ private slots:
     {
         const qint64 placeholder = m_library->addPlaceholder("EMPTY ONE");
         QCOMPARE(m_library->saveNew("EMPTY ONE", placeholder, {}), WorkoutLibrary::SaveResult::NoRows);
-        QCOMPARE(rowsOf("EMPTY ONE").size(), 1);
+        QCOMPARE(workoutRowsOf("EMPTY ONE").size(), 1);
         QVERIFY(m_library->names().contains("EMPTY ONE"));
         m_library->leave();
         QVERIFY(!m_library->names().contains("EMPTY ONE"));
@@ -193,7 +161,7 @@ private slots:
         QCOMPARE(m_library->saveEdit("MONDAY AEROBIC", "MONDAY EASY", w.rows),
                  WorkoutLibrary::SaveResult::Saved);
         QVERIFY(!m_library->names().contains("MONDAY AEROBIC"));
-        const auto stored = rowsOf("MONDAY EASY");
+        const auto stored = workoutRowsOf("MONDAY EASY");
         QCOMPARE(stored.size(), 3);
         const auto totals = library::WorkoutTotals::lencalc(w.rows);
         for (const auto& row : stored) {
@@ -207,8 +175,8 @@ private slots:
         const auto w = m_library->read("MONDAY AEROBIC");
         QCOMPARE(m_library->saveEdit("MONDAY AEROBIC", "FRIDAY SPEED", w.rows),
                  WorkoutLibrary::SaveResult::NameUsed);
-        QCOMPARE(rowsOf("MONDAY AEROBIC").size(), 4);
-        QCOMPARE(rowsOf("FRIDAY SPEED").size(), 4);
+        QCOMPARE(workoutRowsOf("MONDAY AEROBIC").size(), 4);
+        QCOMPARE(workoutRowsOf("FRIDAY SPEED").size(), 4);
     }
 
     void editToAnEmptyListRemovesTheWorkout()
@@ -222,17 +190,17 @@ private slots:
         const QList<WorkoutRow> rows{{1, "A", 9999999999LL, 1}, {2, "B", 9999999999LL, 1}};
         QCOMPARE(m_library->saveEdit("FRIDAY SPEED", "FRIDAY SPEED", rows),
                  WorkoutLibrary::SaveResult::TooLarge);
-        QCOMPARE(rowsOf("FRIDAY SPEED").size(), 4);
+        QCOMPARE(workoutRowsOf("FRIDAY SPEED").size(), 4);
     }
 
     void tooLongSetNameIsRefusedAndChangesNothing()
     {
         // A set name longer than its column is refused before anything is written.
-        const auto before = rowsOf("FRIDAY SPEED");
+        const auto before = workoutRowsOf("FRIDAY SPEED");
         const QList<WorkoutRow> rows{{1, "EASY 200", 200, 240}, {2, QString(31, 'X'), 1, 1}};
         QCOMPARE(m_library->saveEdit("FRIDAY SPEED", "FRIDAY SPEED", rows),
                  WorkoutLibrary::SaveResult::TooLarge);
-        QCOMPARE(rowsOf("FRIDAY SPEED"), before);
+        QCOMPARE(workoutRowsOf("FRIDAY SPEED"), before);
     }
 
     void copyPrefixCheck_data()
@@ -256,8 +224,8 @@ private slots:
     void copyDuplicatesEveryRow()
     {
         m_library->copy("FRIDAY SPEED", "SATURDAY");
-        auto original = rowsOf("FRIDAY SPEED");
-        QCOMPARE(rowsOf("SATURDAY"), original);
+        auto original = workoutRowsOf("FRIDAY SPEED");
+        QCOMPARE(workoutRowsOf("SATURDAY"), original);
         store::Table& w = m_library->workoutTable();
         w.clearFilter();
         w.goBottom();
@@ -410,7 +378,7 @@ private slots:
     {
         const QList<WorkoutRow> rows{{1, "SPRINT 8X25", 400, 760}, {2, "SPRINT 8X25", 400, 760}};
         QCOMPARE(m_library->saveEdit("TWICE", "TWICE", rows), WorkoutLibrary::SaveResult::Saved);
-        QCOMPARE(rowsOf("TWICE").at(0).at(3).toLongLong(), 800);
+        QCOMPARE(workoutRowsOf("TWICE").at(0).at(3).toLongLong(), 800);
         const auto cursor =
             WorkoutPrint::prntwork(m_library->workoutTable(), m_library->setTable(), "TWICE", "", "AM", 1);
         QCOMPARE(cursor.rows.size(), 4);

@@ -1,10 +1,9 @@
 #include "core/Installation.h"
+#include "SaveKillRounds.h"
 #include "store/Session.h"
 #include "store/Table.h"
 
 #include <QMap>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,27 +54,9 @@ private slots:
         installation.ensure();
         long long committed = check(installation);
         QCOMPARE(committed, 0);
-        QRandomGenerator random(20261222);
-        for (int round = 0; round < 60; ++round) {
-            QProcess p;
-            p.start(child, {installation.mainDir(), installation.dataDir()});
-            QVERIFY(p.waitForStarted());
-            QVERIFY(p.waitForReadyRead(10000));
-            QTest::qSleep(int(random.bounded(20)));
-            p.kill();
-            p.waitForFinished();
-            long long printed = committed;
-            for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
-                if (!line.trimmed().isEmpty())
-                    printed = line.trimmed().toLongLong();
-            const long long held = check(installation);
-            QVERIFY2(held == printed || held == printed + 1,
-                     qPrintable(QString("round %1: the library holds save %2, last printed %3")
-                                    .arg(round)
-                                    .arg(held)
-                                    .arg(printed)));
-            committed = held;
-        }
+        killSavesRepeatedly(child, installation, &check, committed);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(committed > 100);
     }
 };
