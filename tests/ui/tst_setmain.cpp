@@ -1,6 +1,7 @@
 #include "core/Installation.h"
 #include "core/ScriptedDialogs.h"
 #include "library/EditingValues.h"
+#include "LibraryScreenFixture.h"
 #include "ProgramFixture.h"
 #include "store/Session.h"
 #include "store/Table.h"
@@ -31,27 +32,10 @@ using StoredRow = QStringList;
 
 } // namespace
 
-class TestSetMain : public QObject
+class TestSetMain : public QObject, private LibraryScreenFixture<ui::SetMain>
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<core::Installation> m_installation;
-    std::unique_ptr<store::Session> m_session;
-    core::ScriptedDialogs m_dialogs;
-    library::EditingValues m_values;
-    QPointer<ui::SetMain> m_screen;
-
-    template <typename T> T* control(const char* name)
-    {
-        T* c = m_screen->findChild<T*>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
-    QPushButton* button(const char* name) { return control<QPushButton>(name); }
-    QComboBox* combo(const char* name) { return control<QComboBox>(name); }
-    QLineEdit* box(const char* name) { return control<QLineEdit>(name); }
     QSpinBox* spin(const char* name) { return control<QSpinBox>(name); }
     QTreeWidget* list() { return control<QTreeWidget>("lstSET"); }
 
@@ -70,15 +54,6 @@ class TestSetMain : public QObject
         QVERIFY2(at >= 0, qPrintable(text));
         c->setCurrentIndex(at);
         QTest::keyClick(c, Qt::Key_Return); // Enter acts as a click
-    }
-
-    void type(const char* boxName, const QString& text, Qt::Key confirm = Qt::Key_Return)
-    {
-        QLineEdit* b = box(boxName);
-        b->setFocus();
-        b->clear();
-        QTest::keyClicks(b, text);
-        QTest::keyClick(b, confirm);
     }
 
     void enterRow(int repeats, int distance, const QString& stroke, const QString& time, bool down = false)
@@ -108,46 +83,8 @@ class TestSetMain : public QObject
         return out;
     }
 
-    // (set, set_dist, set_length, work_dist, work_lngth) of each row of a workout.
-    QList<QStringList> workout(const QString& name)
-    {
-        store::Table& w = m_session->GF("0", "WORKOUT", true);
-        w.clearFilter();
-        w.setOrder(QString());
-        QList<QStringList> out;
-        for (w.goTop(); !w.eof(); w.skip())
-            if (w.text("NAME") == name)
-                out << QStringList{w.text("SET"), w.value(w.field("SET_DIST")).toString(),
-                                   w.value(w.field("SET_LENGTH")).toString(),
-                                   w.value(w.field("WORK_DIST")).toString(),
-                                   w.value(w.field("WORK_LNGTH")).toString()};
-        return out;
-    }
-
-    QStringList items(const char* comboName)
-    {
-        QStringList out;
-        for (int i = 0; i < combo(comboName)->count(); ++i)
-            out << combo(comboName)->itemText(i);
-        return out;
-    }
-
-    QString lastMessage() const
-    {
-        return m_dialogs.asked.isEmpty() ? QString() : m_dialogs.asked.last().text;
-    }
-
 private slots:
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_installation = std::make_unique<core::Installation>(m_dir->path());
-        m_installation->ensure();
-        m_session = std::make_unique<store::Session>(m_installation->mainDir(), m_installation->dataDir());
-        m_dialogs.asked.clear();
-        m_dialogs.answers.clear();
-        m_values = library::EditingValues();
-    }
+    void init() { openSample(); }
 
     void cleanup()
     {
@@ -155,9 +92,7 @@ private slots:
             m_screen->setAttribute(Qt::WA_DeleteOnClose, false);
             delete m_screen;
         }
-        m_session.reset();
-        m_installation.reset();
-        m_dir.reset();
+        closeSample();
     }
 
     void opensOnTheFirstCategoryAndItsFirstSet()
@@ -403,7 +338,7 @@ private slots:
         QVERIFY(button("btnEXIT")->isVisible());
         QCOMPARE(combo("cmbSETNAME")->currentText(), QString("PYRAMID"));
         // WEDNESDAY PYRAMID: SWIM KICK PULL (600, 750), KICK 4X100 (400, 540), PYRAMID, EASY 200 (200, 240).
-        const QList<QStringList> w = workout("WEDNESDAY PYRAMID");
+        const QList<QStringList> w = workoutRows("WEDNESDAY PYRAMID");
         QCOMPARE(w.size(), 4);
         QCOMPARE(w.at(2), QStringList({"PYRAMID", "2200", "2040", "3400", "3570"}));
         for (const QStringList& row : w)
@@ -444,7 +379,7 @@ private slots:
         QCOMPARE(m_dialogs.asked.size(), asked);
         QVERIFY(stored("MAIN", "PYRAMID").isEmpty());
         QCOMPARE(stored("MAIN", "BIG PYRAMID").size(), 5);
-        QCOMPARE(workout("WEDNESDAY PYRAMID").at(2).at(0), QString("BIG PYRAMID"));
+        QCOMPARE(workoutRows("WEDNESDAY PYRAMID").at(2).at(0), QString("BIG PYRAMID"));
         QCOMPARE(combo("cmbSETNAME")->currentText(), QString("BIG PYRAMID"));
     }
 

@@ -1,6 +1,7 @@
 #include "core/Installation.h"
 #include "core/ScriptedDialogs.h"
 #include "library/EditingValues.h"
+#include "LibraryScreenFixture.h"
 #include "ProgramFixture.h"
 #include "store/Session.h"
 #include "store/Table.h"
@@ -26,28 +27,12 @@
 using namespace vornella;
 using Answer = core::Dialogs::Answer;
 
-class TestWorkMain : public QObject
+class TestWorkMain : public QObject, private LibraryScreenFixture<ui::WorkMain>
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<core::Installation> m_installation;
-    std::unique_ptr<store::Session> m_session;
-    core::ScriptedDialogs m_dialogs;
-    library::EditingValues m_values;
-    QPointer<ui::WorkMain> m_screen;
     QPointer<ui::SetMain> m_setEditor;
 
-    template <typename T> T* control(const char* name, QWidget* in = nullptr)
-    {
-        T* c = (in ? in : static_cast<QWidget*>(m_screen))->findChild<T*>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
-    QPushButton* button(const char* name) { return control<QPushButton>(name); }
-    QComboBox* combo(const char* name) { return control<QComboBox>(name); }
-    QLineEdit* box(const char* name) { return control<QLineEdit>(name); }
     QTreeWidget* list() { return control<QTreeWidget>("lstWORKOUT"); }
 
     void open()
@@ -76,18 +61,6 @@ class TestWorkMain : public QObject
     }
     void choose(const char* comboName, const QString& text) { choose(combo(comboName), text); }
 
-    void type(QLineEdit* b, const QString& text, Qt::Key confirm = Qt::Key_Return)
-    {
-        b->setFocus();
-        b->clear();
-        QTest::keyClicks(b, text);
-        QTest::keyClick(b, confirm);
-    }
-    void type(const char* boxName, const QString& text, Qt::Key confirm = Qt::Key_Return)
-    {
-        type(box(boxName), text, confirm);
-    }
-
     // Puts a set of the panel into the list.
     void pick(const QString& category, const QString& set)
     {
@@ -104,30 +77,6 @@ class TestWorkMain : public QObject
         return out;
     }
 
-    QStringList items(const char* comboName)
-    {
-        QStringList out;
-        for (int i = 0; i < combo(comboName)->count(); ++i)
-            out << combo(comboName)->itemText(i);
-        return out;
-    }
-
-    // (set, set_dist, set_length, work_dist, work_lngth) of each live row of a workout.
-    QList<QStringList> stored(const QString& name)
-    {
-        store::Table& w = m_session->GF("0", "WORKOUT", true);
-        w.clearFilter();
-        w.setOrder(QString());
-        QList<QStringList> out;
-        for (w.goTop(); !w.eof(); w.skip())
-            if (w.text("NAME") == name)
-                out << QStringList{w.text("SET"), w.value(w.field("SET_DIST")).toString(),
-                                   w.value(w.field("SET_LENGTH")).toString(),
-                                   w.value(w.field("WORK_DIST")).toString(),
-                                   w.value(w.field("WORK_LNGTH")).toString()};
-        return out;
-    }
-
     qint64 liveRows(const char* table)
     {
         store::Table& t = m_session->GF("0", table, true);
@@ -139,30 +88,14 @@ class TestWorkMain : public QObject
         return n;
     }
 
-    QString lastMessage() const
-    {
-        return m_dialogs.asked.isEmpty() ? QString() : m_dialogs.asked.last().text;
-    }
-
 private slots:
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_installation = std::make_unique<core::Installation>(m_dir->path());
-        m_installation->ensure();
-        m_session = std::make_unique<store::Session>(m_installation->mainDir(), m_installation->dataDir());
-        m_dialogs.asked.clear();
-        m_dialogs.answers.clear();
-        m_values = library::EditingValues();
-    }
+    void init() { openSample(); }
 
     void cleanup()
     {
         delete m_setEditor;
         delete m_screen;
-        m_session.reset();
-        m_installation.reset();
-        m_dir.reset();
+        closeSample();
     }
 
     void opensOnTheFirstWorkoutInBrowseMode()
@@ -223,7 +156,7 @@ private slots:
         QVERIFY(m_dialogs.asked.isEmpty());
         // The placeholder lists the workout at once.
         QVERIFY(items("cmbWORKOUT").contains("TUESDAY TWICE"));
-        QCOMPARE(stored("TUESDAY TWICE"), (QList<QStringList>{{"", "", "", "", ""}}));
+        QCOMPARE(workoutRows("TUESDAY TWICE"), (QList<QStringList>{{"", "", "", "", ""}}));
         QVERIFY(control<QWidget>("fraSETS")->isVisible());
         QVERIFY(!box("txtWORKOUT")->isVisible() && combo("cmbWORKOUT")->isVisible());
         QCOMPARE(button("btnSEARCH")->text(), QString("Search"));
@@ -243,8 +176,9 @@ private slots:
 
         button("btnOK")->click();
         QVERIFY(!m_values.ADD_WORK);
-        QCOMPARE(stored("TUESDAY TWICE"), (QList<QStringList>{{"SPRINT 8X25", "400", "760", "800", "1520"},
-                                                              {"SPRINT 8X25", "400", "760", "800", "1520"}}));
+        QCOMPARE(workoutRows("TUESDAY TWICE"),
+                 (QList<QStringList>{{"SPRINT 8X25", "400", "760", "800", "1520"},
+                                     {"SPRINT 8X25", "400", "760", "800", "1520"}}));
         QVERIFY(!control<QWidget>("fraSETS")->isVisible());
         QVERIFY(!control<QLabel>("LBLACCEPT")->isVisible());
         QVERIFY(button("btnEDITWORK")->isEnabled());
@@ -343,7 +277,7 @@ private slots:
         m_dialogs.answers.enqueue(Answer::Yes);
         button("btnCANCEL")->click();
         QVERIFY(!m_values.ADD_WORK);
-        QVERIFY(stored("NOT KEPT").isEmpty());
+        QVERIFY(workoutRows("NOT KEPT").isEmpty());
         QVERIFY(!items("cmbWORKOUT").contains("NOT KEPT"));
         QCOMPARE(m_values.IWORK, QString("FRIDAY SPEED"));
 
@@ -358,7 +292,7 @@ private slots:
         m_dialogs.answers.enqueue(Answer::Yes);
         button("btnEXIT")->click();
         QTRY_VERIFY(!m_screen);
-        QVERIFY(stored("NOT KEPT EITHER").isEmpty());
+        QVERIFY(workoutRows("NOT KEPT EITHER").isEmpty());
     }
 
     void acceptWithNoSetsWritesNothingAndExitRemovesThePlaceholder()
@@ -418,10 +352,11 @@ private slots:
         button("btnOK")->click();
         QVERIFY(!m_values.EDIT_WORK);
         QVERIFY(!items("cmbWORKOUT").contains("MONDAY AEROBIC"));
-        QVERIFY(stored("MONDAY AEROBIC").isEmpty());
-        QCOMPARE(stored("MONDAY MIX"), (QList<QStringList>{{"EASY 200", "200", "240", "1600", "1680"},
-                                                           {"10X100 ON 1:30", "1000", "900", "1600", "1680"},
-                                                           {"KICK 4X100", "400", "540", "1600", "1680"}}));
+        QVERIFY(workoutRows("MONDAY AEROBIC").isEmpty());
+        QCOMPARE(workoutRows("MONDAY MIX"),
+                 (QList<QStringList>{{"EASY 200", "200", "240", "1600", "1680"},
+                                     {"10X100 ON 1:30", "1000", "900", "1600", "1680"},
+                                     {"KICK 4X100", "400", "540", "1600", "1680"}}));
         QCOMPARE(combo("cmbWORKOUT")->currentText(), QString("MONDAY MIX"));
         QCOMPARE(list()->dragDropMode(), QAbstractItemView::NoDragDrop);
         QVERIFY(!box("txtWORKOUT")->isVisible() && combo("cmbWORKOUT")->isEnabled());
@@ -441,8 +376,8 @@ private slots:
         QCOMPARE(m_dialogs.asked.last().title, QString("ERROR...Workout name already used"));
         QVERIFY(m_values.EDIT_WORK);
         QVERIFY(box("txtWORKOUT")->property("refused").toBool());
-        QCOMPARE(stored("FRIDAY SPEED").size(), 4);
-        QCOMPARE(stored("MONDAY AEROBIC").size(), 4);
+        QCOMPARE(workoutRows("FRIDAY SPEED").size(), 4);
+        QCOMPARE(workoutRows("MONDAY AEROBIC").size(), 4);
         // CANCEL shows the workout as stored.
         button("btnCANCEL")->click();
         QVERIFY(!m_values.EDIT_WORK);
@@ -465,11 +400,11 @@ private slots:
         QCOMPARE(m_dialogs.asked.last().title, QString("ERROR...Duplicate Workout name"));
         QVERIFY(box("txtCOPYTO")->property("refused").toBool());
         QVERIFY(!m_screen->closeBoxEnabled());
-        QVERIFY(stored("MONDAY").isEmpty());
+        QVERIFY(workoutRows("MONDAY").isEmpty());
         QVERIFY(box("txtCOPYTO")->isVisible());
 
         type("txtCOPYTO", "SATURDAY SPEED");
-        QCOMPARE(stored("SATURDAY SPEED"), stored("FRIDAY SPEED"));
+        QCOMPARE(workoutRows("SATURDAY SPEED"), workoutRows("FRIDAY SPEED"));
         QCOMPARE(m_values.EWORK, QString("SATURDAY SPEED"));
         QCOMPARE(combo("cmbWORKOUT")->currentText(), QString("SATURDAY SPEED"));
         QVERIFY(!box("txtCOPYTO")->isVisible());
@@ -494,11 +429,11 @@ private slots:
         button("btnDELETEWORK")->click();
         QCOMPARE(lastMessage(), QString("Are you sure you want to delete the workout WEDNESDAY PYRAMID?"));
         QCOMPARE(m_dialogs.asked.last().title, QString("DELETE WORKOUT"));
-        QCOMPARE(stored("WEDNESDAY PYRAMID").size(), 4);
+        QCOMPARE(workoutRows("WEDNESDAY PYRAMID").size(), 4);
         choose("cmbWORKOUT", "WEDNESDAY PYRAMID");
         m_dialogs.answers.enqueue(Answer::Yes);
         button("btnDELETEWORK")->click();
-        QVERIFY(stored("WEDNESDAY PYRAMID").isEmpty());
+        QVERIFY(workoutRows("WEDNESDAY PYRAMID").isEmpty());
         QVERIFY(!items("cmbWORKOUT").contains("WEDNESDAY PYRAMID"));
         QCOMPARE(m_values.IWORK, QString("FRIDAY SPEED"));
         QCOMPARE(liveRows("SET"), setRows);
@@ -598,7 +533,8 @@ private slots:
         QCOMPARE(listed(), (QStringList{"KICK 6X50"}));
         QCOMPARE(box("txtTOTYRDS")->text(), QString("   300"));
         button("btnOK")->click();
-        QCOMPARE(stored("WITH A NEW SET"), (QList<QStringList>{{"KICK 6X50", "300", "420", "300", "420"}}));
+        QCOMPARE(workoutRows("WITH A NEW SET"),
+                 (QList<QStringList>{{"KICK 6X50", "300", "420", "300", "420"}}));
     }
 
     void editsASetThroughTheSetEditorAndTheTotalsFollow()
@@ -624,7 +560,8 @@ private slots:
 
         choose("cmbWORKOUT", "MONDAY AEROBIC");
         QCOMPARE(box("txtTOTYRDS")->text(), QString("      2200"));
-        QCOMPARE(stored("MONDAY AEROBIC").last(), (QStringList{"EASY 200", "400", "480", "2200", "2310"}));
+        QCOMPARE(workoutRows("MONDAY AEROBIC").last(),
+                 (QStringList{"EASY 200", "400", "480", "2200", "2310"}));
     }
 
     void setEditorChangesFollowTheShownWorkout()
@@ -644,7 +581,7 @@ private slots:
         // The list being built takes the set's new totals.
         QCOMPARE(box("txtTOTYRDS")->text(), QString("   600"));
         button("btnOK")->click();
-        QCOMPARE(stored("SCRATCH"), (QList<QStringList>{{"EASY 200", "600", "720", "600", "720"}}));
+        QCOMPARE(workoutRows("SCRATCH"), (QList<QStringList>{{"EASY 200", "600", "720", "600", "720"}}));
     }
 
     void aSetRenamedInTheSetEditorIsRenamedInTheList()
@@ -663,9 +600,9 @@ private slots:
         QTRY_VERIFY(!m_setEditor);
         QCOMPARE(listed(), (QStringList{"EASY TWO HUNDRED", "EASY 400"}));
         button("btnOK")->click();
-        QCOMPARE(stored("RENAMED SET").first().first(), QString("EASY TWO HUNDRED"));
+        QCOMPARE(workoutRows("RENAMED SET").first().first(), QString("EASY TWO HUNDRED"));
         // The stored workouts that held the set follow it too.
-        QCOMPARE(stored("MONDAY AEROBIC").last().first(), QString("EASY TWO HUNDRED"));
+        QCOMPARE(workoutRows("MONDAY AEROBIC").last().first(), QString("EASY TWO HUNDRED"));
     }
 
     void theMenuOpensTheWorkoutEditorAndItsSetEditor()
