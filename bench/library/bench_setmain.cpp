@@ -5,14 +5,13 @@
 //   bench_setmain [--keep DIR]
 #include "core/Installation.h"
 #include "core/ScriptedDialogs.h"
+#include "EditorBench.h"
 #include "library/EditingValues.h"
 #include "library/SetLibrary.h"
-#include "LibraryGenerator.h"
 #include "store/Session.h"
 #include "store/Table.h"
 #include "ui/SetMain.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <QApplication>
 #include <QComboBox>
@@ -21,31 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <vector>
 
 using namespace vornella;
-
-namespace {
-
-struct Figures
-{
-    std::vector<double> ms;
-    void add(const QElapsedTimer& t) { ms.push_back(t.nsecsElapsed() / 1e6); }
-    double median()
-    {
-        std::sort(ms.begin(), ms.end());
-        return ms.empty() ? 0 : ms[ms.size() / 2];
-    }
-    double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
-
-void report(const char* what, Figures& f, double target)
-{
-    std::printf("%-58s median %7.2f ms  worst %7.2f ms  (target < %.0f ms)\n", what, f.median(), f.worst(),
-                target);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -53,14 +29,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir temporary;
-    QString dir = temporary.path();
-    const QStringList args = app.arguments();
-    if (const qsizetype at = args.indexOf("--keep"); at >= 0 && at + 1 < args.size())
-        dir = args.at(at + 1);
-
-    std::printf("generating the library in %s ...\n", qPrintable(dir));
-    bench::generateLibrary(dir);
-    core::Installation installation(dir);
+    core::Installation installation(bench::generatedLibrary(app.arguments(), temporary.path()));
     store::Session session(installation.mainDir(), installation.dataDir());
     core::ScriptedDialogs dialogs;
     library::EditingValues values;
@@ -88,25 +57,16 @@ int main(int argc, char** argv)
         std::printf("%d workouts hold %s of %s\n", changed, qPrintable(held), qPrintable(category));
     }
 
-    Figures opening;
-    for (int run = 0; run < 7; ++run) {
-        QElapsedTimer t;
-        t.start();
-        auto* screen = new ui::SetMain(session, values, dialogs, installation.mainDir());
-        screen->show();
-        screen->start();
-        opening.add(t);
-        screen->setAttribute(Qt::WA_DeleteOnClose, false);
-        delete screen;
-    }
-    report("open with the first category and set shown", opening, 150);
+    bench::Figures opening =
+        bench::timeOpening<ui::SetMain>(7, session, values, dialogs, installation.mainDir());
+    bench::report("open with the first category and set shown", opening, 150);
 
     auto* screen = new ui::SetMain(session, values, dialogs, installation.mainDir());
     screen->setAttribute(Qt::WA_DeleteOnClose, false);
     screen->show();
     screen->start();
     auto* categories = screen->findChild<QComboBox*>("cmbCATEGORY");
-    Figures choosing;
+    bench::Figures choosing;
     for (int run = 0; run < 30; ++run) {
         categories->setCurrentIndex((run * 7) % categories->count());
         QElapsedTimer t;
@@ -115,9 +75,9 @@ int main(int argc, char** argv)
         QApplication::sendEvent(categories, &enter);
         choosing.add(t);
     }
-    report("choose a category: its first set shown", choosing, 20);
+    bench::report("choose a category: its first set shown", choosing, 20);
 
-    Figures saving;
+    bench::Figures saving;
     for (int run = 0; run < 15; ++run) {
         values.ICAT = category;
         values.ISET = held;
@@ -129,7 +89,7 @@ int main(int argc, char** argv)
         screen->findChild<QPushButton*>("btnDONEEDIT")->click();
         saving.add(t);
     }
-    report("DONE on an edited set that 20 workouts hold (durable)", saving, 20);
+    bench::report("DONE on an edited set that 20 workouts hold (durable)", saving, 20);
     if (!dialogs.asked.isEmpty())
         std::printf("unexpected message: %s\n", qPrintable(dialogs.asked.last().text));
     delete screen;

@@ -6,50 +6,23 @@
 //   bench_workout [--keep DIR]
 #include "core/Installation.h"
 #include "core/ScriptedDialogs.h"
+#include "EditorBench.h"
 #include "library/EditingValues.h"
 #include "library/SetLibrary.h"
 #include "library/WorkoutLibrary.h"
 #include "library/WorkoutPrint.h"
-#include "LibraryGenerator.h"
 #include "store/Session.h"
 #include "store/Table.h"
 #include "ui/WorkMain.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <vector>
 
 using namespace vornella;
-
-namespace {
-
-struct Figures
-{
-    std::vector<double> ms;
-    void add(const QElapsedTimer& t) { ms.push_back(t.nsecsElapsed() / 1e6); }
-    double median()
-    {
-        std::sort(ms.begin(), ms.end());
-        return ms.empty() ? 0 : ms[ms.size() / 2];
-    }
-    double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
-
-void report(const char* what, Figures& f, double target)
-{
-    if (target > 0)
-        std::printf("%-58s median %7.2f ms  worst %7.2f ms  (target < %.0f ms)\n", what, f.median(),
-                    f.worst(), target);
-    else
-        std::printf("%-58s median %7.2f ms  worst %7.2f ms\n", what, f.median(), f.worst());
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -57,14 +30,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir temporary;
-    QString dir = temporary.path();
-    const QStringList args = app.arguments();
-    if (const qsizetype at = args.indexOf("--keep"); at >= 0 && at + 1 < args.size())
-        dir = args.at(at + 1);
-
-    std::printf("generating the library in %s ...\n", qPrintable(dir));
-    bench::generateLibrary(dir);
-    core::Installation installation(dir);
+    core::Installation installation(bench::generatedLibrary(app.arguments(), temporary.path()));
     store::Session session(installation.mainDir(), installation.dataDir());
     core::ScriptedDialogs dialogs;
     library::EditingValues values;
@@ -91,25 +57,16 @@ int main(int argc, char** argv)
                     int(workouts.names().size()));
     }
 
-    Figures opening;
-    for (int run = 0; run < 7; ++run) {
-        QElapsedTimer t;
-        t.start();
-        auto* screen = new ui::WorkMain(session, values, dialogs, installation.mainDir());
-        screen->show();
-        screen->start();
-        opening.add(t);
-        screen->setAttribute(Qt::WA_DeleteOnClose, false);
-        delete screen;
-    }
-    report("open with the first workout shown", opening, 150);
+    bench::Figures opening =
+        bench::timeOpening<ui::WorkMain>(7, session, values, dialogs, installation.mainDir());
+    bench::report("open with the first workout shown", opening, 150);
 
     auto* screen = new ui::WorkMain(session, values, dialogs, installation.mainDir());
     screen->setAttribute(Qt::WA_DeleteOnClose, false);
     screen->show();
     screen->start();
     auto* chooser = screen->findChild<QComboBox*>("cmbWORKOUT");
-    Figures choosing;
+    bench::Figures choosing;
     for (int run = 0; run < 30; ++run) {
         const int at = (run * 97) % chooser->count();
         chooser->setCurrentIndex(at);
@@ -118,9 +75,9 @@ int main(int argc, char** argv)
         emit chooser->activated(at);
         choosing.add(t);
     }
-    report("choose a workout: its sets and totals shown", choosing, 0);
+    bench::report("choose a workout: its sets and totals shown", choosing, 0);
 
-    Figures accepting;
+    bench::Figures accepting;
     for (int run = 0; run < 7; ++run) {
         chooser->setCurrentIndex(chooser->findText(twenty));
         emit chooser->activated(chooser->currentIndex());
@@ -130,11 +87,11 @@ int main(int argc, char** argv)
         screen->findChild<QPushButton*>("btnOK")->click();
         accepting.add(t);
     }
-    report("ACCEPT of the twenty-set workout, durably", accepting, 0);
+    bench::report("ACCEPT of the twenty-set workout, durably", accepting, 0);
     delete screen;
 
     library::WorkoutLibrary workouts(session);
-    Figures printing;
+    bench::Figures printing;
     qsizetype rows = 0;
     for (int run = 0; run < 50; ++run) {
         store::Table& workout = workouts.workoutTable();
@@ -147,9 +104,9 @@ int main(int argc, char** argv)
         rows = cursor.rows.size();
     }
     std::printf("PWORK of the twenty-set workout: %lld rows\n", qlonglong(rows));
-    report("PWORK with start times, in memory", printing, 5);
+    bench::report("PWORK with start times, in memory", printing, 5);
 
-    Figures writing;
+    bench::Figures writing;
     const auto cursor = library::WorkoutPrint::prntwork(workouts.workoutTable(), workouts.setTable(), twenty,
                                                         QStringLiteral(" 7:30"), QStringLiteral("AM"), 1);
     for (int run = 0; run < 10; ++run) {
@@ -158,6 +115,6 @@ int main(int argc, char** argv)
         library::WorkoutPrint::writeTable(cursor, installation.folder(QStringLiteral("TEMP")) + "PWORK.DBF");
         writing.add(t);
     }
-    report("PWORK written as a table for the report writer", writing, 0);
+    bench::report("PWORK written as a table for the report writer", writing, 0);
     return 0;
 }
