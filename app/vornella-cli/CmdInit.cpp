@@ -8,7 +8,7 @@ namespace vornella::cli {
 int runInit(Context& context, const QStringList& args)
 {
     if (!args.isEmpty())
-        return usageError(context, commands().at(0), QStringLiteral("init takes no arguments"));
+        return usageError(context, command("init"), QStringLiteral("init takes no arguments"));
     core::Installation installation(core::Installation::resolveMainDir(context.home));
     const QStringList created = installation.ensure();
     for (const QString& line : created)

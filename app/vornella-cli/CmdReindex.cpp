@@ -1,6 +1,4 @@
-#include "Command.h"
-#include "core/Installation.h"
-#include "store/Session.h"
+#include "CliInstallation.h"
 
 #include <QFileInfo>
 
@@ -8,16 +6,12 @@ namespace vornella::cli {
 
 int runReindex(Context& context, const QStringList& args)
 {
-    const Command& self = commands().at(2);
     if (!args.isEmpty())
-        return usageError(context, self, QStringLiteral("reindex takes no arguments"));
-    core::Installation installation(core::Installation::resolveMainDir(context.home));
-    if (!installation.isComplete()) {
-        context.err << "vornella-cli: there is no complete installation in " << installation.mainDir()
-                    << " (run vornella-cli init)" << Qt::endl;
+        return usageError(context, command("reindex"), QStringLiteral("reindex takes no arguments"));
+    const std::unique_ptr<CliInstallation> home = CliInstallation::open(context);
+    if (!home)
         return 1;
-    }
-    store::Session session(installation.mainDir(), installation.dataDir());
+    store::Session& session = home->session;
     session.progress = [&](const QString& title, const QString& step) {
         if (!step.isEmpty())
             context.out << title << " " << step << Qt::endl;

@@ -1,13 +1,10 @@
 #include "board/PortMap.h"
 #include "board/Scoreboard.h"
 #include "board/SerialPorts.h"
-#include "Command.h"
-#include "core/Installation.h"
+#include "CliInstallation.h"
 #include "core/ScriptedDialogs.h"
-#include "core/Sysinit.h"
 #include "run/ScoreboardRun.h"
 #include "run/SteadyRunClock.h"
-#include "store/Session.h"
 
 #include <cmath>
 #include <csignal>
@@ -24,14 +21,6 @@
 namespace vornella::cli {
 
 namespace {
-
-const Command& self()
-{
-    for (const Command& c : commands())
-        if (QLatin1String(c.name) == QLatin1String("run"))
-            return c;
-    return commands().first();
-}
 
 #ifndef Q_OS_WIN
 int interruptPipe[2] = {-1, -1};
@@ -77,25 +66,21 @@ int runRun(Context& context, const QStringList& args)
             bool ok = false;
             speed = args.at(++i).toDouble(&ok);
             if (!ok || !(speed >= 0.01 && speed <= 1000))
-                return usageError(context, self(),
+                return usageError(context, command("run"),
                                   QStringLiteral("--speed must be a number from 0.01 to 1000"));
         } else if (a == QLatin1String("--stop-after-set")) {
             stopAfterSet = true;
         } else {
-            return usageError(context, self(), QStringLiteral("unexpected argument ") + a);
+            return usageError(context, command("run"), QStringLiteral("unexpected argument ") + a);
         }
     }
 
-    core::Installation installation(core::Installation::resolveMainDir(context.home));
-    if (!installation.isComplete()) {
-        context.err << "vornella-cli: there is no complete installation in " << installation.mainDir()
-                    << " (run vornella-cli init)" << Qt::endl;
+    const std::unique_ptr<CliInstallation> home = CliInstallation::open(context);
+    if (!home)
         return 1;
-    }
-    store::Session session(installation.mainDir(), installation.dataDir());
-    core::SysSettings settings;
-    core::setStartValues(settings, installation.mainDir(), installation.dataDir());
-    core::SYSINIT(session, settings);
+    home->readSettings();
+    store::Session& session = home->session;
+    core::SysSettings& settings = home->settings;
 
     // --device leads the board's port there for this run only: the installation's port map is
     // left as it is.
@@ -107,7 +92,7 @@ int runRun(Context& context, const QStringList& args)
             return 1;
         }
     }
-    board::SerialPorts ports(device.isEmpty() ? installation.mainDir() : portFolder.path());
+    board::SerialPorts ports(device.isEmpty() ? home->installation.mainDir() : portFolder.path());
     core::ScriptedDialogs dialogs;
     board::Scoreboard scoreboard(settings, ports, dialogs);
     run::SteadyRunClock clock(speed);

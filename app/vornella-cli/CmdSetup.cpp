@@ -1,28 +1,13 @@
-#include "Command.h"
-#include "core/Installation.h"
+#include "CliInstallation.h"
 #include "core/ScriptedDialogs.h"
-#include "core/Sysinit.h"
 #include "run/LaneFile.h"
 #include "run/LaneFiles.h"
 #include "run/ScoreboardSetup.h"
-#include "store/Session.h"
 #include "store/Table.h"
 
 #include <QDir>
 
 namespace vornella::cli {
-
-namespace {
-
-const Command& self()
-{
-    for (const Command& c : commands())
-        if (QLatin1String(c.name) == QLatin1String("setup"))
-            return c;
-    return commands().first();
-}
-
-} // namespace
 
 // Assigns workouts to lanes and builds the lane files, as the setup screen's OK does. Lanes not
 // named keep their workouts; an empty name leaves a lane empty. A name that is not stored, or a lane
@@ -32,29 +17,27 @@ int runSetup(Context& context, const QStringList& args)
     QList<QPair<int, QString>> lanes;
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) != QLatin1String("--lane"))
-            return usageError(context, self(), QStringLiteral("unexpected argument ") + args.at(i));
+            return usageError(context, command("setup"), QStringLiteral("unexpected argument ") + args.at(i));
         if (i + 2 >= args.size())
-            return usageError(context, self(), QStringLiteral("--lane needs a lane number and a workout"));
+            return usageError(context, command("setup"),
+                              QStringLiteral("--lane needs a lane number and a workout"));
         bool ok = false;
         const int lane = args.at(i + 1).toInt(&ok);
         if (!ok || lane < 1 || lane > 10)
-            return usageError(context, self(), QStringLiteral("not a lane from 1 to 10: ") + args.at(i + 1));
+            return usageError(context, command("setup"),
+                              QStringLiteral("not a lane from 1 to 10: ") + args.at(i + 1));
         lanes.append({lane, args.at(i + 2)});
         i += 2;
     }
     if (lanes.isEmpty())
-        return usageError(context, self(), QStringLiteral("name at least one lane"));
+        return usageError(context, command("setup"), QStringLiteral("name at least one lane"));
 
-    core::Installation installation(core::Installation::resolveMainDir(context.home));
-    if (!installation.isComplete()) {
-        context.err << "vornella-cli: there is no complete installation in " << installation.mainDir()
-                    << " (run vornella-cli init)" << Qt::endl;
+    const std::unique_ptr<CliInstallation> home = CliInstallation::open(context);
+    if (!home)
         return 1;
-    }
-    store::Session session(installation.mainDir(), installation.dataDir());
-    core::SysSettings settings;
-    core::setStartValues(settings, installation.mainDir(), installation.dataDir());
-    core::SYSINIT(session, settings);
+    home->readSettings();
+    store::Session& session = home->session;
+    core::SysSettings& settings = home->settings;
 
     core::ScriptedDialogs dialogs;
     run::ScoreboardSetup setup(session, settings, dialogs);

@@ -27,6 +27,9 @@ struct Command
 // Every command, in the order the help lists them.
 const QList<Command>& commands();
 
+// The command of that name (the first one when no command has it), for its usage line.
+const Command& command(const char* name);
+
 // The exit status of a usage error, after printing the command's usage.
 int usageError(Context& context, const Command& command, const QString& problem);
 

@@ -22,6 +22,14 @@ const QList<Command>& commands()
     return all;
 }
 
+const Command& command(const char* name)
+{
+    for (const Command& c : commands())
+        if (QLatin1String(c.name) == QLatin1String(name))
+            return c;
+    return commands().first();
+}
+
 int usageError(Context& context, const Command& command, const QString& problem)
 {
     context.err << "vornella-cli: " << problem << "\nusage: vornella-cli [--home DIR] " << command.usage

@@ -1,0 +1,28 @@
+#include "CliInstallation.h"
+
+#include "core/Sysinit.h"
+
+namespace vornella::cli {
+
+CliInstallation::CliInstallation(const core::Installation& complete)
+    : installation(complete), session(installation.mainDir(), installation.dataDir())
+{}
+
+std::unique_ptr<CliInstallation> CliInstallation::open(Context& context)
+{
+    core::Installation installation(core::Installation::resolveMainDir(context.home));
+    if (!installation.isComplete()) {
+        context.err << "vornella-cli: there is no complete installation in " << installation.mainDir()
+                    << " (run vornella-cli init)" << Qt::endl;
+        return nullptr;
+    }
+    return std::unique_ptr<CliInstallation>(new CliInstallation(installation));
+}
+
+void CliInstallation::readSettings()
+{
+    core::setStartValues(settings, installation.mainDir(), installation.dataDir());
+    core::SYSINIT(session, settings);
+}
+
+} // namespace vornella::cli

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Command.h"
+#include "core/Installation.h"
+#include "core/SysSettings.h"
+#include "store/Session.h"
+
+#include <memory>
+
+namespace vornella::cli {
+
+// The installation a command works on, opened as the desktop program opens it: the folders that
+// --home (or the default) names and a session on their tables. open() refuses an incomplete
+// installation with a message; readSettings() fills sys_settings the way the program's start does.
+class CliInstallation
+{
+public:
+    // The installation the context names, or nullptr after telling the user to run init.
+    static std::unique_ptr<CliInstallation> open(Context& context);
+
+    // Start values for this installation, then SYSINIT's reading of the settings record.
+    void readSettings();
+
+    core::Installation installation;
+    store::Session session;
+    core::SysSettings settings;
+
+private:
+    explicit CliInstallation(const core::Installation& complete);
+};
+
+} // namespace vornella::cli
