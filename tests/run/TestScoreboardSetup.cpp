@@ -15,6 +15,36 @@
 using namespace vornella;
 using Rows = QList<std::tuple<QString, int, int>>;
 
+namespace {
+
+// An earlier visit to the setup screen: EXAMPLE in each of these lanes, OK, and the screen closed.
+void setUpExample(LibraryFixture& lib, core::ScriptedDialogs& dialogs, std::initializer_list<int> lanes,
+                  bool runScreenFollows)
+{
+    run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
+    setup.open();
+    for (int n : lanes)
+        setup.setLane(n, "EXAMPLE");
+    setup.build();
+    setup.close(runScreenFollows);
+}
+
+// The run screen on the installation's virtual board, with a clock that only the test moves.
+struct RunScreen
+{
+    RunScreen(LibraryFixture& lib, core::ScriptedDialogs& dialogs)
+        : ports(lib.installation.mainDir()), board(lib.settings, ports, dialogs),
+          run(*lib.session, lib.settings, board, dialogs, clock)
+    {}
+
+    board::SerialPorts ports;
+    board::Scoreboard board;
+    run::ManualRunClock clock;
+    run::ScoreboardRun run;
+};
+
+} // namespace
+
 class TestScoreboardSetup : public QObject
 {
     Q_OBJECT
@@ -156,14 +186,7 @@ void TestScoreboardSetup::clearAll()
     LibraryFixture lib;
     lib.addWorkedExample();
     core::ScriptedDialogs dialogs;
-    {
-        run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
-        setup.open();
-        setup.setLane(1, "EXAMPLE");
-        setup.setLane(4, "EXAMPLE");
-        setup.build();
-        setup.close(false);
-    }
+    setUpExample(lib, dialogs, {1, 4}, false);
     run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
     setup.open();
     QCOMPARE(setup.lane(4), QStringLiteral("EXAMPLE"));
@@ -188,13 +211,7 @@ void TestScoreboardSetup::reopenKeepsAssignments()
     LibraryFixture lib;
     lib.addWorkedExample();
     core::ScriptedDialogs dialogs;
-    {
-        run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
-        setup.open();
-        setup.setLane(2, "EXAMPLE");
-        setup.build();
-        setup.close(false);
-    }
+    setUpExample(lib, dialogs, {2}, false);
     {
         run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
         setup.open();
@@ -210,13 +227,7 @@ void TestScoreboardSetup::lanesAboveWorkLinesUnchanged()
     LibraryFixture lib;
     lib.addWorkedExample();
     core::ScriptedDialogs dialogs;
-    {
-        run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
-        setup.open();
-        setup.setLane(6, "EXAMPLE");
-        setup.build();
-        setup.close(false);
-    }
+    setUpExample(lib, dialogs, {6}, false);
     lib.settings.sys_fixed = 4;
     run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
     setup.open();
@@ -249,13 +260,10 @@ void TestScoreboardSetup::workLines()
     lib.settings.sys_scroll = scroll;
     lib.settings.sb = fixed + scroll;
     core::ScriptedDialogs dialogs;
-    board::SerialPorts ports(lib.installation.mainDir());
-    board::Scoreboard board(lib.settings, ports, dialogs);
-    run::ManualRunClock clock;
-    run::ScoreboardRun runScreen(*lib.session, lib.settings, board, dialogs, clock);
-    runScreen.open();
-    QCOMPARE(runScreen.work_lines(), lanes);
-    runScreen.close(true);
+    RunScreen screen(lib, dialogs);
+    screen.run.open();
+    QCOMPARE(screen.run.work_lines(), lanes);
+    screen.run.close(true);
     QCOMPARE(lib.settings.sb, lanes); // left so after the screen closes
 }
 
@@ -264,29 +272,19 @@ void TestScoreboardSetup::runOpensTheSetUpLanes()
     LibraryFixture lib;
     lib.addWorkedExample();
     core::ScriptedDialogs dialogs;
-    {
-        run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
-        setup.open();
-        setup.setLane(1, "EXAMPLE");
-        setup.setLane(3, "EXAMPLE");
-        setup.build();
-        setup.close(true);
-    }
+    setUpExample(lib, dialogs, {1, 3}, true);
     QFile::remove(lib.session->tablePath(run::LaneFiles::name(9)));
-    board::SerialPorts ports(lib.installation.mainDir());
-    board::Scoreboard board(lib.settings, ports, dialogs);
+    RunScreen screen(lib, dialogs);
     QByteArray sent;
-    QObject::connect(ports.virtualBoard(), &board::VirtualBoardLink::received,
+    QObject::connect(screen.ports.virtualBoard(), &board::VirtualBoardLink::received,
                      [&](const QByteArray& b) { sent += b; });
-    run::ManualRunClock clock;
-    run::ScoreboardRun runScreen(*lib.session, lib.settings, board, dialogs, clock);
-    QCOMPARE(runScreen.open(), run::ScoreboardRun::Opened::Running);
+    QCOMPARE(screen.run.open(), run::ScoreboardRun::Opened::Running);
     QVERIFY(dialogs.asked.isEmpty());
     QVERIFY(run::LaneFiles::exists(*lib.session, 9));
-    QVERIFY(runScreen.laneHasRows(1));
-    QVERIFY(!runScreen.laneHasRows(2));
-    QVERIFY(runScreen.laneHasRows(3));
-    run::LaneState& st = runScreen.engine().lane_state;
+    QVERIFY(screen.run.laneHasRows(1));
+    QVERIFY(!screen.run.laneHasRows(2));
+    QVERIFY(screen.run.laneHasRows(3));
+    run::LaneState& st = screen.run.engine().lane_state;
     QVERIFY(st.ACTIVE[1] && !st.ACTIVE[2] && st.ACTIVE[3]);
     QCOMPARE(st.SET[3], QStringLiteral("WARM"));
     QCOMPARE(st.LN_STATUS[3], run::LaneStatus::STOP);
@@ -304,8 +302,8 @@ void TestScoreboardSetup::runOpensTheSetUpLanes()
     QCOMPARE(lib.session->inArea(11)->alias(), QStringLiteral("WORK1"));
     QCOMPARE(lib.session->inArea(11)->access(), store::Table::Access::Shared);
     sent.clear();
-    runScreen.close(true);
-    QVERIFY(!board.timer_ok());
+    screen.run.close(true);
+    QVERIFY(!screen.board.timer_ok());
     QCOMPARE(sent.count("\x02"
                         "230" +
                         QByteArray(16, ' ') + "\x03"),
@@ -319,20 +317,17 @@ void TestScoreboardSetup::runWithoutLaneFiles()
     for (int n = 1; n <= 10; ++n)
         QFile::remove(lib.session->tablePath(run::LaneFiles::name(n)));
     core::ScriptedDialogs dialogs;
-    board::SerialPorts ports(lib.installation.mainDir());
-    board::Scoreboard board(lib.settings, ports, dialogs);
-    run::ManualRunClock clock;
-    run::ScoreboardRun runScreen(*lib.session, lib.settings, board, dialogs, clock);
-    QCOMPARE(runScreen.open(), run::ScoreboardRun::Opened::NotSetUp);
+    RunScreen screen(lib, dialogs);
+    QCOMPARE(screen.run.open(), run::ScoreboardRun::Opened::NotSetUp);
     QCOMPARE(dialogs.asked.size(), 1);
     QCOMPARE(dialogs.asked.first().text,
              QStringLiteral("Please go to DOWNLOAD OPTIONS -> SCOREBOARD SETUP and set up the scoreboard"));
     QCOMPARE(dialogs.asked.first().title, QStringLiteral("Scoreboard not set up"));
     for (int n = 1; n <= 10; ++n) {
         QVERIFY(run::LaneFiles::exists(*lib.session, n));
-        QVERIFY(!runScreen.laneHasRows(n));
+        QVERIFY(!screen.run.laneHasRows(n));
     }
-    runScreen.close(true);
+    screen.run.close(true);
 }
 
 void TestScoreboardSetup::runPortFails()
@@ -340,14 +335,11 @@ void TestScoreboardSetup::runPortFails()
     LibraryFixture lib;
     lib.settings.time_com = 7;
     core::ScriptedDialogs dialogs;
-    board::SerialPorts ports(lib.installation.mainDir());
-    ports.portMap().setEntry(7, QStringLiteral("none"));
-    board::Scoreboard board(lib.settings, ports, dialogs);
-    run::ManualRunClock clock;
-    run::ScoreboardRun runScreen(*lib.session, lib.settings, board, dialogs, clock);
-    QCOMPARE(runScreen.open(), run::ScoreboardRun::Opened::PortFailed);
+    RunScreen screen(lib, dialogs);
+    screen.ports.portMap().setEntry(7, QStringLiteral("none"));
+    QCOMPARE(screen.run.open(), run::ScoreboardRun::Opened::PortFailed);
     QCOMPARE(dialogs.asked.last().title, QStringLiteral("Error on COM port7"));
-    QVERIFY(!runScreen.isOpen());
+    QVERIFY(!screen.run.isOpen());
     QVERIFY(lib.session->inArea(11) == nullptr);
 }
 
@@ -356,31 +348,22 @@ void TestScoreboardSetup::brokenLaneFileIsSetAside()
     LibraryFixture lib;
     lib.addWorkedExample();
     core::ScriptedDialogs dialogs;
-    {
-        run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
-        setup.open();
-        setup.setLane(1, "EXAMPLE");
-        setup.build();
-        setup.close(true);
-    }
+    setUpExample(lib, dialogs, {1}, true);
     const QString path = lib.session->tablePath(run::LaneFiles::name(2));
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("this is no table at all");
     }
-    board::SerialPorts ports(lib.installation.mainDir());
-    board::Scoreboard board(lib.settings, ports, dialogs);
-    run::ManualRunClock clock;
-    run::ScoreboardRun runScreen(*lib.session, lib.settings, board, dialogs, clock);
-    QCOMPARE(runScreen.open(), run::ScoreboardRun::Opened::Running);
+    RunScreen screen(lib, dialogs);
+    QCOMPARE(screen.run.open(), run::ScoreboardRun::Opened::Running);
     QCOMPARE(dialogs.asked.size(), 1);
     QCOMPARE(dialogs.asked.first().title, QStringLiteral("LANE FILE"));
     QVERIFY(dialogs.asked.first().text.startsWith("THE LANE FILE WORK2 COULD NOT BE READ"));
     QVERIFY(QFile::exists(path + ".BROKEN"));
-    QVERIFY(runScreen.laneHasRows(1));
-    QVERIFY(!runScreen.laneHasRows(2));
-    runScreen.close(true);
+    QVERIFY(screen.run.laneHasRows(1));
+    QVERIFY(!screen.run.laneHasRows(2));
+    screen.run.close(true);
 }
 
 QTEST_GUILESS_MAIN(TestScoreboardSetup)
