@@ -42,6 +42,11 @@ Program::Program(const QString& mainDir, core::Dialogs* dialogs)
 Program::~Program()
 {
     shutDown();
+    // The screens are children of the main window and may still use the session, the board and the
+    // context while they are destroyed: they go first, before the members they rely on.
+    m_mainWindow.reset();
+    if (m_session)
+        m_session->closeAll();
     if (auto* app = qobject_cast<Application*>(QCoreApplication::instance()))
         app->setErrorSink({});
 }

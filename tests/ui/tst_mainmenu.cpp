@@ -242,6 +242,20 @@ private slots:
         QVERIFY(f.dialogs.asked.isEmpty());
     }
 
+    void theProgramEndsWithItsScreensStillOpen()
+    {
+        // Library › Exit while the library and scoreboard screens are open: the screens are
+        // destroyed while the tables, the board and the settings they use still exist.
+        ProgramFixture f;
+        QVERIFY(f.start());
+        for (const char* item : {Names::sets, Names::workouts, Names::setupScoreboard, Names::systemSettings})
+            f.menuItem(item)->trigger();
+        f.menuItem(Names::exit)->trigger();
+        QCOMPARE(f.program->exec(), 0);
+        f.program.reset();
+        QVERIFY(f.ends.isEmpty());
+    }
+
     void closingTheMainWindowAsksFirst()
     {
         ProgramFixture f;
