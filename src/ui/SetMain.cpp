@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,8 +58,15 @@ SetMain::SetMain(store::Session& session, library::EditingValues& values, core::
     setProperty(HelpWindow::topicProperty, int(HelpWindow::Sets));
     setAttribute(Qt::WA_DeleteOnClose);
     // The pictures are read once; an installation restored from elsewhere may spell them in lower case.
-    m_upArrow = QIcon(QPixmap(store::FileNames::resolve(m_graphics, QStringLiteral("UPARR.BMP"))));
-    m_downArrow = QIcon(QPixmap(store::FileNames::resolve(m_graphics, QStringLiteral("DWNARR.BMP"))));
+    // The arrows keep their colours in the disabled list too.
+    auto arrow = [this](const char* file) {
+        const QPixmap picture(store::FileNames::resolve(m_graphics, QString::fromLatin1(file)));
+        QIcon icon(picture);
+        icon.addPixmap(picture, QIcon::Disabled);
+        return icon;
+    };
+    m_upArrow = arrow("UPARR.BMP");
+    m_downArrow = arrow("DWNARR.BMP");
     buildControls();
 }
 
@@ -95,6 +103,13 @@ void SetMain::buildControls()
     // The cells are centred by blanks, so the list is set in a fixed-pitch face, each column as wide
     // as its cell.
     m_list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The list is disabled outside editing, yet the coach still reads the set from it: its rows keep
+    // the colours of an enabled list.
+    QPalette readable = m_list->palette();
+    for (QPalette::ColorRole role :
+         {QPalette::Text, QPalette::WindowText, QPalette::Base, QPalette::ButtonText})
+        readable.setColor(QPalette::Disabled, role, readable.color(QPalette::Active, role));
+    m_list->setPalette(readable);
     const int charWidth = m_list->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (int c = 0; c < 4; ++c)
         m_list->setColumnWidth(c, charWidth * (IntervalRow::kShownWidths[size_t(c)] + 2) + (c == 0 ? 24 : 0));
