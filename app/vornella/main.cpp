@@ -2,12 +2,16 @@
 #include "core/SysSettings.h"
 #include "ui/Application.h"
 #include "ui/HelpWindow.h"
+#include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/Program.h"
 #include "ui/SystemScreen.h"
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <QAction>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -49,10 +53,11 @@ int main(int argc, char** argv)
         QStringLiteral("home"),
         QStringLiteral("The installation folder (else VORNELLA_HOME, else the default)."),
         QStringLiteral("DIR"));
-    const QCommandLineOption screenshots(QStringLiteral("screenshots"),
-                                         QStringLiteral("Saves pictures of the main window and the settings "
-                                                        "screen into DIR and ends."),
-                                         QStringLiteral("DIR"));
+    const QCommandLineOption screenshots(
+        QStringLiteral("screenshots"),
+        QStringLiteral("Saves pictures of the main window and the main screens "
+                       "into DIR and ends."),
+        QStringLiteral("DIR"));
     const QCommandLineOption idle(
         QStringLiteral("exit-when-idle"),
         QStringLiteral("Ends as soon as the main window is shown and the program is "
@@ -81,24 +86,65 @@ int main(int argc, char** argv)
         // Without a window manager (Xvfb) nothing maximises a window: the pictures get a fixed size.
         const QSize size(1024, 640);
         program.mainWindow()->resize(size);
-        QTimer::singleShot(500, &app, [&, folder, size] {
-            bool saved = save(program.mainWindow(), QDir(folder).filePath(QStringLiteral("main-window.png")));
-            program.openSystemScreen();
-            program.systemScreen()->resize(size);
-            QTimer::singleShot(500, &app, [&, folder, size, saved]() mutable {
-                saved = save(program.systemScreen(),
-                             QDir(folder).filePath(QStringLiteral("system-settings.png"))) &&
-                        saved;
-                program.help()->showTopic(1);
-                program.help()->resize(size.width() * 3 / 4, size.height());
-                QTimer::singleShot(500, &app, [&, folder, saved] {
-                    const bool all =
-                        save(program.help(), QDir(folder).filePath(QStringLiteral("help.png"))) && saved;
-                    std::printf("%s\n", all ? "screenshots saved" : "screenshots failed");
-                    program.endEventWait();
-                });
-            });
+        auto menuScreen = [&program, size](const char* item, const char* window) {
+            return [&program, size, item, window]() -> QWidget* {
+                if (auto* action = program.mainWindow()->findChild<QAction*>(QString::fromLatin1(item)))
+                    action->trigger();
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->objectName() == QLatin1String(window) && top->isVisible()) {
+                        top->resize(size);
+                        return top;
+                    }
+                return nullptr;
+            };
+        };
+        struct Shot
+        {
+            QString file;
+            std::function<QWidget*()> show;
+        };
+        auto shots = std::make_shared<QList<Shot>>(QList<Shot>{
+            {QStringLiteral("main-window.png"),
+             [&program] {
+                 return static_cast<QWidget*>(program.mainWindow());
+             }},
+            {QStringLiteral("system-settings.png"),
+             [&program, size]() -> QWidget* {
+                 program.openSystemScreen();
+                 program.systemScreen()->resize(size);
+                 return program.systemScreen();
+             }},
+            {QStringLiteral("help.png"),
+             [&program, size]() -> QWidget* {
+                 program.help()->showTopic(1);
+                 program.help()->resize(size.width() * 3 / 4, size.height());
+                 return program.help();
+             }},
+            {QStringLiteral("set-editor.png"), menuScreen(vornella::ui::MainMenu::Names::sets, "set_main")},
+            {QStringLiteral("workout-editor.png"),
+             menuScreen(vornella::ui::MainMenu::Names::workouts, "work_main")},
+            {QStringLiteral("scoreboard-setup.png"),
+             menuScreen(vornella::ui::MainMenu::Names::setupScoreboard, "SCB_SETUP")},
         });
+        // One screen after another, each given half a second to lay itself out before it is taken.
+        auto failed = std::make_shared<bool>(false);
+        auto next = std::make_shared<std::function<void(int)>>();
+        *next = [&, folder, shots, failed, next](int index) {
+            if (index == shots->size()) {
+                std::printf("%s\n", *failed ? "screenshots failed" : "screenshots saved");
+                program.endEventWait();
+                // The step list holds itself; it is let go once this call has returned.
+                QTimer::singleShot(0, &app, [next] { *next = nullptr; });
+                return;
+            }
+            QWidget* widget = shots->at(index).show();
+            QTimer::singleShot(500, &app, [&, folder, shots, failed, next, index, widget] {
+                if (!widget || !save(widget, QDir(folder).filePath(shots->at(index).file)))
+                    *failed = true;
+                (*next)(index + 1);
+            });
+        };
+        QTimer::singleShot(0, &app, [next] { (*next)(0); });
     }
     return program.exec();
 }
