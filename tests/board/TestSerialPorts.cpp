@@ -18,6 +18,20 @@ int openDefault(SerialPorts& ports, int channel, int port)
     return ports.w8250_init(channel, port, 9600, 8, 0, 1, 1024, 128);
 }
 
+// A fresh installation folder whose port is mapped to the near end of a pseudo-terminal pair.
+struct PtyPort
+{
+    explicit PtyPort(int port) : port(port) {}
+
+    bool mapped() { return ports.portMap().setEntry(port, pty.near()); }
+    int open(int channel = 1) { return openDefault(ports, channel, port); }
+
+    PtyPair pty;
+    QTemporaryDir folder;
+    SerialPorts ports{folder.path()};
+    const int port;
+};
+
 QByteArray everyByte()
 {
     QByteArray all;
@@ -48,29 +62,25 @@ private slots:
 
 void TestSerialPorts::bytesArriveExactly()
 {
-    PtyPair pty;
-    QVERIFY(pty.isRunning());
-    QTemporaryDir folder;
-    SerialPorts ports(folder.path());
-    QVERIFY(ports.portMap().setEntry(2, pty.near()));
-    QCOMPARE(openDefault(ports, 1, 2), 0);
+    PtyPort link(2);
+    QVERIFY(link.pty.isRunning());
+    QVERIFY(link.mapped());
+    QCOMPARE(link.open(), 0);
     // Line feeds, carriage returns, the control bytes of the frames and bytes above 127 all
     // arrive unchanged: no newline translation, no eighth bit lost.
     const QByteArray frame = everyByte() + "\n\r\n" + everyByte();
-    QCOMPARE(ports.c_puts(1, frame), 0);
-    QCOMPARE(pty.readFar(frame.size()), frame);
-    QCOMPARE(pty.drainFar(100), QByteArray());
-    QCOMPARE(ports.deinit_port(1), 0);
+    QCOMPARE(link.ports.c_puts(1, frame), 0);
+    QCOMPARE(link.pty.readFar(frame.size()), frame);
+    QCOMPARE(link.pty.drainFar(100), QByteArray());
+    QCOMPARE(link.ports.deinit_port(1), 0);
 }
 
 void TestSerialPorts::writesAreQueuedInCallOrder()
 {
-    PtyPair pty;
-    QVERIFY(pty.isRunning());
-    QTemporaryDir folder;
-    SerialPorts ports(folder.path());
-    QVERIFY(ports.portMap().setEntry(3, pty.near()));
-    QCOMPARE(openDefault(ports, 1, 3), 0);
+    PtyPort link(3);
+    QVERIFY(link.pty.isRunning());
+    QVERIFY(link.mapped());
+    QCOMPARE(link.open(), 0);
     // A long message at 9600 baud is more than a second of wire time; c_puts hands it to the
     // queue and returns without waiting for the device.
     QByteArray expected;
@@ -79,12 +89,12 @@ void TestSerialPorts::writesAreQueuedInCallOrder()
                                  "2" +
                                  QByteArray::number(i % 10) + "0" + QByteArray(250, char('A' + i % 26)) +
                                  "\x03";
-        QCOMPARE(ports.c_puts(1, frame), 0);
+        QCOMPARE(link.ports.c_puts(1, frame), 0);
         expected += frame;
     }
-    QCOMPARE(ports.transport(1)->pendingBytes(), expected.size());
-    QCOMPARE(pty.readFar(expected.size()), expected);
-    QCOMPARE(ports.transport(1)->pendingBytes(), 0);
+    QCOMPARE(link.ports.transport(1)->pendingBytes(), expected.size());
+    QCOMPARE(link.pty.readFar(expected.size()), expected);
+    QCOMPARE(link.ports.transport(1)->pendingBytes(), 0);
 }
 
 void TestSerialPorts::resultCodes_data()
@@ -174,69 +184,64 @@ void TestSerialPorts::inUseByAnotherChannel()
 
 void TestSerialPorts::releasedChannelStillSendsItsQueue()
 {
-    PtyPair pty;
-    QVERIFY(pty.isRunning());
-    QTemporaryDir folder;
-    SerialPorts ports(folder.path());
-    QVERIFY(ports.portMap().setEntry(2, pty.near()));
-    QCOMPARE(openDefault(ports, 1, 2), 0);
+    PtyPort link(2);
+    QVERIFY(link.pty.isRunning());
+    QVERIFY(link.mapped());
+    QCOMPARE(link.open(), 0);
     const QByteArray clear = "\x02"
                              "200" +
                              QByteArray(32, ' ') + "\x03";
-    QCOMPARE(ports.c_puts(1, clear), 0);
-    QCOMPARE(ports.deinit_port(1), 0);
-    QCOMPARE(ports.transport(1), nullptr);
-    QCOMPARE(ports.c_puts(1, "lost"), -1);
-    QCOMPARE(pty.readFar(clear.size()), clear);
-    QCOMPARE(pty.drainFar(100), QByteArray());
+    QCOMPARE(link.ports.c_puts(1, clear), 0);
+    QCOMPARE(link.ports.deinit_port(1), 0);
+    QCOMPARE(link.ports.transport(1), nullptr);
+    QCOMPARE(link.ports.c_puts(1, "lost"), -1);
+    QCOMPARE(link.pty.readFar(clear.size()), clear);
+    QCOMPARE(link.pty.drainFar(100), QByteArray());
 }
 
 void TestSerialPorts::reopenAfterRelease()
 {
     // The next screen opens the port a moment after the last one released it, while its queue may
     // still be draining: the new opening waits for that queue and gets the port.
-    PtyPair pty;
-    QVERIFY(pty.isRunning());
-    QTemporaryDir folder;
-    SerialPorts ports(folder.path());
-    QVERIFY(ports.portMap().setEntry(2, pty.near()));
-    QCOMPARE(openDefault(ports, 1, 2), 0);
+    PtyPort link(2);
+    QVERIFY(link.pty.isRunning());
+    QVERIFY(link.mapped());
+    QCOMPARE(link.open(), 0);
     const QByteArray first(3000, 'x');
-    QCOMPARE(ports.c_puts(1, first), 0);
-    QCOMPARE(ports.deinit_port(1), 0);
-    QCOMPARE(openDefault(ports, 1, 2), 0);
-    QCOMPARE(ports.c_puts(1, "next"), 0);
-    QCOMPARE(pty.readFar(first.size() + 4), first + "next");
+    QCOMPARE(link.ports.c_puts(1, first), 0);
+    QCOMPARE(link.ports.deinit_port(1), 0);
+    QCOMPARE(link.open(), 0);
+    QCOMPARE(link.ports.c_puts(1, "next"), 0);
+    QCOMPARE(link.pty.readFar(first.size() + 4), first + "next");
 }
 
 void TestSerialPorts::pulledAdapterDropsFramesAndReconnects()
 {
-    PtyPair pty;
-    QVERIFY(pty.isRunning());
-    QTemporaryDir folder;
-    SerialPorts ports(folder.path());
-    ports.setReconnectInterval(50);
-    QSignalSpy changes(&ports, &SerialPorts::connectionChanged);
-    QVERIFY(ports.portMap().setEntry(2, pty.near()));
-    QCOMPARE(openDefault(ports, 1, 2), 0);
-    QCOMPARE(ports.c_puts(1, "before"), 0);
-    QCOMPARE(pty.readFar(6), QByteArray("before"));
+    PtyPort link(2);
+    QVERIFY(link.pty.isRunning());
+    link.ports.setReconnectInterval(50);
+    QSignalSpy changes(&link.ports, &SerialPorts::connectionChanged);
+    QVERIFY(link.mapped());
+    QCOMPARE(link.open(), 0);
+    QCOMPARE(link.ports.c_puts(1, "before"), 0);
+    QCOMPARE(link.pty.readFar(6), QByteArray("before"));
 
-    pty.stop();
+    link.pty.stop();
     // The loss shows on the next write at the latest; until the device is back every frame is
     // dropped and the program goes on.
-    QTRY_VERIFY_WITH_TIMEOUT((ports.c_puts(1, "meanwhile"), !ports.transport(1)->isConnected()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((link.ports.c_puts(1, "meanwhile"), !link.ports.transport(1)->isConnected()),
+                             5000);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.at(0).at(1).toBool(), false);
-    QCOMPARE(ports.c_puts(1, "dropped"), -1);
+    QCOMPARE(link.ports.c_puts(1, "dropped"), -1);
 
-    QVERIFY(pty.start());
-    QTRY_VERIFY_WITH_TIMEOUT(ports.transport(1)->isConnected(), 5000);
+    QVERIFY(link.pty.start());
+    QTRY_VERIFY_WITH_TIMEOUT(link.ports.transport(1)->isConnected(), 5000);
     QCOMPARE(changes.last().at(1).toBool(), true);
-    QCOMPARE(ports.c_puts(1, "after"), 0);
-    QCOMPARE(pty.readFar(5), QByteArray("after"));
-    QCOMPARE(pty.drainFar(100), QByteArray());
-    QCOMPARE(ports.deinit_port(1), 0);
+    QCOMPARE(link.ports.c_puts(1, "after"), 0);
+    QCOMPARE(link.pty.readFar(5), QByteArray("after"));
+    QCOMPARE(link.pty.drainFar(100), QByteArray());
+    QCOMPARE(link.ports.deinit_port(1), 0);
 }
 
 void TestSerialPorts::virtualTargetDeliversToTheLink()
