@@ -2,20 +2,17 @@
 // new interval, built and queued on a real pseudo-terminal through the serial layer), on every board
 // make; and how fast the virtual board decodes. Prints its figures; run it from a release build.
 #include "board/BoardProtocol.h"
-#include "board/ColBoardProtocol.h"
 #include "board/Scoreboard.h"
 #include "board/SerialPorts.h"
 #include "boardsim/BoardDecoder.h"
 #include "core/ScriptedDialogs.h"
+#include "RawPty.h"
+#include "TenLaneBoard.h"
 
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
-#include <pty.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace vornella;
 
@@ -35,22 +32,6 @@ struct Make
     bool numeric;
 };
 
-core::SysSettings settingsFor(const Make& make)
-{
-    core::SysSettings s;
-    s.sys_sbmfg = QString::fromLatin1(make.code);
-    s.mess_num = make.numeric;
-    s.sys_fixed = 10;
-    s.sys_scroll = 0;
-    s.sb = 10;
-    s.imaxlane = 10;
-    s.no_ch_lane = 16;
-    s.time_com = 2;
-    if (s.sys_sbmfg == QLatin1String("COL"))
-        board::ColBoardProtocol::fillAddresses(s);
-    return s;
-}
-
 // One counted second: every lane ticks, two finish a repetition, one loads its next row.
 void countedSecond(board::Scoreboard& sb, core::SysSettings& s, int second)
 {
@@ -60,13 +41,6 @@ void countedSecond(board::Scoreboard& sb, core::SysSettings& s, int second)
     sb.send(p.repCount(s, 1 + second % 10, 3));
     sb.send(p.repCount(s, 1 + (second + 5) % 10, 2));
     sb.send(p.newInterval(s, {1 + second % 10, 2, 4, 100, QStringLiteral("FREE"), 90}));
-}
-
-void drain(int fd)
-{
-    char buffer[65536];
-    while (::read(fd, buffer, sizeof buffer) > 0) {
-    }
 }
 
 } // namespace
@@ -83,25 +57,19 @@ int main(int argc, char** argv)
     std::printf("one counted second of ten lanes (10 ticks, 2 reps, 1 new interval), %d seconds each\n",
                 seconds);
     for (const Make& make : makes) {
-        int master = -1, slave = -1;
-        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        RawPty pty;
+        if (!pty.open()) {
             std::perror("openpty");
             return 1;
         }
-        termios t{};
-        ::tcgetattr(master, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(master, TCSANOW, &t);
-        ::fcntl(master, F_SETFL, O_NONBLOCK);
-        const QString device = QString::fromLocal8Bit(::ptsname(master));
         QTemporaryDir folder;
         board::SerialPorts ports(folder.path());
-        ports.portMap().setEntry(2, device);
-        core::SysSettings s = settingsFor(make);
+        ports.portMap().setEntry(2, pty.device);
+        core::SysSettings s = tenLaneBoard(QString::fromLatin1(make.code), make.numeric);
         core::ScriptedDialogs dialogs;
         board::Scoreboard sb(s, ports, dialogs);
         if (!sb.TIMRINIT()) {
-            std::fprintf(stderr, "%s: cannot open %s\n", make.name, qPrintable(device));
+            std::fprintf(stderr, "%s: cannot open %s\n", make.name, qPrintable(pty.device));
             return 1;
         }
         for (int lane = 1; lane <= 10; ++lane)
@@ -115,7 +83,7 @@ int main(int argc, char** argv)
             // The event loop hands the queue to the device, as it does between timer calls.
             QCoreApplication::processEvents();
             const double t2 = cpuSeconds();
-            drain(master);
+            pty.drain();
             building += t1 - t0;
             total += t2 - t0;
         }
@@ -123,8 +91,6 @@ int main(int argc, char** argv)
                     building / seconds * 1e6, total / seconds * 1e6);
         sb.close_port();
         ports.flush(1000);
-        ::close(slave);
-        ::close(master);
     }
 
     std::printf("decoder throughput\n");
@@ -132,7 +98,7 @@ int main(int argc, char** argv)
         // A stream of the make's own frames, recorded on the virtual board.
         QTemporaryDir folder;
         board::SerialPorts ports(folder.path());
-        core::SysSettings s = settingsFor(make);
+        core::SysSettings s = tenLaneBoard(QString::fromLatin1(make.code), make.numeric);
         s.time_com = 1;
         core::ScriptedDialogs dialogs;
         board::Scoreboard sb(s, ports, dialogs);

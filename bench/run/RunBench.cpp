@@ -4,6 +4,8 @@
 //   - a counted second with ten running lanes, frames built and queued on a pseudo-terminal;
 //   - with --drift SECONDS, a run of that many seconds on the real clock while every core is busy
 //     with other work: where each counted second falls against the real second.
+#include "../board/RawPty.h"
+#include "../board/TenLaneBoard.h"
 #include "board/Scoreboard.h"
 #include "board/SerialPorts.h"
 #include "core/ScriptedDialogs.h"
@@ -19,14 +21,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
-#include <pty.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -42,17 +41,12 @@ double microseconds(Steady::duration d)
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
-core::SysSettings tenLaneBoard()
+// The ten lanes under a scrolling line.
+core::SysSettings tenLanesAndScroll()
 {
-    core::SysSettings s;
-    s.sys_sbmfg = QStringLiteral("ZOR");
-    s.sys_fixed = 10;
+    core::SysSettings s = tenLaneBoard(QStringLiteral("ZOR"));
     s.sys_scroll = 1;
-    s.sb = 10;
-    s.imaxlane = 10;
-    s.no_ch_lane = 16;
     s.no_ch_scroll = 32;
-    s.time_com = 2;
     return s;
 }
 
@@ -80,37 +74,15 @@ std::vector<std::unique_ptr<store::Table>> laneFiles(const QString& folder)
     return tables;
 }
 
-struct Pty
+// The ten lanes on their files, opened as the run screen opens them.
+void openLanes(run::LaneRunEngine& engine, const std::vector<std::unique_ptr<store::Table>>& tables)
 {
-    int master = -1;
-    int slave = -1;
-    QString device;
-    bool open()
-    {
-        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-            return false;
-        termios t{};
-        ::tcgetattr(master, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(master, TCSANOW, &t);
-        ::fcntl(master, F_SETFL, O_NONBLOCK);
-        device = QString::fromLocal8Bit(::ptsname(master));
-        return true;
+    engine.lane_state.work_lines = 10;
+    for (int lane = 1; lane <= 10; ++lane) {
+        engine.setLaneFile(lane, tables[size_t(lane - 1)].get());
+        engine.openLane(lane);
     }
-    void drain() const
-    {
-        char buffer[65536];
-        while (::read(master, buffer, sizeof buffer) > 0) {
-        }
-    }
-    ~Pty()
-    {
-        if (slave >= 0)
-            ::close(slave);
-        if (master >= 0)
-            ::close(master);
-    }
-};
+}
 
 double percentile(std::vector<double> v, double p)
 {
@@ -122,7 +94,7 @@ double percentile(std::vector<double> v, double p)
 
 int costs()
 {
-    Pty pty;
+    RawPty pty;
     if (!pty.open()) {
         std::perror("openpty");
         return 1;
@@ -130,7 +102,7 @@ int costs()
     QTemporaryDir folder;
     board::SerialPorts ports(folder.path());
     ports.portMap().setEntry(2, pty.device);
-    core::SysSettings s = tenLaneBoard();
+    core::SysSettings s = tenLanesAndScroll();
     core::ScriptedDialogs dialogs;
     board::Scoreboard sb(s, ports, dialogs);
     if (!sb.TIMRINIT()) {
@@ -140,11 +112,7 @@ int costs()
     auto tables = laneFiles(folder.path());
     run::ManualRunClock clock;
     run::LaneRunEngine engine(s, sb, clock);
-    engine.lane_state.work_lines = 10;
-    for (int lane = 1; lane <= 10; ++lane) {
-        engine.setLaneFile(lane, tables[size_t(lane - 1)].get());
-        engine.openLane(lane);
-    }
+    openLanes(engine, tables);
     engine.startClock();
     engine.startStopAll();
 
@@ -186,7 +154,7 @@ int drift(int seconds)
 {
     QTemporaryDir folder;
     board::SerialPorts ports(folder.path());
-    core::SysSettings s = tenLaneBoard();
+    core::SysSettings s = tenLanesAndScroll();
     s.time_com = 1; // the virtual board of a new installation
     core::ScriptedDialogs dialogs;
     board::Scoreboard sb(s, ports, dialogs);
@@ -194,11 +162,7 @@ int drift(int seconds)
     auto tables = laneFiles(folder.path());
     run::SteadyRunClock clock;
     run::LaneRunEngine engine(s, sb, clock);
-    engine.lane_state.work_lines = 10;
-    for (int lane = 1; lane <= 10; ++lane) {
-        engine.setLaneFile(lane, tables[size_t(lane - 1)].get());
-        engine.openLane(lane);
-    }
+    openLanes(engine, tables);
 
     // Other work on every core while the clock runs.
     std::atomic<bool> stop{false};
