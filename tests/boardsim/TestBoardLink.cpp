@@ -1,11 +1,8 @@
 // End to end: frames composed by the board procedures travel through the serial layer over a real
 // pseudo-terminal, and the decoder at the far end shows the board a coach would see.
 #include "../board/BoardFixture.h"
-#include "../board/PtyPair.h"
-#include "board/Scoreboard.h"
-#include "board/SerialPorts.h"
+#include "../board/PtyBoard.h"
 #include "boardsim/BoardDecoder.h"
-#include "core/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,14 +62,9 @@ void TestBoardLink::boardShowsTheRun()
     QFETCH(QStringList, lines);
     PtyPair pty;
     QVERIFY(pty.isRunning());
-    QTemporaryDir folder;
-    core::SysSettings s = boardSettings(code, 8, 0, numeric, 8, 0, 16);
-    s.time_com = 2;
-    core::ScriptedDialogs dialogs;
-    SerialPorts ports(folder.path());
-    QVERIFY(ports.portMap().setEntry(2, pty.near()));
-    Scoreboard board(s, ports, dialogs);
-    QVERIFY(board.TIMRINIT());
+    PtyBoard link(pty, boardSettings(code, 8, 0, numeric, 8, 0, 16));
+    QVERIFY(link.mapped());
+    QVERIFY(link.board.TIMRINIT());
 
     // What the same run sends, byte for byte, recorded on the virtual board of a second program.
     QTemporaryDir otherFolder;
@@ -81,44 +73,39 @@ void TestBoardLink::boardShowsTheRun()
     QByteArray expected;
     connect(virtualPorts.virtualBoard(), &VirtualBoardLink::received,
             [&](const QByteArray& b) { expected += b; });
-    Scoreboard recorder(copy, virtualPorts, dialogs);
+    Scoreboard recorder(copy, virtualPorts, link.dialogs);
     QVERIFY(recorder.TIMRINIT());
     runThreeLanes(recorder, copy);
 
-    runThreeLanes(board, s);
+    runThreeLanes(link.board, link.settings);
     const QByteArray wire = pty.readFar(expected.size());
     QCOMPARE(wire, expected);
 
-    BoardConfig config = BoardConfig::fromSettings(s);
+    BoardConfig config = BoardConfig::fromSettings(link.settings);
     auto decoder = BoardDecoder::create(config);
     decoder->feed(wire);
     QCOMPARE(decoder->framesIgnored(), 0);
     for (int i = 0; i < lines.size(); ++i)
         QCOMPARE(decoder->face().lineText(config, i + 1), lines.at(i));
-    board.close_port();
-    QVERIFY(dialogs.asked.isEmpty());
+    link.board.close_port();
+    QVERIFY(link.dialogs.asked.isEmpty());
 }
 
 void TestBoardLink::clearedBoardIsBlank()
 {
     PtyPair pty;
     QVERIFY(pty.isRunning());
-    QTemporaryDir folder;
-    core::SysSettings s = boardSettings("ZOR", 3, 1, false, 8, 12, 16);
-    s.time_com = 2;
-    core::ScriptedDialogs dialogs;
-    SerialPorts ports(folder.path());
-    QVERIFY(ports.portMap().setEntry(2, pty.near()));
-    Scoreboard board(s, ports, dialogs);
-    QVERIFY(board.TIMRINIT());
-    runThreeLanes(board, s);
-    board.send(board.protocol().runTimeOfDay(s, QTime(21, 5, 7)));
+    PtyBoard link(pty, boardSettings("ZOR", 3, 1, false, 8, 12, 16));
+    QVERIFY(link.mapped());
+    QVERIFY(link.board.TIMRINIT());
+    runThreeLanes(link.board, link.settings);
+    link.board.send(link.board.protocol().runTimeOfDay(link.settings, QTime(21, 5, 7)));
     // A screen clears the board as it closes and releases the port at once; the clear still
     // reaches the board.
-    board.SBCLR(Scoreboard::wholeBoard);
-    board.close_port();
+    link.board.SBCLR(Scoreboard::wholeBoard);
+    link.board.close_port();
 
-    const BoardConfig config = BoardConfig::fromSettings(s);
+    const BoardConfig config = BoardConfig::fromSettings(link.settings);
     auto decoder = BoardDecoder::create(config);
     QString seenClock;
     decoder->setFrameHandler([&] {

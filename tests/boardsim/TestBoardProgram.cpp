@@ -1,13 +1,9 @@
 // vornella-board as a user runs it: board text after every frame from standard input or from a
 // pseudo-terminal that the serial layer writes to, and clear refusals of bad arguments.
 #include "../board/BoardFixture.h"
-#include "../board/PtyPair.h"
-#include "board/Scoreboard.h"
-#include "board/SerialPorts.h"
-#include "core/ScriptedDialogs.h"
+#include "../board/PtyBoard.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vornella;
@@ -92,17 +88,12 @@ void TestBoardProgram::textFromADevice()
     QVERIFY(viewer.waitForStarted());
     QTest::qWait(300);
 
-    QTemporaryDir folder;
-    core::SysSettings s = boardSettings("DAK", 3);
-    s.time_com = 2;
-    core::ScriptedDialogs dialogs;
-    SerialPorts ports(folder.path());
-    QVERIFY(ports.portMap().setEntry(2, pty.near()));
-    Scoreboard board(s, ports, dialogs);
-    QVERIFY(board.TIMRINIT());
-    board.send(board.protocol().newInterval(s, {2, 1, 4, 100, "FREE", 90}));
-    board.send(board.protocol().tick(s, 2, 89));
-    QVERIFY(ports.flush(2000));
+    PtyBoard link(pty, boardSettings("DAK", 3));
+    QVERIFY(link.mapped());
+    QVERIFY(link.board.TIMRINIT());
+    link.board.send(link.board.protocol().newInterval(link.settings, {2, 1, 4, 100, "FREE", 90}));
+    link.board.send(link.board.protocol().tick(link.settings, 2, 89));
+    QVERIFY(link.ports.flush(2000));
 
     QByteArray output;
     QTRY_VERIFY_WITH_TIMEOUT((output += viewer.readAllStandardOutput(), boardsOf(output).size() >= 2), 5000);
@@ -110,7 +101,7 @@ void TestBoardProgram::textFromADevice()
     QCOMPARE(boards.size(), 2);
     QCOMPARE(boards.at(1),
              QStringLiteral(" 1 |               |\n 2 | 2  1  1:29  4 |\n 3 |               |\n"));
-    board.close_port();
+    link.board.close_port();
     viewer.kill();
     viewer.waitForFinished();
 }
