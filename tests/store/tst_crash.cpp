@@ -124,7 +124,7 @@ private slots:
                                     .arg(round)
                                     .arg(held)
                                     .arg(printed)));
-            QVERIFY(held > committed || round == 0 || held == committed);
+            QVERIFY2(held >= committed, "a committed save was lost");
             committed = held;
         }
         QCOMPARE(kills, 200);
