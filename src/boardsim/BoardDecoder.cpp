@@ -45,6 +45,24 @@ void BoardDecoder::frameShown()
         m_handler();
 }
 
+void BoardDecoder::dropFrame()
+{
+    frameIgnored();
+    restart();
+}
+
+void BoardDecoder::showLineText(int line, QByteArray text)
+{
+    restart();
+    if (!m_config.hasLine(line)) {
+        frameIgnored();
+        return;
+    }
+    const int width = m_config.width(line);
+    m_face.lines[size_t(line)].text = text.left(width).leftJustified(width, ' ');
+    frameShown();
+}
+
 void BoardDecoder::reset()
 {
     m_face = BoardFace::blank(m_config);

@@ -46,6 +46,15 @@ protected:
     // The subclass has applied a frame to m_face, or dropped one.
     void frameShown();
     void frameIgnored() { ++m_ignored; }
+    // A frame in progress is not one the board would show: counted, and decoding starts afresh.
+    void dropFrame();
+
+    // Makes whose lead-in has one line feed per line below the first: false when the feeds go past
+    // the last line any board has, so that the frame is to be dropped.
+    static bool lineFeed(int& line) { return ++line <= BoardConfig::maxLines; }
+    // The end of a frame that writes a whole line: decoding starts afresh, and the text shows on
+    // the line, cut or filled with blanks to its width, when the board has that line.
+    void showLineText(int line, QByteArray text);
 
     BoardConfig m_config;
     BoardFace m_face;

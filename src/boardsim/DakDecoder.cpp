@@ -9,12 +9,6 @@ void DakDecoder::restart()
     m_text.clear();
 }
 
-void DakDecoder::drop()
-{
-    frameIgnored();
-    restart();
-}
-
 void DakDecoder::take(unsigned char byte)
 {
     // A lead-in byte always starts a frame afresh: a frame in progress was cut short.
@@ -36,28 +30,19 @@ void DakDecoder::take(unsigned char byte)
         return;
     case State::Lines:
         if (byte == 10) {
-            if (++m_line > BoardConfig::maxLines)
-                drop();
+            if (!lineFeed(m_line))
+                dropFrame();
             return;
         }
         m_state = State::Text;
         [[fallthrough]];
     case State::Text:
         if (byte == 'S') {
-            const int line = m_line;
-            const QByteArray text = m_text;
-            restart();
-            if (!m_config.hasLine(line)) {
-                frameIgnored();
-                return;
-            }
-            const int width = m_config.width(line);
-            m_face.lines[size_t(line)].text = text.left(width).leftJustified(width, ' ');
-            frameShown();
+            showLineText(m_line, m_text);
             return;
         }
         if ((byte < 32 && byte != 2) || byte == 127 || m_text.size() >= maxText) {
-            drop();
+            dropFrame();
             return;
         }
         m_text.append(char(byte));

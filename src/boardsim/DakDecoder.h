@@ -27,7 +27,6 @@ private:
         Lines,
         Text
     };
-    void drop();
 
     State m_state = State::Idle;
     int m_line = 1;

@@ -23,32 +23,20 @@ void KyrDecoder::take(unsigned char byte)
         return;
     case State::Lines:
         if (byte == 10) {
-            if (++m_line > BoardConfig::maxLines) {
-                frameIgnored();
-                restart();
-            }
+            if (!lineFeed(m_line))
+                dropFrame();
             return;
         }
         m_state = State::Text;
         [[fallthrough]];
     case State::Text:
         if (byte < 32 || byte >= 127) {
-            frameIgnored();
-            restart();
+            dropFrame();
             return;
         }
         m_text.append(char(byte));
-        if (m_text.size() < textLength)
-            return;
-        const int line = m_line;
-        const QByteArray text = m_text;
-        restart();
-        if (!m_config.hasLine(line)) {
-            frameIgnored();
-            return;
-        }
-        m_face.lines[size_t(line)].text = text;
-        frameShown();
+        if (m_text.size() == textLength)
+            showLineText(m_line, m_text); // the line's whole width
         return;
     }
 }

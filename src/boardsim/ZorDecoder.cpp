@@ -41,8 +41,7 @@ void ZorDecoder::take(unsigned char byte)
         return;
     }
     if (m_frame.size() >= maxFrame) {
-        restart();
-        frameIgnored();
+        dropFrame();
         return;
     }
     m_frame.append(char(byte));
