@@ -303,41 +303,22 @@ void LaneRunEngine::setHold(int n, bool hold)
         lane_state.LN_CNT[n] = false;
         m_board.SBCLR(boardLineOf(n));
     } else {
-        lane_state.LN_CNT[n] = false;
-        lane_state.LN_STATUS[n] = LaneStatus::STOP;
-        NEW_SET(true, n);
+        restartAtSet(n);
     }
     recolour(n);
 }
 
-void LaneRunEngine::pickSet(int n, qint64 recno)
+void LaneRunEngine::restartAtSet(int n)
 {
-    if (!valid(n))
-        return;
-    LaneFile& file = m_files[size_t(n)];
-    if (!file.go(recno))
-        return;
-    const bool wasHeld = lane_state.HOLD[n];
-    lane_state.HOLD[n] = false;
     lane_state.LN_CNT[n] = false;
     lane_state.LN_STATUS[n] = LaneStatus::STOP;
-    lane_state.INT[n] = file.row().intNum;
     NEW_SET(true, n);
-    if (wasHeld && m_view)
-        m_view->refreshLane(n);
-    recolour(n);
 }
 
-void LaneRunEngine::pickInterval(int n, qint64 recno)
+void LaneRunEngine::reloadRow(int n)
 {
-    if (!valid(n))
-        return;
-    LaneFile& file = m_files[size_t(n)];
-    if (!file.go(recno))
-        return;
     if (lane_state.HOLD[n]) {
-        // A lane on hold stays off the board; releasing the hold loads this row.
-        lane_state.INT[n] = file.row().intNum;
+        // A lane on hold stays off the board; releasing the hold loads the row.
         refresh(n);
         return;
     }
@@ -350,6 +331,34 @@ void LaneRunEngine::pickInterval(int n, qint64 recno)
     recolour(n);
 }
 
+void LaneRunEngine::pickSet(int n, qint64 recno)
+{
+    if (!valid(n))
+        return;
+    LaneFile& file = m_files[size_t(n)];
+    if (!file.go(recno))
+        return;
+    const bool wasHeld = lane_state.HOLD[n];
+    lane_state.HOLD[n] = false;
+    lane_state.INT[n] = file.row().intNum;
+    restartAtSet(n);
+    if (wasHeld && m_view)
+        m_view->refreshLane(n);
+    recolour(n);
+}
+
+void LaneRunEngine::pickInterval(int n, qint64 recno)
+{
+    if (!valid(n))
+        return;
+    LaneFile& file = m_files[size_t(n)];
+    if (!file.go(recno))
+        return;
+    if (lane_state.HOLD[n])
+        lane_state.INT[n] = file.row().intNum;
+    reloadRow(n);
+}
+
 bool LaneRunEngine::setSendOff(int n, long long seconds)
 {
     if (!valid(n))
@@ -358,16 +367,7 @@ bool LaneRunEngine::setSendOff(int n, long long seconds)
     if (!file.atRow() || !file.rewriteTime(seconds))
         return false;
     lane_state.TIME[n] = core::CONVERT(seconds);
-    if (lane_state.HOLD[n]) {
-        refresh(n);
-        return true;
-    }
-    if (lane_state.LN_STATUS[n] == LaneStatus::DONE) {
-        lane_state.LN_STATUS[n] = LaneStatus::STOP;
-        lane_state.LN_CNT[n] = false;
-    }
-    NEW_SET(false, n);
-    recolour(n);
+    reloadRow(n);
     return true;
 }
 

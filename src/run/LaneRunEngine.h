@@ -91,6 +91,11 @@ private:
     void refresh(int lane);
     void recolour(int lane);
     void finishLane(int lane);
+    // The lane stops and loads the set at its file's row from the first pass.
+    void restartAtSet(int lane);
+    // The lane's current row changed under it (picked, or its send-off retimed): a held lane only
+    // shows it; any other loads it, a finished one waiting for its lane button.
+    void reloadRow(int lane);
     void restartClockFromRow(int lane, const LaneRow& row);
     void sendIntervalLine(int lane, const LaneRow& row);
     int lanesOnBoard() const;
