@@ -52,6 +52,15 @@ struct Screens
         setup.close(false);
     }
 
+    // The setup screen as the menu opens it.
+    std::unique_ptr<ui::ScbSetup> setupScreen()
+    {
+        auto setup = std::make_unique<ui::ScbSetup>(*lib.session, lib.settings, dialogs);
+        setup->start();
+        setup->show();
+        return setup;
+    }
+
     std::unique_ptr<ui::Runscbd> runScreen()
     {
         auto screen = std::make_unique<ui::Runscbd>(*lib.session, lib.settings, board, dialogs, &clock);
@@ -84,6 +93,13 @@ template <typename T> T* child(QWidget& w, const QString& name)
 QString text(QWidget& w, const QString& name)
 {
     return child<QLineEdit>(w, name)->text();
+}
+
+// Makes the window the active one, as a click on it would; false when it did not become active.
+bool activate(QWidget* window)
+{
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
 }
 
 QColor background(QWidget& w, const QString& name)
@@ -119,31 +135,28 @@ void TestRunScreens::setUpTwoLanesAndRunThem()
 {
     Screens s;
     {
-        ui::ScbSetup setup(*s.lib.session, s.lib.settings, s.dialogs);
-        setup.start();
-        setup.show();
-        QApplication::setActiveWindow(&setup);
-        QVERIFY(QTest::qWaitForWindowActive(&setup));
-        QCOMPARE(setup.windowTitle(), QStringLiteral("SET UP WORKOUTS ON SCOREBOARD"));
-        QVERIFY(child<QLineEdit>(setup, "LANE8")->isVisibleTo(&setup));
-        QVERIFY(!child<QLineEdit>(setup, "LANE9")->isVisibleTo(&setup));
-        auto* list = child<QComboBox>(setup, "IWORK");
+        auto setup = s.setupScreen();
+        QVERIFY(activate(setup.get()));
+        QCOMPARE(setup->windowTitle(), QStringLiteral("SET UP WORKOUTS ON SCOREBOARD"));
+        QVERIFY(child<QLineEdit>(*setup, "LANE8")->isVisibleTo(setup.get()));
+        QVERIFY(!child<QLineEdit>(*setup, "LANE9")->isVisibleTo(setup.get()));
+        auto* list = child<QComboBox>(*setup, "IWORK");
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->itemText(0), QStringLiteral("EXAMPLE"));
         // Lane 1 typed, lane 2 chosen from the list.
-        auto* lane1 = child<QLineEdit>(setup, "LANE1");
+        auto* lane1 = child<QLineEdit>(*setup, "LANE1");
         QVERIFY(lane1->hasFocus());
         QTest::keyClicks(lane1, "EXAMPLE");
-        child<QLineEdit>(setup, "LANE2")->setFocus();
-        QCOMPARE(setup.setup().LANEX, 2);
+        child<QLineEdit>(*setup, "LANE2")->setFocus();
+        QCOMPARE(setup->setup().LANEX, 2);
         emit list->activated(0);
-        QCOMPARE(text(setup, "LANE2"), QStringLiteral("EXAMPLE"));
-        QVERIFY(child<QLineEdit>(setup, "LANE3")->hasFocus());
+        QCOMPARE(text(*setup, "LANE2"), QStringLiteral("EXAMPLE"));
+        QVERIFY(child<QLineEdit>(*setup, "LANE3")->hasFocus());
         QVERIFY(s.dialogs.asked.isEmpty());
-        QSignalSpy run(&setup, &ui::ScbSetup::runScoreboard);
-        QTest::mouseClick(child<QPushButton>(setup, "cmdRunScoreboard"), Qt::LeftButton);
+        QSignalSpy run(setup.get(), &ui::ScbSetup::runScoreboard);
+        QTest::mouseClick(child<QPushButton>(*setup, "cmdRunScoreboard"), Qt::LeftButton);
         QCOMPARE(run.size(), 1);
-        QVERIFY(!setup.isVisible());
+        QVERIFY(!setup->isVisible());
     }
     QCOMPARE(s.lib.laneRows(1).size(), 3);
     QCOMPARE(s.lib.laneRows(2).size(), 3);
@@ -183,21 +196,18 @@ void TestRunScreens::setUpTwoLanesAndRunThem()
 void TestRunScreens::setupRefusesAnUnknownWorkout()
 {
     Screens s;
-    ui::ScbSetup setup(*s.lib.session, s.lib.settings, s.dialogs);
-    setup.start();
-    setup.show();
-    QApplication::setActiveWindow(&setup);
-    QVERIFY(QTest::qWaitForWindowActive(&setup));
-    auto* lane4 = child<QLineEdit>(setup, "LANE4");
+    auto setup = s.setupScreen();
+    QVERIFY(activate(setup.get()));
+    auto* lane4 = child<QLineEdit>(*setup, "LANE4");
     lane4->setFocus();
     QTest::keyClicks(lane4, "NOSUCH");
-    child<QLineEdit>(setup, "LANE5")->setFocus();
+    child<QLineEdit>(*setup, "LANE5")->setFocus();
     QCOMPARE(s.dialogs.asked.size(), 1);
     QCOMPARE(s.dialogs.asked.first().text,
              QStringLiteral("THE WORKOUT IN LANE 4 DOES NOT EXIST, PLEASE CHOOSE A WORKOUT FROM THE LIST."));
     QVERIFY(lane4->text().isEmpty());
-    QVERIFY(child<QComboBox>(setup, "IWORK")->hasFocus());
-    QTest::mouseClick(child<QPushButton>(setup, "cmdOK"), Qt::LeftButton);
+    QVERIFY(child<QComboBox>(*setup, "IWORK")->hasFocus());
+    QTest::mouseClick(child<QPushButton>(*setup, "cmdOK"), Qt::LeftButton);
     QVERIFY(s.lib.laneRows(4).isEmpty());
 }
 
@@ -205,32 +215,27 @@ void TestRunScreens::setupClearAll()
 {
     Screens s;
     s.setUp({"EXAMPLE", "EXAMPLE"});
-    ui::ScbSetup setup(*s.lib.session, s.lib.settings, s.dialogs);
-    setup.start();
-    setup.show();
-    QCOMPARE(text(setup, "LANE2"), QStringLiteral("EXAMPLE"));
+    auto setup = s.setupScreen();
+    QCOMPARE(text(*setup, "LANE2"), QStringLiteral("EXAMPLE"));
     s.dialogs.answers.enqueue(core::Dialogs::Answer::Yes);
-    QTest::mouseClick(child<QPushButton>(setup, "cmdClearAll"), Qt::LeftButton);
-    QVERIFY(text(setup, "LANE2").isEmpty());
+    QTest::mouseClick(child<QPushButton>(*setup, "cmdClearAll"), Qt::LeftButton);
+    QVERIFY(text(*setup, "LANE2").isEmpty());
     QVERIFY(s.lib.laneRows(2).isEmpty()); // at once, before OK
-    setup.close();
+    setup->close();
     QVERIFY(s.lib.laneRows(1).isEmpty());
 }
 
 void TestRunScreens::choosingForTheLastLaneKeepsFocus()
 {
     Screens s;
-    ui::ScbSetup setup(*s.lib.session, s.lib.settings, s.dialogs);
-    setup.start();
-    setup.show();
-    QApplication::setActiveWindow(&setup);
-    QVERIFY(QTest::qWaitForWindowActive(&setup));
-    auto* last = child<QLineEdit>(setup, "LANE8");
+    auto setup = s.setupScreen();
+    QVERIFY(activate(setup.get()));
+    auto* last = child<QLineEdit>(*setup, "LANE8");
     last->setFocus();
-    emit child<QComboBox>(setup, "IWORK")->activated(1);
+    emit child<QComboBox>(*setup, "IWORK")->activated(1);
     QCOMPARE(last->text(), QStringLiteral("PAUSED"));
     QVERIFY(last->hasFocus());
-    setup.close(); // closed without OK: nothing written
+    setup->close(); // closed without OK: nothing written
     QVERIFY(s.lib.laneRows(8).isEmpty());
 }
 
@@ -324,8 +329,7 @@ void TestRunScreens::editTheOnBox()
     Screens s;
     s.setUp({"EXAMPLE"});
     auto screen = s.runScreen();
-    QApplication::setActiveWindow(screen.get());
-    QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    QVERIFY(activate(screen.get()));
     QTest::mouseClick(child<QPushButton>(*screen, "btnLANE1"), Qt::LeftButton);
     s.seconds(*screen, 95);
     QCOMPARE(text(*screen, "TXTIR1"), QStringLiteral(" 3/ 4"));
@@ -349,8 +353,7 @@ void TestRunScreens::onBoxRefusesBadTime()
     Screens s;
     s.setUp({"EXAMPLE"});
     auto screen = s.runScreen();
-    QApplication::setActiveWindow(screen.get());
-    QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    QVERIFY(activate(screen.get()));
     QTest::mouseClick(child<QPushButton>(*screen, "btnLANE1"), Qt::LeftButton);
     s.seconds(*screen, 95);
     auto* on = child<QLineEdit>(*screen, "TXTON1");
