@@ -7,6 +7,20 @@
 
 using namespace vornella::board;
 
+namespace {
+
+// Writes the file as a user or another program would leave it; false when it cannot be written.
+bool writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(contents);
+    return true;
+}
+
+} // namespace
+
 class TestPortMap : public QObject
 {
     Q_OBJECT
@@ -36,10 +50,8 @@ void TestPortMap::newInstallationMapsCom1ToTheVirtualBoard()
 void TestPortMap::readsWhatTheUserWrote()
 {
     QTemporaryDir folder;
-    QFile file(folder.filePath("PORTS.INI"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("; my ports\r\ncom1 = /dev/ttyUSB0\r\nCOM2=Virtual\n# spare\nCom3=none\nCom4=\n");
-    file.close();
+    QVERIFY(writeFile(folder.filePath("PORTS.INI"),
+                      "; my ports\r\ncom1 = /dev/ttyUSB0\r\nCOM2=Virtual\n# spare\nCom3=none\nCom4=\n"));
     PortMap map(folder.path());
     QVERIFY(map.problems().isEmpty());
     QCOMPARE(map.resolve(1).kind, PortMap::Target::Kind::Device);
@@ -52,10 +64,8 @@ void TestPortMap::readsWhatTheUserWrote()
 void TestPortMap::badLinesAreReportedAndIgnored()
 {
     QTemporaryDir folder;
-    QFile file(folder.filePath("PORTS.INI"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("Com0=/dev/a\nCom10=/dev/b\nPrinter=/dev/lp0\n\x01\xff\nCom2=/dev/ttyS1\n");
-    file.close();
+    QVERIFY(writeFile(folder.filePath("PORTS.INI"),
+                      "Com0=/dev/a\nCom10=/dev/b\nPrinter=/dev/lp0\n\x01\xff\nCom2=/dev/ttyS1\n"));
     PortMap map(folder.path());
     QCOMPARE(map.problems().size(), 4);
     QVERIFY(map.problems().first().contains("line 1"));
@@ -89,9 +99,7 @@ void TestPortMap::setEntryRefusesBadInput()
 void TestPortMap::unwritableFolderKeepsTheDefault()
 {
     QTemporaryDir folder;
-    QFile blocker(folder.filePath("file"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QVERIFY(writeFile(folder.filePath("file"), QByteArray()));
     // A folder that cannot exist: its parent is a file.
     PortMap map(folder.filePath("file/sub"));
     QCOMPARE(map.problems().size(), 1);
