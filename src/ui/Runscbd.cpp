@@ -96,6 +96,20 @@ Runscbd::~Runscbd()
     finish(false);
 }
 
+QComboBox* Runscbd::rowList(int n, const QString& name, const QString& toolTip, int width, Pick pick)
+{
+    auto* list = new QComboBox(m_lanes.at(size_t(n)).row);
+    list->setObjectName(name);
+    list->setToolTip(toolTip);
+    list->setFixedWidth(width);
+    connect(list, &QComboBox::activated, this, [this, n, list, pick](int index) {
+        const qint64 recno = list->itemData(index).toLongLong();
+        (engine().*pick)(n, recno);
+        recolourStatus(n);
+    });
+    return list;
+}
+
 void Runscbd::build()
 {
     QFont base = font();
@@ -150,15 +164,8 @@ void Runscbd::build()
         l.status->installEventFilter(this);
         l.workout = display(l.row, QStringLiteral("TXTWK") + s, kWidths[ColWorkout]);
 
-        l.sets = new QComboBox(l.row);
-        l.sets->setObjectName(QStringLiteral("CMBSET") + s);
-        l.sets->setToolTip(QStringLiteral("SELECT A DIFFERENT SET"));
-        l.sets->setFixedWidth(kWidths[ColSet]);
-        connect(l.sets, &QComboBox::activated, this, [this, n](int index) {
-            const qint64 recno = m_lanes.at(size_t(n)).sets->itemData(index).toLongLong();
-            engine().pickSet(n, recno);
-            recolourStatus(n);
-        });
+        l.sets = rowList(n, QStringLiteral("CMBSET") + s, QStringLiteral("SELECT A DIFFERENT SET"),
+                         kWidths[ColSet], &run::LaneRunEngine::pickSet);
 
         l.dist = display(l.row, QStringLiteral("DIST") + s, kWidths[ColDist]);
         l.stroke = display(l.row, QStringLiteral("STROKE") + s, kWidths[ColStroke]);
@@ -178,15 +185,8 @@ void Runscbd::build()
         l.intReps = display(l.row, QStringLiteral("TXTIR") + s, kWidths[ColIntRep]);
         l.intReps->setToolTip(QStringLiteral("REP'S LEFT OF..."));
 
-        l.intervals = new QComboBox(l.row);
-        l.intervals->setObjectName(QStringLiteral("CMBINT") + s);
-        l.intervals->setToolTip(QStringLiteral("SELECT THE INTERVAL"));
-        l.intervals->setFixedWidth(kWidths[ColInt]);
-        connect(l.intervals, &QComboBox::activated, this, [this, n](int index) {
-            const qint64 recno = m_lanes.at(size_t(n)).intervals->itemData(index).toLongLong();
-            engine().pickInterval(n, recno);
-            recolourStatus(n);
-        });
+        l.intervals = rowList(n, QStringLiteral("CMBINT") + s, QStringLiteral("SELECT THE INTERVAL"),
+                              kWidths[ColInt], &run::LaneRunEngine::pickInterval);
 
         l.hold = new QCheckBox(l.row);
         l.hold->setObjectName(QStringLiteral("CHKHOLD") + s);

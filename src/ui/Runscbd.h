@@ -81,7 +81,12 @@ private:
         QCheckBox* hold = nullptr;
     };
 
+    // What picking an entry of a lane's set or interval list asks of the engine.
+    using Pick = void (run::LaneRunEngine::*)(int lane, qint64 recno);
+
     void build();
+    // Lane n's set or interval list: a picked entry hands its row to the engine.
+    QComboBox* rowList(int n, const QString& name, const QString& toolTip, int width, Pick pick);
     void fillSetList(int n);
     void showLane(int n);
     void enableLane(int n, bool rows);
