@@ -4,6 +4,7 @@
 // writes, opened through a session as the program opens it.
 #include "core/Installation.h"
 #include "core/SysSettings.h"
+#include "IntervalSpec.h"
 #include "store/Session.h"
 #include "store/Table.h"
 
@@ -15,12 +16,7 @@ struct SetRowSpec
 {
     QString category;
     QString name;
-    int setRep = 1;
-    int intRep = 1;
-    int dist = 100;
-    QString stroke = QStringLiteral("FREE");
-    int time = 60;
-    QString count = QStringLiteral("D");
+    IntervalSpec interval;
 };
 
 class LibraryFixture
@@ -47,14 +43,9 @@ public:
     {
         vornella::store::Table& set = session->GF(QStringLiteral("0"), QStringLiteral("SET"), true);
         for (const SetRowSpec& r : rows)
-            set.appendRecord({{QStringLiteral("CATEGORY"), r.category},
-                              {QStringLiteral("NAME"), r.name},
-                              {QStringLiteral("SET_REP"), double(r.setRep)},
-                              {QStringLiteral("INT_REP"), double(r.intRep)},
-                              {QStringLiteral("DIST"), double(r.dist)},
-                              {QStringLiteral("STROKE"), r.stroke},
-                              {QStringLiteral("TIME"), double(r.time)},
-                              {QStringLiteral("COUNT"), r.count}});
+            set.appendRecord(QList<QPair<QString, QVariant>>{{QStringLiteral("CATEGORY"), r.category},
+                                                             {QStringLiteral("NAME"), r.name}} +
+                             r.interval.values());
     }
 
     void addWorkout(const QString& name, const QStringList& sets)

@@ -8,6 +8,7 @@
 #include "boardsim/BoardDecoder.h"
 #include "core/ScriptedDialogs.h"
 #include "core/SysSettings.h"
+#include "IntervalSpec.h"
 #include "run/LaneRunEngine.h"
 #include "run/LaneView.h"
 #include "run/ManualRunClock.h"
@@ -22,12 +23,7 @@
 struct LaneRowSpec
 {
     QString name;
-    int setRep = 1;
-    int intRep = 1;
-    int dist = 100;
-    QString stroke = QStringLiteral("FREE");
-    int time = 60;
-    QString count = QStringLiteral("D");
+    IntervalSpec interval;
     int intNum = 1;
     int setNum = 1;
 };
@@ -38,16 +34,11 @@ inline void writeLaneFile(const QString& path, const QList<LaneRowSpec>& rows, c
     vornella::store::Table::create(path, vornella::store::Schema::workxxTable());
     auto t = vornella::store::Table::open(path, vornella::store::Table::Access::Exclusive);
     for (const LaneRowSpec& r : rows)
-        t->appendRecord({{QStringLiteral("NAME"), r.name},
-                         {QStringLiteral("SET_REP"), double(r.setRep)},
-                         {QStringLiteral("INT_REP"), double(r.intRep)},
-                         {QStringLiteral("DIST"), double(r.dist)},
-                         {QStringLiteral("STROKE"), r.stroke},
-                         {QStringLiteral("TIME"), double(r.time)},
-                         {QStringLiteral("COUNT"), r.count},
-                         {QStringLiteral("INT_NUM"), double(r.intNum)},
-                         {QStringLiteral("SET_NUM"), double(r.setNum)},
-                         {QStringLiteral("WORKOUT"), workout}});
+        t->appendRecord(QList<QPair<QString, QVariant>>{{QStringLiteral("NAME"), r.name}} +
+                        r.interval.values() +
+                        QList<QPair<QString, QVariant>>{{QStringLiteral("INT_NUM"), double(r.intNum)},
+                                                        {QStringLiteral("SET_NUM"), double(r.setNum)},
+                                                        {QStringLiteral("WORKOUT"), workout}});
 }
 
 // The worked example: WARM (2 passes) 4 x 100 FREE on 1:30 down and 1 x 0 REST on :30 down, then
