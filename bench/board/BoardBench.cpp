@@ -58,10 +58,8 @@ int main(int argc, char** argv)
                 seconds);
     for (const Make& make : makes) {
         RawPty pty;
-        if (!pty.open()) {
-            std::perror("openpty");
+        if (!pty.open())
             return 1;
-        }
         QTemporaryDir folder;
         board::SerialPorts ports(folder.path());
         ports.portMap().setEntry(2, pty.device);

@@ -2,6 +2,7 @@
 
 // A raw, non-blocking pseudo-terminal for the benchmarks: the serial layer writes to device, and
 // drain() throws away what arrived at the master so that the queue never backs up.
+#include <cstdio>
 #include <fcntl.h>
 #include <pty.h>
 #include <QString>
@@ -18,10 +19,13 @@ struct RawPty
     RawPty(const RawPty&) = delete;
     RawPty& operator=(const RawPty&) = delete;
 
+    // False after telling why on standard error.
     bool open()
     {
-        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+            std::perror("openpty");
             return false;
+        }
         termios t{};
         ::tcgetattr(master, &t);
         ::cfmakeraw(&t);

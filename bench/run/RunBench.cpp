@@ -95,10 +95,8 @@ double percentile(std::vector<double> v, double p)
 int costs()
 {
     RawPty pty;
-    if (!pty.open()) {
-        std::perror("openpty");
+    if (!pty.open())
         return 1;
-    }
     QTemporaryDir folder;
     board::SerialPorts ports(folder.path());
     ports.portMap().setEntry(2, pty.device);
