@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ErrorReport.h"
+#include "SourceLine.h"
 
-#include <source_location>
 #include <stdexcept>
 
 namespace vornella::core {
@@ -13,7 +13,7 @@ class ProgramError : public std::runtime_error
 {
 public:
     ProgramError(int number, const QString& message, const QString& procedure, const QString& statement,
-                 std::source_location where = std::source_location::current())
+                 SourceLine where = SourceLine::current())
         : std::runtime_error(message.toStdString()), m_report{number, message, statement, procedure,
                                                               int(where.line())}
     {}

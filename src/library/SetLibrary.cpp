@@ -115,8 +115,12 @@ void SetLibrary::filterTo(const QString& category, const QString& name)
         bytes.append(QByteArray(f.length - bytes.size(), ' '));
         return std::pair<int, QByteArray>(f.offset, bytes);
     };
-    const auto [categoryOffset, categoryBytes] = stored(QStringLiteral("CATEGORY"), category);
-    const auto [nameOffset, nameBytes] = stored(QStringLiteral("NAME"), name);
+    const std::pair<int, QByteArray> categoryField = stored(QStringLiteral("CATEGORY"), category);
+    const std::pair<int, QByteArray> nameField = stored(QStringLiteral("NAME"), name);
+    const int categoryOffset = categoryField.first;
+    const QByteArray categoryBytes = categoryField.second;
+    const int nameOffset = nameField.first;
+    const QByteArray nameBytes = nameField.second;
     // Placed on the set's first row by its index rather than by walking the table to it.
     const QList<qint64> records = recordsOf(set, category, name);
     set.setOrder(QString());

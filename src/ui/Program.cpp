@@ -52,8 +52,7 @@ Program::~Program()
 }
 
 template <typename Step>
-bool Program::step(const QString& procedure, const QString& statement, Step&& body,
-                   std::source_location where)
+bool Program::step(const QString& procedure, const QString& statement, Step&& body, core::SourceLine where)
 {
     try {
         body();

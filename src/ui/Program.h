@@ -1,12 +1,12 @@
 #pragma once
 
 #include "CapsLock.h"
+#include "core/SourceLine.h"
 #include "ProgramContext.h"
 
 #include <memory>
 #include <QObject>
 #include <QPointer>
-#include <source_location>
 
 namespace vornella::boardsim {
 class VirtualBoardWindow;
@@ -71,7 +71,7 @@ signals:
 private:
     template <typename Step>
     bool step(const QString& procedure, const QString& statement, Step&& body,
-              std::source_location where = std::source_location::current());
+              core::SourceLine where = core::SourceLine::current());
     void settingsChanged();
 
     QString m_mainDir;

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// Declared before the data tables use it: some compilers refuse the declaration after its first use.
+Q_DECLARE_METATYPE(vornella::core::SysSettings)
+
 using namespace vornella;
 using namespace vornella::board;
 
@@ -333,8 +336,6 @@ void TestScoreboard::closePortFreesThePort()
     QVERIFY(rig.sent.isEmpty());
     QVERIFY(rig.board.TIMRINIT());
 }
-
-Q_DECLARE_METATYPE(vornella::core::SysSettings)
 
 QTEST_GUILESS_MAIN(TestScoreboard)
 #include "TestScoreboard.moc"
