@@ -929,11 +929,8 @@ void Table::skip(qint64 count)
             m_bof = true;
             return;
         }
-        pos = unique ? backwardFrom(before) : before;
-        if (unique && pos >= 0) {
-            // The representative of the group that contains 'before'.
-            pos = forwardFrom(groupStart(before));
-        }
+        // On a unique tag this is already the previous key's record.
+        pos = before;
     }
     moveTo(pos);
 }
@@ -967,8 +964,6 @@ bool Table::seekBytes(const QByteArray& value, std::optional<double> number)
 
 bool Table::seek(const QString& key)
 {
-    if (key.isNull() && currentTag() && m_keys[size_t(currentTag()->keyIndex)].numeric)
-        return seek(0.0);
     if (currentTag() && m_keys[size_t(currentTag()->keyIndex)].numeric)
         return seek(key.trimmed().toDouble());
     QByteArray bytes = m_codePage.encode(key);
