@@ -792,19 +792,10 @@ qint64 Table::groupEnd(qint64 pos) const
     return p;
 }
 
+// A position of record order or of a tag that is not unique: unique tags step by key groups.
 bool Table::acceptableAt(qint64 pos) const
 {
-    const quint32 r = recnoAt(pos);
-    if (isDeleted(r))
-        return false;
-    const Tag* tag = currentTag();
-    if (tag && tag->unique) {
-        const qint64 start = groupStart(pos);
-        for (qint64 p = start; p < pos; ++p)
-            if (!isDeleted(recnoAt(p)))
-                return false;
-    }
-    return !m_filter || m_filter(*this, r);
+    return isVisible(recnoAt(pos));
 }
 
 qint64 Table::forwardFrom(qint64 pos) const
