@@ -3,6 +3,7 @@
 // The board the benchmarks drive: ten fixed lane lines of sixteen characters on port 2, of the given
 // make, as the settings loader leaves them.
 #include "board/ColBoardProtocol.h"
+#include "core/Sysinit.h"
 #include "core/SysSettings.h"
 
 inline vornella::core::SysSettings tenLaneBoard(const QString& code, bool numeric = false)
@@ -17,6 +18,6 @@ inline vornella::core::SysSettings tenLaneBoard(const QString& code, bool numeri
     s.no_ch_lane = 16;
     s.time_com = 2;
     if (code == QLatin1String("COL"))
-        vornella::board::ColBoardProtocol::fillAddresses(s);
+        vornella::core::fillColAddresses(s);
     return s;
 }

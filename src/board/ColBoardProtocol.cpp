@@ -88,21 +88,4 @@ QByteArray ColBoardProtocol::encode(const core::SysSettings& settings, int line)
     return out;
 }
 
-void ColBoardProtocol::fillAddresses(core::SysSettings& settings)
-{
-    settings.lad = {};
-    auto& first = settings.lad[1];
-    if (settings.sb == 1)
-        first = {160, 161, true};
-    else if (settings.sb == settings.imaxlane)
-        first = {156, 157, true};
-    else if (settings.sb > settings.imaxlane)
-        first = {188, 189, true};
-    for (int k = 2; k <= LineStore::lines; ++k)
-        settings.lad[size_t(k)] = {static_cast<unsigned char>(190 - 2 * k),
-                                   static_cast<unsigned char>(191 - 2 * k), true};
-    for (int k = 0; k < 8; ++k)
-        settings.punc_i[size_t(k)] = static_cast<unsigned char>(16 * k + 11);
-}
-
 } // namespace vornella::board

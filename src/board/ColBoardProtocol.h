@@ -26,10 +26,6 @@ public:
     // The 18-byte frame of line's stored content; empty when the line has no address pair.
     static QByteArray encode(const core::SysSettings& settings, int line);
 
-    // Fills `lad` and `punc_i` as the settings loader does for a COL board with sb lines in a pool
-    // of imaxlane lanes. Line 1 gets no pair when 1 < sb < imaxlane.
-    static void fillAddresses(core::SysSettings& settings);
-
 private:
     static QList<QByteArray> write(int line, const QByteArray& content);
 };

@@ -35,6 +35,26 @@ void setStartValues(SysSettings& settings, const QString& mainDir, const QString
     settings.sys_directory = QStringLiteral("VORNELLA2");
 }
 
+void fillColAddresses(SysSettings& settings)
+{
+    settings.lad.fill({});
+    auto setPair = [&](int line, int first) {
+        settings.lad[size_t(line)] = {static_cast<unsigned char>(first),
+                                      static_cast<unsigned char>(first + 1), true};
+    };
+    // The tests of line 1 are made in this order.
+    if (settings.sb == 1)
+        setPair(1, 160);
+    else if (settings.sb == settings.imaxlane)
+        setPair(1, 156);
+    else if (settings.sb > settings.imaxlane)
+        setPair(1, 188);
+    for (int k = 2; k <= 12; ++k)
+        setPair(k, 190 - 2 * k);
+    for (int k = 0; k < 8; ++k)
+        settings.punc_i[size_t(k)] = static_cast<unsigned char>(16 * k + 11);
+}
+
 void SYSINIT(store::Session& session, SysSettings& settings)
 {
     store::Table& syscom = session.GF(QStringLiteral("0"), QStringLiteral("SYSCOM"), false);
@@ -75,25 +95,8 @@ void SYSINIT(store::Session& session, SysSettings& settings)
     const QString type = settings.sys_sbmfg.trimmed();
     if (type == QLatin1String("DAK") || type == QLatin1String("KYR") || type == QLatin1String("COL"))
         settings.line_data.fill(QString());
-    if (type == QLatin1String("COL")) {
-        settings.lad.fill({});
-        auto setPair = [&](int line, int first) {
-            settings.lad[line] = {static_cast<unsigned char>(first), static_cast<unsigned char>(first + 1),
-                                  true};
-        };
-        // The tests of line 1 are made in this order; a board with more than one line but fewer
-        // lines than the pool has lanes gets no pair for line 1.
-        if (settings.sb == 1)
-            setPair(1, 160);
-        else if (settings.sb == settings.imaxlane)
-            setPair(1, 156);
-        else if (settings.sb > settings.imaxlane)
-            setPair(1, 188);
-        for (int k = 2; k <= 12; ++k)
-            setPair(k, 190 - 2 * k);
-        for (int k = 0; k < 8; ++k)
-            settings.punc_i[k] = static_cast<unsigned char>(16 * k + 11);
-    }
+    if (type == QLatin1String("COL"))
+        fillColAddresses(settings);
     settings.time_com = whole(syscom.number(QStringLiteral("TIME_PORT")));
 }
 

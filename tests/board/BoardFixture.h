@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/ColBoardProtocol.h"
+#include "core/Sysinit.h"
 #include "core/SysSettings.h"
 
 #include <QByteArray>
@@ -22,7 +23,7 @@ inline vornella::core::SysSettings boardSettings(const QString& code, int fixedL
     s.no_ch_lane = laneChars;
     s.mess_num = numeric;
     if (code == QLatin1String("COL"))
-        vornella::board::ColBoardProtocol::fillAddresses(s);
+        vornella::core::fillColAddresses(s);
     return s;
 }
 
