@@ -14,6 +14,8 @@ struct PortSettings
     int inputBufferSize = 1024;
     int outputBufferSize = 128;
 
+    bool operator==(const PortSettings&) const = default;
+
     bool valid() const
     {
         return baud > 0 && dataBits >= 5 && dataBits <= 8 && parityCode >= 0 && parityCode <= 4 &&

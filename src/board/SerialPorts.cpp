@@ -12,6 +12,9 @@ namespace vornella::board {
 
 namespace {
 
+// The timer that bounds a released channel's drain, a child of its transport.
+constexpr const char* drainBoundName = "drainBound";
+
 // Two names for one device (a symlink and its target) are the same port.
 QString deviceKey(const QString& device)
 {
@@ -73,17 +76,26 @@ int SerialPorts::open(int channel, int port, const PortSettings& settings)
         m_lastError = QStringLiteral("%1 is in use").arg(target.device);
         return InUse;
     }
-    finishDraining(target.device);
     auto resolver = [this, port]() {
         const PortMap::Target now = m_map.resolve(port);
         return now.kind == PortMap::Target::Kind::Device ? now.device : QString();
     };
-    auto transport = std::make_unique<SerialTransport>(resolver, settings);
-    transport->setReconnectInterval(m_reconnectInterval);
-    const int result = transport->open();
-    if (result != Opened) {
-        m_lastError = transport->errorString();
-        return result;
+    // A released channel still draining on this device keeps its open port: the new channel
+    // queues behind its last frames, so that nothing waits and the frames keep their order. Frames
+    // composed for other line settings (another board make) are not worth keeping.
+    std::unique_ptr<SerialTransport> transport(takeDraining(target.device));
+    if (transport && !(transport->isConnected() && transport->settings() == settings))
+        transport.reset();
+    if (transport) {
+        transport->setDeviceResolver(resolver);
+    } else {
+        transport = std::make_unique<SerialTransport>(resolver, settings);
+        transport->setReconnectInterval(m_reconnectInterval);
+        const int result = transport->open();
+        if (result != Opened) {
+            m_lastError = transport->errorString();
+            return result;
+        }
     }
     connect(transport.get(), &SerialTransport::connectionChanged, this,
             [this, channel](bool connected) { emit connectionChanged(channel, connected); });
@@ -114,11 +126,17 @@ int SerialPorts::deinit_port(int channel)
     }
     // Let the queue drain in the background, bounded by twice its wire time.
     released.release();
+    // Its channel is gone: a loss of the device now only ends the drain.
+    disconnect(serial, nullptr, this, nullptr);
     m_draining.append(serial);
     connect(
         serial, &SerialTransport::drained, this, [this, serial] { retire(serial); }, Qt::QueuedConnection);
     const long long wait = 2 * serial->settings().wireMilliseconds(serial->pendingBytes()) + 1000;
-    QTimer::singleShot(int(qMin<long long>(wait, 600000)), serial, [this, serial] { retire(serial); });
+    auto* bound = new QTimer(serial);
+    bound->setObjectName(QString::fromLatin1(drainBoundName));
+    bound->setSingleShot(true);
+    connect(bound, &QTimer::timeout, this, [this, serial] { retire(serial); });
+    bound->start(int(qMin<long long>(wait, 600000)));
     return 0;
 }
 
@@ -130,17 +148,19 @@ void SerialPorts::retire(SerialTransport* transport)
     transport->deleteLater();
 }
 
-void SerialPorts::finishDraining(const QString& device)
+SerialTransport* SerialPorts::takeDraining(const QString& device)
 {
     const QString key = deviceKey(device);
-    const QList<SerialTransport*> draining = m_draining;
-    for (SerialTransport* t : draining) {
+    for (SerialTransport* t : std::as_const(m_draining)) {
         if (deviceKey(t->deviceName()) != key)
             continue;
-        t->waitForDrained(
-            int(qMin<long long>(2 * t->settings().wireMilliseconds(t->pendingBytes()) + 1000, 60000)));
-        retire(t);
+        m_draining.removeOne(t);
+        // Its retirement is called off, so that a later release bounds its drain afresh.
+        disconnect(t, nullptr, this, nullptr);
+        delete t->findChild<QTimer*>(QString::fromLatin1(drainBoundName), Qt::FindDirectChildrenOnly);
+        return t;
     }
+    return nullptr;
 }
 
 bool SerialPorts::deviceHeld(const QString& device) const

@@ -19,7 +19,8 @@ class SerialTransport;
 // caller's choosing, c_puts queues a frame on the channel and returns at once, deinit_port releases
 // the channel. Ports lead to devices through the port map of the installation folder; a port mapped
 // to `virtual` delivers its frames to virtualBoard(). A released channel still sends what it had
-// queued, so a closing screen's last frames (a cleared board) reach the board.
+// queued, so a closing screen's last frames (a cleared board) reach the board; a channel opened on
+// that device meanwhile takes over the open device and queues behind those frames, without waiting.
 class SerialPorts : public QObject
 {
     Q_OBJECT
@@ -74,7 +75,7 @@ signals:
 private:
     int open(int channel, int port, const PortSettings& settings);
     bool deviceHeld(const QString& device) const;
-    void finishDraining(const QString& device);
+    SerialTransport* takeDraining(const QString& device);
     void retire(SerialTransport* transport);
 
     PortMap m_map;

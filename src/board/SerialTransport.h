@@ -44,6 +44,8 @@ public:
     const QSerialPort& port() const { return m_port; }
     PortSettings settings() const { return m_settings; }
     void setReconnectInterval(int msecs) { m_reconnect.setInterval(msecs); }
+    // A channel that takes over this open device looks it up the way its own port leads to it.
+    void setDeviceResolver(DeviceResolver resolve) { m_resolve = std::move(resolve); }
 
 signals:
     void connectionChanged(bool connected);

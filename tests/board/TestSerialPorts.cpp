@@ -55,6 +55,7 @@ private slots:
     void inUseByAnotherChannel();
     void releasedChannelStillSendsItsQueue();
     void reopenAfterRelease();
+    void reopenWhileDrainingDoesNotWait();
     void pulledAdapterDropsFramesAndReconnects();
     void virtualTargetDeliversToTheLink();
     void unknownChannelIsIgnored();
@@ -202,7 +203,7 @@ void TestSerialPorts::releasedChannelStillSendsItsQueue()
 void TestSerialPorts::reopenAfterRelease()
 {
     // The next screen opens the port a moment after the last one released it, while its queue may
-    // still be draining: the new opening waits for that queue and gets the port.
+    // still be draining: the new opening gets the port, and its frames follow that queue.
     PtyPort link(2);
     QVERIFY(link.pty.isRunning());
     QVERIFY(link.mapped());
@@ -213,6 +214,33 @@ void TestSerialPorts::reopenAfterRelease()
     QCOMPARE(link.open(), 0);
     QCOMPARE(link.ports.c_puts(1, "next"), 0);
     QCOMPARE(link.pty.readFar(first.size() + 4), first + "next");
+}
+
+void TestSerialPorts::reopenWhileDrainingDoesNotWait()
+{
+    // A board that takes bytes slowly (or not at all) must not hold up the screen that opens the
+    // port next: the released queue is still there when the opening returns, and goes out first.
+    PtyPort link(2);
+    QVERIFY(link.pty.isRunning());
+    QVERIFY(link.mapped());
+    QCOMPARE(link.open(), 0);
+    const QByteArray first(3000, 'x');
+    QCOMPARE(link.ports.c_puts(1, first), 0);
+    QVERIFY(link.ports.transport(1)->pendingBytes() > 0);
+    QCOMPARE(link.ports.deinit_port(1), 0);
+    QCOMPARE(link.open(3), 0);
+    QVERIFY(link.ports.transport(3)->pendingBytes() > 0);
+    QCOMPARE(link.ports.c_puts(3, "next"), 0);
+    QCOMPARE(link.pty.readFar(first.size() + 4), first + "next");
+    QCOMPARE(link.pty.drainFar(100), QByteArray());
+
+    // Released again, the channel drains and is retired as any other.
+    QCOMPARE(link.ports.c_puts(3, "last"), 0);
+    QCOMPARE(link.ports.deinit_port(3), 0);
+    QCOMPARE(link.pty.readFar(4), QByteArray("last"));
+    QCOMPARE(link.open(1), 0);
+    QCOMPARE(link.ports.c_puts(1, "again"), 0);
+    QCOMPARE(link.pty.readFar(5), QByteArray("again"));
 }
 
 void TestSerialPorts::pulledAdapterDropsFramesAndReconnects()
