@@ -10,11 +10,11 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <QAction>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -65,6 +65,17 @@ int main(int argc, char** argv)
     parser.addOptions({home, screenshots, idle});
     parser.process(app);
 
+    // The screenshot steps, made below once the program is up. They live in this scope rather than
+    // owning themselves, so that they go with main however the event wait ends.
+    struct Shot
+    {
+        QString file;
+        std::function<QWidget*()> show;
+    };
+    QList<Shot> shots;
+    bool shotFailed = false;
+    std::function<void(int)> nextShot;
+
     vornella::ui::Program program(parser.value(home));
     if (!program.start())
         return vornella::core::ErrorHandler::exitCode;
@@ -98,12 +109,7 @@ int main(int argc, char** argv)
                 return nullptr;
             };
         };
-        struct Shot
-        {
-            QString file;
-            std::function<QWidget*()> show;
-        };
-        auto shots = std::make_shared<QList<Shot>>(QList<Shot>{
+        shots = {
             {QStringLiteral("main-window.png"),
              [&program] {
                  return static_cast<QWidget*>(program.mainWindow());
@@ -125,26 +131,25 @@ int main(int argc, char** argv)
              menuScreen(vornella::ui::MainMenu::Names::workouts, "work_main")},
             {QStringLiteral("scoreboard-setup.png"),
              menuScreen(vornella::ui::MainMenu::Names::setupScoreboard, "SCB_SETUP")},
-        });
+        };
         // One screen after another, each given half a second to lay itself out before it is taken.
-        auto failed = std::make_shared<bool>(false);
-        auto next = std::make_shared<std::function<void(int)>>();
-        *next = [&, folder, shots, failed, next](int index) {
-            if (index == shots->size()) {
-                std::printf("%s\n", *failed ? "screenshots failed" : "screenshots saved");
+        nextShot = [&, folder](int index) {
+            if (index == shots.size()) {
+                std::printf("%s\n", shotFailed ? "screenshots failed" : "screenshots saved");
+                std::fflush(stdout);
                 program.endEventWait();
-                // The step list holds itself; it is let go once this call has returned.
-                QTimer::singleShot(0, &app, [next] { *next = nullptr; });
                 return;
             }
-            QWidget* widget = shots->at(index).show();
-            QTimer::singleShot(500, &app, [&, folder, shots, failed, next, index, widget] {
-                if (!widget || !save(widget, QDir(folder).filePath(shots->at(index).file)))
-                    *failed = true;
-                (*next)(index + 1);
+            // A screen that closed itself meanwhile counts as a failed picture, not as freed memory.
+            const QPointer<QWidget> widget = shots.at(index).show();
+            QTimer::singleShot(500, &app, [&, folder, index, widget] {
+                if (!widget || !save(widget, QDir(folder).filePath(shots.at(index).file)))
+                    shotFailed = true;
+                nextShot(index + 1);
             });
         };
-        QTimer::singleShot(0, &app, [next] { (*next)(0); });
+        QTimer::singleShot(0, &app, [&] { nextShot(0); });
     }
-    return program.exec();
+    const int code = program.exec();
+    return shotFailed ? 1 : code;
 }

@@ -28,6 +28,27 @@ private slots:
         QVERIFY(!QFile::exists(home + "/VORNELLA2/ERRORLOG.TXT"));
     }
 
+    // Every picture is taken and the program ends with nothing left behind (a sanitised build fails
+    // the run on memory still held at the end).
+    void takesTheScreenshotsAndEndsCleanly()
+    {
+        QTemporaryDir dir;
+        const QString pictures = dir.filePath("pictures");
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", "detect_leaks=1");
+        program.setProcessEnvironment(environment);
+        program.start(qEnvironmentVariable("VORNELLA_PROGRAM"),
+                      {"--home", dir.filePath("coach"), "--screenshots", pictures});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY(program.readAllStandardOutput().contains("screenshots saved"));
+        QCOMPARE(program.exitCode(), 0);
+        for (const char* file : {"main-window.png", "system-settings.png", "help.png", "set-editor.png",
+                                 "workout-editor.png", "scoreboard-setup.png"})
+            QVERIFY2(QFile::exists(pictures + "/" + file), file);
+    }
+
     void theHomeFolderMayComeFromTheEnvironment()
     {
         QTemporaryDir dir;
