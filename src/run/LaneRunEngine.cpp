@@ -53,8 +53,8 @@ bool LaneRunEngine::UP_CLK()
         ++m_clkMin;
         m_clkSec = 0;
     }
-    if (m_settings.sys_scroll > 0 && m_settings.sys_sbmfg.trimmed() == QLatin1String("ZOR"))
-        m_board.send(m_board.protocol().runTimeOfDay(m_settings, m_clock.timeOfDay()));
+    // Only a board with a scroll line composes anything for the time of day.
+    m_board.send(m_board.protocol().runTimeOfDay(m_settings, m_clock.timeOfDay()));
     const int lanes = lanesOnBoard();
     for (int n = 1; n <= lanes; ++n)
         if (lane_state.ACTIVE[n] && lane_state.LN_CNT[n])
