@@ -28,6 +28,9 @@ public:
     virtual QList<QByteArray> repCount(core::SysSettings& settings, int lane, int reps) const = 0;
     virtual QList<QByteArray> workoutDone(core::SysSettings& settings, int lane) const = 0;
 
+    // The board line a lane's frames are written to (and blanked on when the lane is held).
+    virtual int laneLine(const core::SysSettings&, int lane) const { return lane; }
+
     // The frames that blank one line.
     virtual QList<QByteArray> clearLine(const core::SysSettings& settings, int line) const = 0;
 

@@ -17,6 +17,7 @@ public:
     QList<QByteArray> tick(core::SysSettings& settings, int lane, long long clock) const override;
     QList<QByteArray> repCount(core::SysSettings& settings, int lane, int reps) const override;
     QList<QByteArray> workoutDone(core::SysSettings& settings, int lane) const override;
+    int laneLine(const core::SysSettings& settings, int lane) const override;
     QList<QByteArray> clearLine(const core::SysSettings& settings, int line) const override;
     QList<QByteArray> runTimeOfDay(const core::SysSettings& settings, const QTime& time) const override;
     QList<QByteArray> timeOfDay(const core::SysSettings& settings, int row, int column,

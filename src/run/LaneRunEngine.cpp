@@ -283,15 +283,6 @@ void LaneRunEngine::startStopAll()
     }
 }
 
-int LaneRunEngine::boardLineOf(int lane) const
-{
-    // On an alphanumeric ZOR board a run with one lane line writes lane 1 to line 0.
-    const bool zor = m_settings.sys_sbmfg.trimmed() == QLatin1String("ZOR");
-    if (zor && !m_settings.mess_num && m_settings.sb == 1 && lane == 1)
-        return 0;
-    return lane;
-}
-
 void LaneRunEngine::setHold(int n, bool hold)
 {
     if (!valid(n) || !m_files[size_t(n)].hasRows() || lane_state.HOLD[n] == hold)
@@ -301,7 +292,7 @@ void LaneRunEngine::setHold(int n, bool hold)
         lane_state.LN_STATUS[n] = LaneStatus::HOLD;
         lane_state.ACTIVE[n] = false;
         lane_state.LN_CNT[n] = false;
-        m_board.SBCLR(boardLineOf(n));
+        m_board.SBCLR(m_board.protocol().laneLine(m_settings, n));
     } else {
         restartAtSet(n);
     }

@@ -77,9 +77,6 @@ public:
     // list still offers the rows of its last set.
     qint64 loadedRow(int lane) const { return valid(lane) ? m_loadedRow.at(size_t(lane)) : 0; }
 
-    // The board line that the lane's frames are written to, for clearing it.
-    int boardLineOf(int lane) const;
-
     // Seconds from the text of an ON box: digits without a colon take one before their last two.
     static long long sendOffFromText(const QString& text);
     // The same for text a coach typed: nothing unless it is digits with at most one colon, and a
