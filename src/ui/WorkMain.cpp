@@ -531,12 +531,11 @@ void WorkMain::bldset()
     m_values.TOTYRDS = QString::number(stored.setDistance);
     m_values.DISP_TLTIME = stored.setLengthText;
     m_values.CALC_TIME = stored.setLength;
-    showPanelSet();
+    showPanelSet(stored);
 }
 
-void WorkMain::showPanelSet()
+void WorkMain::showPanelSet(const library::SetLibrary::StoredSet& stored)
 {
-    const auto stored = m_sets.read(m_values.ICAT, m_values.ISET);
     m_grid->setRowCount(0);
     for (const auto& row : stored.rows) {
         const int r = m_grid->rowCount();
@@ -568,7 +567,7 @@ void WorkMain::setClicked(int index)
     m_values.TOTYRDS = QString::number(stored.setDistance);
     m_values.CALC_TIME = stored.setLength;
     m_values.DISP_TLTIME = core::HCONVERT(stored.setLength);
-    showPanelSet();
+    showPanelSet(stored);
     m_select->setFocus();
 }
 

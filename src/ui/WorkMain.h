@@ -103,7 +103,8 @@ private:
     void markRefused(QLineEdit* box, bool refused);
     void setNameRefused(bool refused);
     void rebuildChooser(const QString& choose);
-    void showPanelSet();
+    // The chosen set's rows and totals in the panel, from the read its caller has already made.
+    void showPanelSet(const library::SetLibrary::StoredSet& stored);
 
     void workoutClicked(int index);
     bool nameCheck();
