@@ -32,6 +32,8 @@ struct BoardConfig
     int laneChars = 16;
     int lanes = 8;
 
+    bool operator==(const BoardConfig&) const = default;
+
     // The configured board of the settings.
     static BoardConfig fromSettings(const core::SysSettings& settings);
 

@@ -18,10 +18,7 @@ void VirtualBoardWindow::opened(int port)
 {
     // The settings may have changed since the last screen used the board.
     const BoardConfig now = BoardConfig::fromSettings(m_settings);
-    const BoardConfig& before = decoder().config();
-    if (now.type != before.type || now.numeric != before.numeric || now.lines != before.lines ||
-        now.scroll != before.scroll || now.scrollChars != before.scrollChars ||
-        now.laneChars != before.laneChars || now.lanes != before.lanes)
+    if (now != decoder().config())
         setBoard(now);
     m_title = tr("Virtual scoreboard (%1) on Com%2").arg(BoardConfig::typeName(now.type)).arg(port);
     setWindowTitle(m_title);
