@@ -108,6 +108,11 @@ QList<qint64> SetLibrary::recordsOf(store::Table& set, const QString& category, 
 void SetLibrary::filterTo(const QString& category, const QString& name)
 {
     store::Table& set = setTable();
+    filterTo(set, category, name, recordsOf(set, category, name).value(0));
+}
+
+void SetLibrary::filterTo(store::Table& set, const QString& category, const QString& name, qint64 firstRecord)
+{
     // The filter compares the stored bytes, so that a walk under it decodes nothing.
     auto stored = [&](const QString& field, const QString& text) {
         const store::Field& f = set.fields().at(set.field(field));
@@ -121,15 +126,14 @@ void SetLibrary::filterTo(const QString& category, const QString& name)
     const QByteArray categoryBytes = categoryField.second;
     const int nameOffset = nameField.first;
     const QByteArray nameBytes = nameField.second;
-    // Placed on the set's first row by its index rather than by walking the table to it.
-    const QList<qint64> records = recordsOf(set, category, name);
     set.setOrder(QString());
     set.setFilter([=](const store::Table& t, qint64 recno) {
         const char* r = t.rawRecord(recno);
         return std::memcmp(r + nameOffset, nameBytes.constData(), size_t(nameBytes.size())) == 0 &&
                std::memcmp(r + categoryOffset, categoryBytes.constData(), size_t(categoryBytes.size())) == 0;
     });
-    set.go(records.isEmpty() ? set.recordCount() + 1 : records.first());
+    // Placed on the set's first row as its index found it rather than by walking the table to it.
+    set.go(firstRecord == 0 ? set.recordCount() + 1 : firstRecord);
 }
 
 SetLibrary::StoredSet SetLibrary::read(const QString& category, const QString& name)
@@ -150,7 +154,7 @@ SetLibrary::StoredSet SetLibrary::read(const QString& category, const QString& n
         }
         s.rows << IntervalRow::fromRecord(++id, set);
     }
-    filterTo(category, name);
+    filterTo(set, category, name, records.value(0));
     return s;
 }
 

@@ -113,6 +113,8 @@ public:
 
 private:
     QList<qint64> recordsOf(store::Table& set, const QString& category, const QString& name);
+    // filterTo with the set's first record already found (0 when it has none).
+    void filterTo(store::Table& set, const QString& category, const QString& name, qint64 firstRecord);
     QList<qint64> workoutRecordsNaming(store::Table& workout, const QString& setName);
     bool anotherSetNamed(store::Table& set, const QString& name, const QString& exceptCategory);
     void workchk(store::Table& workout, const QString& name, long long setDistance, long long setLength);
