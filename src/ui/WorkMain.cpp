@@ -746,10 +746,8 @@ void WorkMain::deleteSetClicked()
         return;
     if (m_dialogs.ask(WorkoutMessages::removeSets()) != core::Dialogs::Answer::Yes)
         return;
-    for (QTreeWidgetItem* item : selected) {
-        delete item;
-        lencalc();
-    }
+    qDeleteAll(selected);
+    lencalc();
 }
 
 bool WorkMain::refuseSave(library::WorkoutLibrary::SaveResult result)
