@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace vornella::cli {
 
@@ -122,7 +123,7 @@ QString findTable(const QString& home, const QString& name)
 
 int runDump(Context& context, const QStringList& args)
 {
-    const Command& self = commands().at(1);
+    const Command& self = command("dump");
     bool withDeleted = false;
     QString path;
     QString table;
@@ -139,6 +140,11 @@ int runDump(Context& context, const QStringList& args)
     }
     if (path.isEmpty() == table.isEmpty())
         return usageError(context, self, QStringLiteral("name a table or a file"));
+    // A table is named as the installation names it; a path is what --file is for.
+    static const QRegularExpression tableName(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    if (!table.isEmpty() && !tableName.match(table).hasMatch())
+        return usageError(context, self,
+                          QStringLiteral("not a table name: %1 (give a path with --file)").arg(table));
     if (path.isEmpty())
         path = findTable(context.home, table);
 

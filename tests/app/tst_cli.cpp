@@ -89,6 +89,8 @@ private slots:
         QTest::newRow("missing table")
             << QStringList({"--home", "HOME", "dump", "NOPE"}) << 1 << "does not exist";
         QTest::newRow("dump without table") << QStringList({"dump"}) << 2 << "name a table or a file";
+        QTest::newRow("table name that is a path")
+            << QStringList({"--home", "HOME", "dump", "../NOTDBF"}) << 2 << "not a table name";
         QTest::newRow("not a table") << QStringList({"dump", "--file", "NOTDBF"}) << 1 << "to be a table";
         QTest::newRow("reindex elsewhere")
             << QStringList({"--home", "EMPTY", "reindex"}) << 1 << "no complete installation";
