@@ -138,16 +138,11 @@ SystemScreen::SystemScreen(ProgramContext& context, QWidget* parent)
 
     connect(m_manufacturer, &QComboBox::activated, this, &SystemScreen::manufacturerChosen);
     connect(m_numeric, &QCheckBox::clicked, this, &SystemScreen::numericClicked);
-    connect(m_lanes, &QSpinBox::editingFinished, this,
-            [this] { spinnerLeft(m_lanes, QStringLiteral("NO_LANES")); });
-    connect(m_lines, &QSpinBox::editingFinished, this,
-            [this] { spinnerLeft(m_lines, QStringLiteral("NO_LINES")); });
-    connect(m_scrollChars, &QSpinBox::editingFinished, this,
-            [this] { spinnerLeft(m_scrollChars, QStringLiteral("NO_SCRL_CH")); });
-    connect(m_fixedChars, &QSpinBox::editingFinished, this,
-            [this] { spinnerLeft(m_fixedChars, QStringLiteral("NO_FIXD_CH")); });
-    connect(m_scrollLines, &QSpinBox::editingFinished, this,
-            [this] { spinnerLeft(m_scrollLines, QStringLiteral("NO_S_LINES")); });
+    for (const auto& spinnerField : spinnerFields()) {
+        QSpinBox* box = spinnerField.first;
+        const QString field = spinnerField.second;
+        connect(box, &QSpinBox::editingFinished, this, [this, box, field] { spinnerLeft(box, field); });
+    }
     connect(m_scrollLines, &QSpinBox::valueChanged, this, [this] {
         if (m_loading)
             return;
@@ -178,8 +173,19 @@ store::Table& SystemScreen::record()
     return syscom;
 }
 
+QList<QPair<QSpinBox*, QString>> SystemScreen::spinnerFields() const
+{
+    return {{m_lanes, QStringLiteral("NO_LANES")},
+            {m_lines, QStringLiteral("NO_LINES")},
+            {m_scrollChars, QStringLiteral("NO_SCRL_CH")},
+            {m_fixedChars, QStringLiteral("NO_FIXD_CH")},
+            {m_scrollLines, QStringLiteral("NO_S_LINES")}};
+}
+
 void SystemScreen::write(const QList<QPair<QString, QVariant>>& values)
 {
+    if (values.isEmpty())
+        return;
     store::Session& session = m_context.session;
     store::Table& syscom = record();
     if (syscom.eof())
@@ -342,12 +348,17 @@ void SystemScreen::manufacturerChosen(int index)
     write({{QStringLiteral("CHK_NUM"), false}});
 }
 
-void SystemScreen::writeManufacturer()
+QList<QPair<QString, QVariant>> SystemScreen::manufacturerValue() const
 {
     const int index = m_manufacturer->currentIndex();
     if (index < 0)
-        return;
-    write({{QStringLiteral("SCOREBDMFG"), manufacturers().at(index).left(3)}});
+        return {};
+    return {{QStringLiteral("SCOREBDMFG"), manufacturers().at(index).left(3)}};
+}
+
+void SystemScreen::writeManufacturer()
+{
+    write(manufacturerValue());
 }
 
 void SystemScreen::numericClicked()
@@ -358,6 +369,11 @@ void SystemScreen::numericClicked()
 
 void SystemScreen::spinnerLeft(QSpinBox* box, const QString& field)
 {
+    write({spinnerValue(box, field)});
+}
+
+QPair<QString, QVariant> SystemScreen::spinnerValue(QSpinBox* box, const QString& field)
+{
     // What was typed but not yet taken (the box is left by Exit or the close box).
     box->interpretText();
     const int value = onGrid(box);
@@ -367,7 +383,7 @@ void SystemScreen::spinnerLeft(QSpinBox* box, const QString& field)
         box->setValue(value);
         m_loading = loading;
     }
-    write({{field, value}});
+    return {field, value};
 }
 
 void SystemScreen::portChosen(int port)
@@ -401,13 +417,12 @@ void SystemScreen::deviceChosen()
 void SystemScreen::exitScreen()
 {
     if (!m_exited) {
-        // What is still in a control that has not been left yet is written first.
-        writeManufacturer();
-        spinnerLeft(m_lanes, QStringLiteral("NO_LANES"));
-        spinnerLeft(m_lines, QStringLiteral("NO_LINES"));
-        spinnerLeft(m_scrollChars, QStringLiteral("NO_SCRL_CH"));
-        spinnerLeft(m_fixedChars, QStringLiteral("NO_FIXD_CH"));
-        spinnerLeft(m_scrollLines, QStringLiteral("NO_S_LINES"));
+        // What is still in a control that has not been left yet is written first, all of it under
+        // one record lock and in one unit of work.
+        QList<QPair<QString, QVariant>> pending = manufacturerValue();
+        for (const auto& spinnerField : spinnerFields())
+            pending << spinnerValue(spinnerField.first, spinnerField.second);
+        write(pending);
         core::SYSINIT(m_context.session, m_context.settings);
         m_exited = true;
         emit settingsReloaded();

@@ -49,8 +49,14 @@ private:
     void write(const QList<QPair<QString, QVariant>>& values);
     void load();
     void manufacturerChosen(int index);
+    // The manufacturer's field and code as chosen; empty while none is.
+    QList<QPair<QString, QVariant>> manufacturerValue() const;
     void writeManufacturer();
     void numericClicked();
+    // Each spinner with the field of the settings record it is bound to.
+    QList<QPair<QSpinBox*, QString>> spinnerFields() const;
+    // The spinner's value as typed, brought onto its grid of steps, with its field.
+    QPair<QString, QVariant> spinnerValue(QSpinBox* spinner, const QString& field);
     void spinnerLeft(QSpinBox* spinner, const QString& field);
     void portChosen(int port);
     void deviceChosen();
