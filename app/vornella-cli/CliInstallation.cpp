@@ -1,8 +1,16 @@
 #include "CliInstallation.h"
 
+#include "core/ScriptedDialogs.h"
 #include "core/Sysinit.h"
 
 namespace vornella::cli {
+
+void printMessages(Context& context, core::ScriptedDialogs& dialogs)
+{
+    for (const core::Dialogs::Message& m : dialogs.asked)
+        context.err << "vornella-cli: " << m.title << ": " << m.text << Qt::endl;
+    dialogs.asked.clear();
+}
 
 CliInstallation::CliInstallation(const core::Installation& complete)
     : installation(complete), session(installation.mainDir(), installation.dataDir())

@@ -7,7 +7,15 @@
 
 #include <memory>
 
+namespace vornella::core {
+class ScriptedDialogs;
+}
+
 namespace vornella::cli {
+
+// Prints what the program told the user on the way (a lane file set aside, a port that failed) to
+// the error stream, and forgets it.
+void printMessages(Context& context, core::ScriptedDialogs& dialogs);
 
 // The installation a command works on, opened as the desktop program opens it: the folders that
 // --home (or the default) names and a session on their tables. open() refuses an incomplete

@@ -40,13 +40,6 @@ QString clockText(long long seconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-void printMessages(Context& context, core::ScriptedDialogs& dialogs)
-{
-    for (const core::Dialogs::Message& m : dialogs.asked)
-        context.err << "vornella-cli: " << m.title << ": " << m.text << Qt::endl;
-    dialogs.asked.clear();
-}
-
 } // namespace
 
 // Runs the lanes that the setup built on the configured board, without a window: every lane with

@@ -42,6 +42,7 @@ int runSetup(Context& context, const QStringList& args)
     core::ScriptedDialogs dialogs;
     run::ScoreboardSetup setup(session, settings, dialogs);
     setup.open();
+    printMessages(context, dialogs);
     bool refused = false;
     for (const auto& [lane, workout] : lanes) {
         if (lane > setup.work_lines()) {

@@ -18,6 +18,7 @@ private slots:
     void interruptClearsTheBoard();
     void stopAfterSetWaitsForInput();
     void usageErrors();
+    void setupTellsOfALaneFileSetAside();
 };
 
 namespace {
@@ -227,6 +228,26 @@ void TestRunProgram::usageErrors()
     const auto empty = cli({"run"});
     QCOMPARE(empty.first, 1);
     QVERIFY2(empty.second.contains("no lane has a workout"), qPrintable(empty.second));
+}
+
+void TestRunProgram::setupTellsOfALaneFileSetAside()
+{
+    LibraryFixture lib;
+    const QString lanePath = lib.session->tablePath(QStringLiteral("WORK3"));
+    lib.session->closeAll();
+    QFile broken(lanePath);
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("this is no table");
+    broken.close();
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(qEnvironmentVariable("VORNELLA_CLI"),
+            {"--home", lib.installation.mainDir(), "setup", "--lane", "1", ""});
+    QVERIFY(p.waitForFinished(30000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(err.contains("THE LANE FILE WORK3 COULD NOT BE READ"), qPrintable(err));
+    QVERIFY(QFile::exists(lanePath + QStringLiteral(".BROKEN")));
 }
 
 QTEST_GUILESS_MAIN(TestRunProgram)
