@@ -56,8 +56,6 @@ public:
     void close(bool runScreenFollows);
 
 private:
-    struct Row;
-
     store::Session& m_session;
     core::SysSettings& m_settings;
     core::Dialogs& m_dialogs;
