@@ -10,6 +10,7 @@
 #include "library/WorkoutTotals.h"
 #include "ScreenWidgets.h"
 #include "SetMain.h"
+#include "store/FileNames.h"
 #include "store/Session.h"
 #include "store/Table.h"
 
@@ -62,7 +63,8 @@ WorkMain::WorkMain(store::Session& session, library::EditingValues& values, core
 {
     setObjectName(QStringLiteral("work_main"));
     setWindowTitle(QStringLiteral("Workout Information"));
-    setWindowIcon(QIcon(m_graphics + QStringLiteral("ZOR.ICO")));
+    // As in the set editor: an installation restored from elsewhere may spell the picture in lower case.
+    setWindowIcon(QIcon(store::FileNames::resolve(m_graphics, QStringLiteral("ZOR.ICO"))));
     setProperty(HelpWindow::topicProperty, int(HelpWindow::Workouts));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -96,6 +97,16 @@ private slots:
         delete m_setEditor;
         delete m_screen;
         closeSample();
+    }
+
+    // An installation restored from elsewhere may spell its pictures in lower case.
+    void findsItsIconSpelledInLowerCase()
+    {
+        delete m_screen;
+        const QString graphics = m_installation->folder("GRAPHICS");
+        QVERIFY(QFile::rename(graphics + "ZOR.ICO", graphics + "zor.ico"));
+        open();
+        QVERIFY(!m_screen->windowIcon().availableSizes().isEmpty());
     }
 
     void opensOnTheFirstWorkoutInBrowseMode()
