@@ -1024,9 +1024,10 @@ void SetMain::deleteSetClicked()
     const QString category = m_values.ICAT;
     m_library.remove(category, m_values.ISET);
     catlstbld();
-    if (m_library.categories().contains(category)) {
+    // The category stays chosen while it still holds a set; the rebuilt chooser lists exactly those.
+    if (const int at = m_category->findText(category); at >= 0) {
         m_values.ICAT = category;
-        m_category->setCurrentIndex(m_category->findText(category));
+        m_category->setCurrentIndex(at);
     }
     setlstbld();
 }
