@@ -6,6 +6,7 @@
 #include <new>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 namespace vornella::board {
@@ -129,8 +130,15 @@ int SerialPorts::deinit_port(int channel)
     // Its channel is gone: a loss of the device now only ends the drain.
     disconnect(serial, nullptr, this, nullptr);
     m_draining.append(serial);
+    // The call comes later: by then a new channel may have taken the device over, or even released
+    // it again with frames still to send, and such a queue is not cut short.
     connect(
-        serial, &SerialTransport::drained, this, [this, serial] { retire(serial); }, Qt::QueuedConnection);
+        serial, &SerialTransport::drained, this,
+        [this, guard = QPointer<SerialTransport>(serial)] {
+            if (guard && guard->pendingBytes() == 0)
+                retire(guard);
+        },
+        Qt::QueuedConnection);
     const long long wait = 2 * serial->settings().wireMilliseconds(serial->pendingBytes()) + 1000;
     auto* bound = new QTimer(serial);
     bound->setObjectName(QString::fromLatin1(drainBoundName));
