@@ -79,6 +79,12 @@ int runRun(Context& context, const QStringList& args)
     // left as it is.
     QTemporaryDir portFolder;
     if (!device.isEmpty()) {
+        // Without its folder the map would be written to the working folder instead.
+        if (!portFolder.isValid()) {
+            context.err << "vornella-cli: no temporary folder for the port map: " << portFolder.errorString()
+                        << Qt::endl;
+            return 1;
+        }
         board::PortMap map(portFolder.path());
         if (!map.setEntry(settings.time_com, device)) {
             context.err << "vornella-cli: " << map.problems().join(QStringLiteral("; ")) << Qt::endl;
