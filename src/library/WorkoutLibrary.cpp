@@ -183,18 +183,26 @@ WorkoutLibrary::SaveResult WorkoutLibrary::saveNew(const QString& name, qint64 p
     store::Table& workout = workoutTable();
     if (!fits(workout, name, rows))
         return SaveResult::TooLarge;
-    // The placeholder is only reused while it still is this workout's live placeholder; otherwise
-    // every row is appended and any placeholder left over goes at Exit.
-    qint64 reuse = 0;
+    // A placeholder of the name takes the first row: the one made for this build where it still
+    // stands, else any other, since a re-index packs the table and moves it. A placeholder left
+    // standing before the rows would end the workout there when it is read, so the others go.
+    QList<qint64> placeholders;
     for (qint64 recno : recordsOf(workout, name)) {
         workout.go(recno);
-        if (trimmedRight(workout.text(QStringLiteral("SET"))).isEmpty() && recno == placeholderRecord)
-            reuse = recno;
-        else if (!trimmedRight(workout.text(QStringLiteral("SET"))).isEmpty())
+        if (!trimmedRight(workout.text(QStringLiteral("SET"))).isEmpty())
             return SaveResult::NameUsed;
+        placeholders << recno;
     }
+    const qint64 reuse = placeholders.contains(placeholderRecord) ? placeholderRecord : placeholders.value(0);
+    placeholders.removeOne(reuse);
     workout.clearFilter();
-    m_session.inOneUnit([&] { appendRows(workout, name, rows, reuse); });
+    m_session.inOneUnit([&] {
+        for (qint64 recno : placeholders) {
+            workout.go(recno);
+            workout.deleteRecord();
+        }
+        appendRows(workout, name, rows, reuse);
+    });
     return SaveResult::Saved;
 }
 

@@ -72,8 +72,9 @@ public:
     // CANCEL while building: the workout's placeholder rows go.
     void dropPlaceholder(const QString& name);
 
-    // ACCEPT while building: the placeholder takes the first row, the others are appended, every row
-    // with the workout totals. An empty list writes nothing.
+    // ACCEPT while building: the placeholder (placeholderRecord, or wherever a re-index moved it)
+    // takes the first row, the others are appended, every row with the workout totals. An empty list
+    // writes nothing.
     SaveResult saveNew(const QString& name, qint64 placeholderRecord, const QList<WorkoutRow>& rows);
     // ACCEPT while editing: the rows of oldName replaced by the list under newName (possibly the same
     // name). An empty list removes the workout.

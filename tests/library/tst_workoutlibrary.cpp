@@ -136,6 +136,21 @@ private slots:
         QCOMPARE(w.text("SET"), QString("EASY 200"));
     }
 
+    // A re-index while the workout is built packs the table: the placeholder's record moves.
+    void buildingFindsThePlaceholderARepackMoved()
+    {
+        const qint64 placeholder = m_library->addPlaceholder("TUESDAY");
+        m_library->remove("MONDAY AEROBIC");
+        m_library->workoutTable().pack();
+        const QList<WorkoutRow> rows{{1, "EASY 200", 200, 240}, {2, "KICK 200", 200, 300}};
+        QCOMPARE(m_library->saveNew("TUESDAY", placeholder, rows), WorkoutLibrary::SaveResult::Saved);
+        const auto stored = m_library->read("TUESDAY");
+        QCOMPARE(stored.rows.size(), 2);
+        QCOMPARE(stored.rows.at(0).set, QString("EASY 200"));
+        QCOMPARE(stored.rows.at(1).set, QString("KICK 200"));
+        QCOMPARE(workoutRowsOf("TUESDAY").size(), 2);
+    }
+
     void acceptWithNoSetsWritesNothingAndExitRemovesThePlaceholder()
     {
         const qint64 placeholder = m_library->addPlaceholder("EMPTY ONE");
