@@ -6,7 +6,6 @@
 #include "store/Table.h"
 #include "TableFields.h"
 
-#include <cstring>
 #include <QSet>
 
 namespace vornella::library {
@@ -113,25 +112,10 @@ void SetLibrary::filterTo(const QString& category, const QString& name)
 
 void SetLibrary::filterTo(store::Table& set, const QString& category, const QString& name, qint64 firstRecord)
 {
-    // The filter compares the stored bytes, so that a walk under it decodes nothing.
-    auto stored = [&](const QString& field, const QString& text) {
-        const store::Field& f = set.fields().at(set.field(field));
-        QByteArray bytes = set.codePage().encode(trimmedRight(text)).left(f.length);
-        bytes.append(QByteArray(f.length - bytes.size(), ' '));
-        return std::pair<int, QByteArray>(f.offset, bytes);
-    };
-    const std::pair<int, QByteArray> categoryField = stored(QStringLiteral("CATEGORY"), category);
-    const std::pair<int, QByteArray> nameField = stored(QStringLiteral("NAME"), name);
-    const int categoryOffset = categoryField.first;
-    const QByteArray categoryBytes = categoryField.second;
-    const int nameOffset = nameField.first;
-    const QByteArray nameBytes = nameField.second;
     set.setOrder(QString());
-    set.setFilter([=](const store::Table& t, qint64 recno) {
-        const char* r = t.rawRecord(recno);
-        return std::memcmp(r + nameOffset, nameBytes.constData(), size_t(nameBytes.size())) == 0 &&
-               std::memcmp(r + categoryOffset, categoryBytes.constData(), size_t(categoryBytes.size())) == 0;
-    });
+    // The name first: it tells rows apart sooner than the category.
+    set.setFilter(
+        holdingTexts(set, {{QStringLiteral("NAME"), name}, {QStringLiteral("CATEGORY"), category}}));
     // Placed on the set's first row as its index found it rather than by walking the table to it.
     set.go(firstRecord == 0 ? set.recordCount() + 1 : firstRecord);
 }

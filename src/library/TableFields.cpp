@@ -2,6 +2,9 @@
 
 #include "store/Table.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vornella::library {
 
 QString trimmedRight(const QString& s)
@@ -20,6 +23,29 @@ int width(const store::Table& table, const QString& field)
 bool fitsNumber(const store::Table& table, const QString& field, long long value)
 {
     return value >= 0 && QString::number(value).size() <= width(table, field);
+}
+
+std::function<bool(const store::Table&, qint64)>
+holdingTexts(const store::Table& table, const QList<QPair<QString, QString>>& fieldTexts)
+{
+    struct Stored
+    {
+        int offset;
+        QByteArray bytes;
+    };
+    QList<Stored> wanted;
+    for (const auto& fieldText : fieldTexts) {
+        const store::Field& f = table.fields().at(table.field(fieldText.first));
+        QByteArray bytes = table.codePage().encode(trimmedRight(fieldText.second)).left(f.length);
+        bytes.append(QByteArray(f.length - bytes.size(), ' '));
+        wanted.append({f.offset, bytes});
+    }
+    return [wanted](const store::Table& t, qint64 recno) {
+        const char* r = t.rawRecord(recno);
+        return std::all_of(wanted.cbegin(), wanted.cend(), [r](const Stored& s) {
+            return std::memcmp(r + s.offset, s.bytes.constData(), size_t(s.bytes.size())) == 0;
+        });
+    };
 }
 
 QList<QList<QPair<QString, QVariant>>> renamedCopies(const store::Table& table, const QList<qint64>& records,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -20,6 +21,10 @@ QString trimmedRight(const QString& s);
 int width(const store::Table& table, const QString& field);
 // Whether a whole number, not below zero, fits the field's digits.
 bool fitsNumber(const store::Table& table, const QString& field, long long value);
+// A filter keeping the rows whose fields hold the given texts (trailing blanks ignored). It compares
+// the stored bytes, so that a walk under it decodes nothing.
+std::function<bool(const store::Table&, qint64)>
+holdingTexts(const store::Table& table, const QList<QPair<QString, QString>>& fieldTexts);
 // The values of the given records, field by field, with NAME replaced by newName: what a copy of
 // a set or a workout appends.
 QList<QList<QPair<QString, QVariant>>> renamedCopies(const store::Table& table, const QList<qint64>& records,

@@ -70,12 +70,8 @@ QList<qint64> WorkoutLibrary::recordsOf(store::Table& workout, const QString& na
 void WorkoutLibrary::filterTo(const QString& name)
 {
     store::Table& workout = workoutTable();
-    const QString wanted = trimmedRight(name);
-    const int nameField = workout.field(QStringLiteral("NAME"));
     workout.setOrder(QString());
-    workout.setFilter([=](const store::Table& t, qint64 recno) {
-        return trimmedRight(t.value(recno, nameField).toString()) == wanted;
-    });
+    workout.setFilter(holdingTexts(workout, {{QStringLiteral("NAME"), name}}));
     workout.goTop();
 }
 
