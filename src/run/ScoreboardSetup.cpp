@@ -53,12 +53,17 @@ void ScoreboardSetup::setLane(int n, const QString& workout)
         m_lanes.at(size_t(n)) = workout;
 }
 
+// WORKOUT is opened through the table opener each time: a library screen closed beside this one
+// closes the tables it used, and no screen counts on a table staying open.
+store::Table& ScoreboardSetup::workouts() const
+{
+    return m_session.GF(QStringLiteral("0"), QStringLiteral("WORKOUT"), true);
+}
+
 QStringList ScoreboardSetup::workoutNames() const
 {
-    store::Table* work = m_session.table(QStringLiteral("WORKOUT"));
+    store::Table* work = &workouts();
     QStringList names;
-    if (!work)
-        return names;
     work->clearFilter();
     work->setOrder(QStringLiteral("uniqwork"));
     for (work->goTop(); !work->eof(); work->skip())
@@ -68,10 +73,10 @@ QStringList ScoreboardSetup::workoutNames() const
 
 bool ScoreboardSetup::workoutExists(const QString& name) const
 {
-    store::Table* work = m_session.table(QStringLiteral("WORKOUT"));
     const QString wanted = name.trimmed();
-    if (!work || wanted.isEmpty())
+    if (wanted.isEmpty())
         return false;
+    store::Table* work = &workouts();
     work->clearFilter();
     work->setOrder(QStringLiteral("workout"));
     const bool exact = work->exact();

@@ -12,6 +12,10 @@ namespace vornella::store {
 class Session;
 }
 
+namespace vornella::store {
+class Table;
+}
+
 namespace vornella::run {
 
 // What the scoreboard setup does, without its window: one stored workout per lane line, and from
@@ -56,6 +60,8 @@ public:
     void close(bool runScreenFollows);
 
 private:
+    store::Table& workouts() const;
+
     store::Session& m_session;
     core::SysSettings& m_settings;
     core::Dialogs& m_dialogs;

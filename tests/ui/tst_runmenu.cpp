@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace vornella;
@@ -59,6 +60,41 @@ private slots:
         QTest::keyClick(run, Qt::Key_Escape);
         QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD") == nullptr);
         QVERIFY(!f.program->context().scoreboard.timer_ok());
+        QVERIFY(f.ends.isEmpty());
+    }
+
+    // The set and workout editors share the tables of the screens still open beside them: leaving
+    // one leaves the setup screen's library and lane files as they were.
+    void setupOutlivesAnEditorClosedBesideIt_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("sets") << QString::fromLatin1(Names::sets) << "set_main";
+        QTest::newRow("workouts") << QString::fromLatin1(Names::workouts) << "work_main";
+    }
+
+    void setupOutlivesAnEditorClosedBesideIt()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, window);
+        ProgramFixture f;
+        QVERIFY(f.start());
+        f.menuItem(Names::setupScoreboard)->trigger();
+        QPointer<ui::ScbSetup> setup = f.program->mainWindow()->findChild<ui::ScbSetup*>("SCB_SETUP");
+        QVERIFY(setup);
+        const QString workout = setup->setup().workoutNames().value(0).trimmed();
+        QVERIFY(!workout.isEmpty());
+
+        f.program->menu()->action(editor)->trigger();
+        auto* screen = f.program->mainWindow()->findChild<QWidget*>(window);
+        QVERIFY(screen && screen->isVisible());
+        QVERIFY(screen->close());
+
+        const int askedBefore = int(f.dialogs.asked.size());
+        setup->findChild<QLineEdit*>("LANE1")->setText(workout);
+        QTest::mouseClick(setup->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        QCOMPARE(int(f.dialogs.asked.size()), askedBefore); // no "does not exist"
+        QTRY_VERIFY(setup.isNull());
         QVERIFY(f.ends.isEmpty());
     }
 };
