@@ -24,6 +24,11 @@ public:
     BoardView* view() const { return m_view; }
     const BoardDecoder& decoder() const { return *m_decoder; }
 
+signals:
+    // A panel that shows the same board elsewhere follows these.
+    void boardChanged();
+    void faceChanged();
+
 private:
     BoardView* m_view;
     std::unique_ptr<BoardDecoder> m_decoder;

@@ -1,12 +1,18 @@
 #include "VirtualBoardWindow.h"
 
+#include <QApplication>
+#include <QWindow>
+
 namespace vornella::boardsim {
 
 VirtualBoardWindow::VirtualBoardWindow(board::VirtualBoardLink* link, const core::SysSettings& settings,
                                        QWidget* parent)
-    : BoardWindow(BoardConfig::fromSettings(settings), parent), m_settings(settings)
+    : BoardWindow(BoardConfig::fromSettings(settings), parent), m_link(link), m_settings(settings)
 {
     setObjectName(QStringLiteral("virtualBoard"));
+    // A dialog-type window, so that the window manager keeps it above the screen it is shown over.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     connect(link, &board::VirtualBoardLink::opened, this, &VirtualBoardWindow::opened);
     connect(link, &board::VirtualBoardLink::received, this, &BoardWindow::feed);
     connect(link, &board::VirtualBoardLink::closed, this, &VirtualBoardWindow::closed);
@@ -22,8 +28,52 @@ void VirtualBoardWindow::opened(int port)
         setBoard(now);
     m_title = tr("Virtual scoreboard (%1) on Com%2").arg(BoardConfig::typeName(now.type)).arg(port);
     setWindowTitle(m_title);
+    if (m_inside > 0)
+        return;
+    // The screen opening the port is the active window, or the modal one that is on its way up.
+    QWidget* driver = QApplication::activeModalWidget();
+    if (driver == nullptr)
+        driver = QApplication::activeWindow();
+    showAbove(driver != this ? driver : nullptr);
+}
+
+void VirtualBoardWindow::setShownInside(bool inside)
+{
+    m_inside = qMax(0, m_inside + (inside ? 1 : -1));
+}
+
+bool VirtualBoardWindow::isDriven() const
+{
+    return m_link->isOpen();
+}
+
+void VirtualBoardWindow::showAbove(QWidget* driver)
+{
+    QWidget* above = driver ? driver->window() : nullptr;
+    if (above == nullptr)
+        above = parentWidget() ? parentWidget()->window() : nullptr;
+    // The window manager reads the window it stays above when the window is mapped.
+    if (isVisible() && above != m_driver)
+        hide();
+    m_driver = above;
+    // A window is kept above the one it is transient for, and a modal screen does not block the
+    // windows transient for it.
+    create();
+    if (QWindow* own = windowHandle()) {
+        if (m_driver) {
+            m_driver->winId();
+            own->setTransientParent(m_driver->windowHandle());
+        }
+    }
     show();
     raise();
+    activateWindow();
+}
+
+void VirtualBoardWindow::hideFrom(QWidget* driver)
+{
+    if (driver != nullptr && m_driver == driver->window())
+        hide();
 }
 
 void VirtualBoardWindow::closed()

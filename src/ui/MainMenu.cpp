@@ -116,8 +116,9 @@ void MainMenu::refresh()
             continue;
         }
         bool enabled = m_handlers.contains(name);
+        // The pad follows the board type, and like every item waits for its screen.
         if (name == QLatin1String(Names::messageBoard))
-            enabled = m_settings.sys_sbmfg.trimmed() == QLatin1String("ZOR");
+            enabled = enabled && m_settings.sys_sbmfg.trimmed() == QLatin1String("ZOR");
         else if (name == QLatin1String(Names::downloadToPendant) ||
                  name == QLatin1String(Names::printDownload))
             enabled = !m_settings.incomplete && enabled;

@@ -165,7 +165,7 @@ bool Program::start()
     // 12. The main menu.
     m_context = std::make_unique<ProgramContext>(
         ProgramContext{m_settings, *m_session, *m_dialogs, *m_notices, *m_errors, *m_ports, *m_scoreboard,
-                       m_capsLock, *m_help, m_mainWindow.get()});
+                       m_capsLock, *m_help, m_mainWindow.get(), m_virtualBoard});
     m_menu = new MainMenu(m_mainWindow->menuBar(), m_settings, this);
     m_menu->connect(MainMenu::Names::exit, [this] { endEventWait(); });
     m_menu->connect(MainMenu::Names::systemSettings, [this] { openSystemScreen(); });

@@ -10,6 +10,10 @@
 
 class QWidget;
 
+namespace vornella::boardsim {
+class VirtualBoardWindow;
+}
+
 namespace vornella::ui {
 
 class CapsLock;
@@ -29,6 +33,8 @@ struct ProgramContext
     CapsLock& capsLock;
     HelpWindow& help;
     QWidget* mainWindow = nullptr;
+    // The virtual scoreboard's window, which the run screens show inside themselves.
+    boardsim::VirtualBoardWindow* virtualBoard = nullptr;
 };
 
 } // namespace vornella::ui

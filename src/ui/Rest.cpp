@@ -5,6 +5,8 @@
 #include "library/TimeEntry.h"
 #include "ScreenWidgets.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,10 @@ Rest::Rest(library::EditingValues& values, QWidget* parent) : QDialog(parent), m
     grid->addWidget(ok, 2, 0);
     grid->addWidget(cancel, 2, 1);
     grid->addWidget(note, 3, 0, 1, 2);
+
+    // Wide enough for its whole caption beside the window manager's buttons.
+    const QFont title = QApplication::font("QMdiSubWindowTitleBar");
+    setMinimumWidth(QFontMetrics(title).horizontalAdvance(windowTitle()) * 3 / 2 + 160);
 
     connect(m_time, &QLineEdit::editingFinished, this, &Rest::timeLeft);
     connect(ok, &QPushButton::clicked, this, &Rest::ok);

@@ -1,5 +1,7 @@
 #include "Runscbd.h"
 
+#include "boardsim/BoardPanel.h"
+#include "boardsim/VirtualBoardWindow.h"
 #include "core/Dialogs.h"
 #include "HelpWindow.h"
 #include "ProgramContext.h"
@@ -13,7 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -42,7 +44,12 @@ enum Column
     ColumnCount
 };
 constexpr int kSetNumberRole = Qt::UserRole + 1;
-constexpr int kWidths[ColumnCount] = {56, 96, 190, 190, 70, 110, 90, 130, 80, 80, 70, 60};
+// The narrowest each column may be; the columns of names (workout, set, stroke) share out the rest
+// of the width in the proportions of kShares, so that the screen fits from 1024 pixels up.
+constexpr int kWidths[ColumnCount] = {44, 90, 110, 110, 56, 80, 80, 130, 64, 64, 56, 44};
+constexpr int kShares[ColumnCount] = {0, 0, 19, 19, 0, 11, 0, 0, 0, 0, 0, 0};
+constexpr int kSpacing = 4;
+constexpr int kRowMargin = 2;
 
 QColor statusColour(LaneStatus status)
 {
@@ -117,8 +124,10 @@ void Runscbd::build()
     setFont(base);
 
     auto* outer = new QVBoxLayout(this);
+    m_outer = outer;
     auto* headings = new QHBoxLayout;
-    headings->setSpacing(4);
+    headings->setSpacing(kSpacing);
+    headings->setContentsMargins(kRowMargin, 0, kRowMargin, 0);
     const QStringList titles = {"LANE", "STATUS", "WORKOUT",  "SET",       "DIST.", "STROKE",
                                 "ON",   "TIME",   "SET\nREP", "INTV\nREP", "INT.",  "HOLD"};
     for (int c = 0; c < ColumnCount; ++c) {
@@ -129,6 +138,7 @@ void Runscbd::build()
         f.setBold(true);
         label->setFont(f);
         headings->addWidget(label);
+        m_columns.at(size_t(c)).append(label);
     }
     headings->addStretch();
     outer->addLayout(headings);
@@ -144,8 +154,8 @@ void Runscbd::build()
         l.row->setObjectName(QStringLiteral("rowLANE") + s);
         l.row->setAutoFillBackground(true);
         auto* h = new QHBoxLayout(l.row);
-        h->setContentsMargins(2, 2, 2, 2);
-        h->setSpacing(4);
+        h->setContentsMargins(kRowMargin, kRowMargin, kRowMargin, kRowMargin);
+        h->setSpacing(kSpacing);
 
         l.button = new QPushButton(s, l.row);
         l.button->setObjectName(QStringLiteral("btnLANE") + s);
@@ -198,19 +208,20 @@ void Runscbd::build()
             refreshLane(n);
         });
 
+        int column = 0;
         for (QWidget* w :
              std::initializer_list<QWidget*>{l.button, l.status, l.workout, l.sets, l.dist, l.stroke, l.on,
-                                             l.time, l.setReps, l.intReps, l.intervals, l.hold})
+                                             l.time, l.setReps, l.intReps, l.intervals, l.hold}) {
             h->addWidget(w);
+            m_columns.at(size_t(column++)).append(w);
+        }
         h->addStretch();
         rowsLayout->addWidget(l.row);
     }
     rowsLayout->addStretch();
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(rows);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll, 1);
+    // The lane rows fit the screen without scrolling; the room below them is the board's when the
+    // screen shows the board inside (showBoardInside).
+    outer->addWidget(rows);
 
     auto* buttons = new QHBoxLayout;
     m_start = new QPushButton(QStringLiteral("START ALL"), this);
@@ -237,6 +248,43 @@ void Runscbd::build()
     m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(90);
     connect(m_timer, &QTimer::timeout, this, &Runscbd::timerCall);
+    fitColumns();
+}
+
+void Runscbd::fitColumns()
+{
+    const QMargins margins = m_outer->contentsMargins();
+    int room = width() - margins.left() - margins.right() - 2 * kRowMargin - (ColumnCount - 1) * kSpacing;
+    int shares = 0;
+    for (int c = 0; c < ColumnCount; ++c) {
+        room -= kWidths[c];
+        shares += kShares[c];
+    }
+    room = std::max(room, 0);
+    for (int c = 0; c < ColumnCount; ++c) {
+        const int w = kWidths[c] + room * kShares[c] / shares;
+        for (QWidget* widget : m_columns.at(size_t(c)))
+            if (widget->width() != w || widget->minimumWidth() != w)
+                widget->setFixedWidth(w);
+    }
+}
+
+void Runscbd::resizeEvent(QResizeEvent* event)
+{
+    fitColumns();
+    QDialog::resizeEvent(event);
+}
+
+void Runscbd::showBoardInside(boardsim::VirtualBoardWindow* board)
+{
+    if (board == nullptr || m_boardPanel != nullptr)
+        return;
+    m_virtualBoard = board;
+    m_virtualBoard->setShownInside(true);
+    m_boardPanel = new boardsim::BoardPanel(board, this);
+    m_boardPanel->hide();
+    // Below the lane rows, above the buttons.
+    m_outer->insertWidget(m_outer->count() - 1, m_boardPanel, 1);
 }
 
 bool Runscbd::start()
@@ -263,6 +311,8 @@ bool Runscbd::start()
         m_stopAfterSet->setChecked(false);
     }
     m_start->setText(engine().startAllCaption());
+    if (m_boardPanel)
+        m_boardPanel->setVisible(m_virtualBoard->isDriven());
     m_timer->start();
     return true;
 }
@@ -272,6 +322,7 @@ void Runscbd::open(ProgramContext& context)
     auto* screen = new Runscbd(context.session, context.settings, context.scoreboard, context.dialogs,
                                nullptr, context.mainWindow);
     screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->showBoardInside(context.virtualBoard);
     if (!screen->start()) {
         screen->deleteLater();
         return;
@@ -361,13 +412,12 @@ void Runscbd::recolourStatus(int n)
     const LaneStatus status = st.LN_STATUS[n];
     const QColor colour = statusColour(status);
     l.status->setText(run::statusText(status));
-    // A lane without rows takes no part: its box stays grey rather than showing a red alarm.
+    // Every status but RUN and PAUSE (and NEXT) is red, a lane without rows included.
     l.status->setStyleSheet(
-        rows ? QStringLiteral(
-                   "QLineEdit { background-color: %1; color: black; font-weight: bold; font-size: %2pt; }")
-                   .arg(colour.name())
-                   .arg(l.button->font().pointSize())
-             : QString());
+        QStringLiteral(
+            "QLineEdit { background-color: %1; color: black; font-weight: bold; font-size: %2pt; }")
+            .arg(colour.name())
+            .arg(l.button->font().pointSize()));
     // The row carries a pale tint of the status colour, readable from the side of the pool.
     QPalette p = l.row->palette();
     const QColor tint((colour.red() + 3 * 255) / 4, (colour.green() + 3 * 255) / 4,
@@ -437,6 +487,10 @@ void Runscbd::finish(bool exitButton)
     if (m_timer)
         m_timer->stop();
     m_run.close(exitButton);
+    if (m_virtualBoard) {
+        m_virtualBoard->setShownInside(false);
+        m_virtualBoard->hideFrom(this);
+    }
 }
 
 void Runscbd::closeEvent(QCloseEvent* event)

@@ -13,6 +13,7 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 
 namespace vornella::core {
 class Dialogs;
@@ -27,6 +28,10 @@ class Scoreboard;
 namespace vornella::run {
 class RunClock;
 }
+namespace vornella::boardsim {
+class BoardPanel;
+class VirtualBoardWindow;
+} // namespace vornella::boardsim
 
 namespace vornella::ui {
 
@@ -53,6 +58,11 @@ public:
     // Opens the screen over the main window, modal and maximised.
     static void open(ProgramContext& context);
 
+    // Before start(): when the port turns out to be the virtual board, the screen shows the board
+    // below the lane rows, and the board's own window stays closed until the coach asks for it.
+    void showBoardInside(boardsim::VirtualBoardWindow* board);
+    boardsim::BoardPanel* boardPanel() const { return m_boardPanel; }
+
     // One call of TMRCLOCK.
     void timerCall();
 
@@ -60,6 +70,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
@@ -85,6 +96,8 @@ private:
     using Pick = void (run::LaneRunEngine::*)(int lane, qint64 recno);
 
     void build();
+    // Shares the screen's width out among the columns, the same way for the headings and every lane.
+    void fitColumns();
     // Lane n's set or interval list: a picked entry hands its row to the engine.
     QComboBox* rowList(int n, const QString& name, const QString& toolTip, int width, Pick pick);
     void fillSetList(int n);
@@ -106,6 +119,10 @@ private:
     QCheckBox* m_stopAfterSet = nullptr;
     QPushButton* m_exit = nullptr;
     QTimer* m_timer = nullptr;
+    std::array<QList<QWidget*>, 12> m_columns{};
+    QVBoxLayout* m_outer = nullptr;
+    boardsim::VirtualBoardWindow* m_virtualBoard = nullptr;
+    boardsim::BoardPanel* m_boardPanel = nullptr;
     bool m_finished = false;
     bool m_exitButton = false;
     bool m_refusing = false;

@@ -3,6 +3,7 @@
 #include "HelpWindow.h"
 #include "ProgramContext.h"
 #include "Runscbd.h"
+#include "ScreenWidgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,7 +20,7 @@ namespace vornella::ui {
 
 ScbSetup::ScbSetup(store::Session& session, core::SysSettings& settings, core::Dialogs& dialogs,
                    QWidget* parent)
-    : QWidget(parent, Qt::Window), m_setup(session, settings, dialogs)
+    : QWidget(parent, screenFlags()), m_setup(session, settings, dialogs)
 {
     setObjectName(QStringLiteral("SCB_SETUP"));
     setWindowTitle(QStringLiteral("SET UP WORKOUTS ON SCOREBOARD"));
@@ -48,6 +49,8 @@ ScbSetup::ScbSetup(store::Session& session, core::SysSettings& settings, core::D
         grid->addWidget(m_labels.at(size_t(n)), n, 0);
         grid->addWidget(box, n, 1);
     }
+    // The room left below the lanes stays below them, not between the headings and the boxes.
+    grid->setRowStretch(11, 1);
     columns->addLayout(grid);
 
     auto* side = new QVBoxLayout;

@@ -1,9 +1,16 @@
 #include "ScreenWidgets.h"
 
+#include "core/ProgramOptions.h"
+#include "store/FileNames.h"
+
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QSpinBox>
+#include <QWindow>
 
 namespace vornella::ui {
 
@@ -35,10 +42,80 @@ bool isConfirmKey(const QKeyEvent* key)
 
 void showCloseBox(QWidget* window, bool shown)
 {
-    const bool visible = window->isVisible();
-    window->setWindowFlag(Qt::WindowCloseButtonHint, shown);
-    if (visible)
-        window->show();
+    Qt::WindowFlags flags = window->windowFlags();
+    if (flags.testFlag(Qt::WindowCloseButtonHint) == shown)
+        return;
+    // setWindowFlags would give the window a new native window: that one starts at another place and
+    // size, loses the maximised state, and the old one can stay painted on the desktop. The flags
+    // are handed to the native window that is there instead.
+    flags.setFlag(Qt::WindowCloseButtonHint, shown);
+    window->overrideWindowFlags(flags);
+    if (QWindow* handle = window->windowHandle())
+        handle->setFlags(flags);
+}
+
+Qt::WindowFlags screenFlags()
+{
+    return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+           Qt::WindowCloseButtonHint;
+}
+
+namespace {
+
+// Writes the size and place of the screen it watches into the ini file whenever the screen hides.
+class PlaceKeeper : public QObject
+{
+public:
+    PlaceKeeper(QWidget* screen, QString file) : QObject(screen), m_screen(screen), m_file(std::move(file))
+    {
+        screen->installEventFilter(this);
+    }
+
+    static QString key(const QWidget* screen) { return QStringLiteral("Windows/") + screen->objectName(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_screen && event->type() == QEvent::Hide && !m_screen->isMinimized()) {
+            QSettings ini(m_file, QSettings::IniFormat);
+            ini.setValue(key(m_screen), m_screen->saveGeometry());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_screen;
+    QString m_file;
+};
+
+} // namespace
+
+void showRemembered(QWidget* screen, const QString& mainDir, bool maximised)
+{
+    const QString file = store::FileNames::resolve(mainDir, core::ProgramOptions::fileName());
+    const QByteArray kept =
+        QSettings(file, QSettings::IniFormat).value(PlaceKeeper::key(screen)).toByteArray();
+    new PlaceKeeper(screen, file);
+    if (!kept.isEmpty() && screen->restoreGeometry(kept)) {
+        screen->show();
+        return;
+    }
+    if (maximised) {
+        screen->showMaximized();
+        return;
+    }
+    QWidget* over = screen->parentWidget() ? screen->parentWidget()->window() : nullptr;
+    const QRect room = screen->screen()->availableGeometry();
+    QSize size = screen->sizeHint().expandedTo(screen->minimumSizeHint());
+    size = size.boundedTo(room.size() - QSize(16, 48));
+    screen->resize(size);
+    QRect frame(QPoint(), size);
+    frame.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : room.center());
+    // The title bar stays on the screen.
+    frame.moveTop(qBound(room.top(), frame.top(), qMax(room.top(), room.bottom() - frame.height())));
+    frame.moveLeft(qBound(room.left(), frame.left(), qMax(room.left(), room.right() - frame.width())));
+    screen->move(frame.topLeft());
+    screen->show();
 }
 
 } // namespace vornella::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 class QKeyEvent;
 class QLabel;
@@ -26,7 +27,17 @@ QSpinBox* spinner(QWidget* parent, const char* name, int low, int high, int step
 // Return, Enter and Tab confirm what was typed into a box.
 bool isConfirmKey(const QKeyEvent* key);
 
-// Shows or hides a window's close box. Changing the flag hides a shown window, so it is shown again.
+// Shows or hides a window's close box. The window keeps its native window, so it stays where and as
+// big as it is.
 void showCloseBox(QWidget* window, bool shown);
+
+// The window kind of a screen opened over the main window: the window manager keeps it above the
+// main window (transient for it), with its own title, minimise, maximise and close boxes.
+Qt::WindowFlags screenFlags();
+
+// Shows a library screen at the size and place it had when it was last closed (kept in VORNELLA.INI
+// in mainDir under [Windows]), else maximised, or at its own size centred on the window it is
+// opened over; from then on its size and place are written back whenever it is hidden.
+void showRemembered(QWidget* screen, const QString& mainDir, bool maximised);
 
 } // namespace vornella::ui

@@ -5,6 +5,7 @@
 #include "ProgramContext.h"
 #include "Runscbd.h"
 #include "ScbSetup.h"
+#include "ScreenWidgets.h"
 #include "SetMain.h"
 #include "WorkMain.h"
 
@@ -23,11 +24,13 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
         if (!*setMain) {
             *setMain = new SetMain(context.session, *editing, context.dialogs, context.settings.main_dir,
                                    context.mainWindow);
-            (*setMain)->show();
+            showRemembered(*setMain, context.settings.main_dir, false);
             (*setMain)->start();
             if (*workMain)
                 (*workMain)->attachSetEditor(*setMain);
         }
+        if ((*setMain)->isMinimized())
+            (*setMain)->showNormal();
         (*setMain)->raise();
         (*setMain)->activateWindow();
     });
@@ -40,7 +43,7 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
                 if (!*setMain) {
                     *setMain = new SetMain(context.session, *editing, context.dialogs,
                                            context.settings.main_dir, context.mainWindow);
-                    (*setMain)->show();
+                    showRemembered(*setMain, context.settings.main_dir, false);
                     (*setMain)->start();
                 }
                 (*setMain)->raise();
@@ -48,9 +51,11 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
             };
             if (*setMain)
                 (*workMain)->attachSetEditor(*setMain);
-            (*workMain)->show();
+            showRemembered(*workMain, context.settings.main_dir, true);
             (*workMain)->start();
         }
+        if ((*workMain)->isMinimized())
+            (*workMain)->showMaximized();
         (*workMain)->raise();
         (*workMain)->activateWindow();
     });

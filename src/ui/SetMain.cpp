@@ -44,12 +44,13 @@ using library::SetMessages;
 
 const QString kNewCategory = QStringLiteral("NEW CATEGORY");
 constexpr int kIdRole = Qt::UserRole;
+constexpr int kRowsInSight = 10;
 
 } // namespace
 
 SetMain::SetMain(store::Session& session, library::EditingValues& values, core::Dialogs& dialogs,
                  const QString& mainDir, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_session(session), m_values(values), m_dialogs(dialogs),
+    : QWidget(parent, screenFlags()), m_session(session), m_values(values), m_dialogs(dialogs),
       m_library(session), m_graphics(core::Installation(mainDir).folder(QStringLiteral("GRAPHICS")))
 {
     setObjectName(QStringLiteral("set_main"));
@@ -118,13 +119,22 @@ void SetMain::buildControls()
     m_list->header()->setDefaultAlignment(Qt::AlignCenter);
     m_list->header()->setStretchLastSection(false);
     m_list->setEnabled(false);
+    // Ten interval rows stay in sight in every mode, REST and PAUSE rows included.
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    const int rowHeight = qMax(m_list->fontMetrics().height(), m_list->iconSize().height()) + 6;
+    m_list->setMinimumHeight(m_list->header()->sizeHint().height() + kRowsInSight * rowHeight +
+                             2 * m_list->frameWidth());
 
     m_yardsLabel = label(this, "lblTOTYRDS", QStringLiteral("TOTAL YARDS"));
     m_yards = named(new QLineEdit(this), "txtTOTYRDS");
     m_yards->setReadOnly(true);
+    m_yards->setAlignment(Qt::AlignRight);
+    m_yards->setFocusPolicy(Qt::NoFocus);
     m_timeLabel = label(this, "lblTOTTIME", QStringLiteral("TOTAL TIME"));
     m_time = named(new QLineEdit(this), "txtTOTTIME");
     m_time->setReadOnly(true);
+    m_time->setAlignment(Qt::AlignRight);
+    m_time->setFocusPolicy(Qt::NoFocus);
     m_setRepLabel = label(this, "lblSETREP", QStringLiteral("SET REPEATS"));
     m_setRep = named(new QLineEdit(this), "txtSETREP");
     m_setRep->setValidator(new QIntValidator(0, 500, m_setRep));
@@ -232,6 +242,7 @@ void SetMain::buildControls()
         adding->addWidget(w);
     grid->addLayout(adding, 7, 0, 1, 3);
     grid->addWidget(m_print, 8, 0, 1, 3);
+    grid->setRowStretch(3, 1);
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_category, m_set, m_setName, m_copyTo, m_stroke,
                                                       m_onTime, m_intRep, m_dist, m_setRep})
@@ -386,8 +397,9 @@ void SetMain::showTotals(const QString& yards, const QString& time)
 {
     m_values.TOTYRDS = yards;
     m_values.DISP_TLTIME = time;
-    m_yards->setText(yards);
-    m_time->setText(time);
+    // The boxes show right-aligned numbers; the padded texts stay in the shared values.
+    m_yards->setText(yards.trimmed());
+    m_time->setText(time.trimmed());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "core/Sysinit.h"
 #include "HelpWindow.h"
 #include "PortProbe.h"
+#include "ScreenWidgets.h"
 #include "store/Table.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ QStringList SystemScreen::manufacturers()
 }
 
 SystemScreen::SystemScreen(ProgramContext& context, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_context(context)
+    : QWidget(parent, screenFlags()), m_context(context)
 {
     setObjectName(QStringLiteral("system"));
     setWindowTitle(QStringLiteral("System preferences"));

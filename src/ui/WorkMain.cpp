@@ -50,6 +50,7 @@ QLineEdit* readOnlyBox(QWidget* parent, const char* name)
     auto* box = named(new QLineEdit(parent), name);
     box->setReadOnly(true);
     box->setAlignment(Qt::AlignRight);
+    box->setFocusPolicy(Qt::NoFocus);
     return box;
 }
 
@@ -57,7 +58,7 @@ QLineEdit* readOnlyBox(QWidget* parent, const char* name)
 
 WorkMain::WorkMain(store::Session& session, library::EditingValues& values, core::Dialogs& dialogs,
                    const QString& mainDir, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_session(session), m_values(values), m_dialogs(dialogs),
+    : QWidget(parent, screenFlags()), m_session(session), m_values(values), m_dialogs(dialogs),
       m_library(session), m_sets(session),
       m_graphics(core::Installation(mainDir).folder(QStringLiteral("GRAPHICS")))
 {
@@ -426,8 +427,9 @@ void WorkMain::showTotals(const QString& yards, const QString& time)
 {
     m_values.WRK_YRDS = yards;
     m_values.DISP_WORKTIME = time;
-    m_yards->setText(yards);
-    m_time->setText(time);
+    // The boxes show right-aligned numbers; the padded texts stay in the shared values.
+    m_yards->setText(yards.trimmed());
+    m_time->setText(time.trimmed());
 }
 
 void WorkMain::clearList()
@@ -548,8 +550,8 @@ void WorkMain::showPanelSet(const library::SetLibrary::StoredSet& stored)
             m_grid->setItem(r, c, new QTableWidgetItem(cells.at(c)));
     }
     m_setRepeats->setText(stored.exists() ? QString::number(stored.setRepeats) : QString());
-    m_setYards->setText(stored.exists() ? m_values.TOTYRDS : QString());
-    m_setTime->setText(stored.exists() ? m_values.DISP_TLTIME : QString());
+    m_setYards->setText(stored.exists() ? m_values.TOTYRDS.trimmed() : QString());
+    m_setTime->setText(stored.exists() ? m_values.DISP_TLTIME.trimmed() : QString());
 }
 
 void WorkMain::categoryClicked(int index)

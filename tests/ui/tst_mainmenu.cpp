@@ -102,6 +102,8 @@ private slots:
         ProgramFixture f;
         f.setRecord({{"SCOREBDMFG", "DAK"}});
         QVERIFY(f.start());
+        // A stand-in for the message board screen: the pad's rule is the board type.
+        f.program->menu()->connect(Names::messageBoard, [] {});
         QAction* pad = f.menuItem(Names::messageBoard);
         QVERIFY(!pad->isEnabled());
 
@@ -139,6 +141,8 @@ private slots:
         ProgramFixture f;
         QVERIFY(f.start());
         QAction* pad = f.menuItem(Names::messageBoard);
+        QVERIFY(!pad->isEnabled()); // its screen is not there yet
+        f.program->menu()->connect(Names::messageBoard, [] {});
         QVERIFY(pad->isEnabled());
         f.program->settings().sys_sbmfg = "KYR";
         QMenu* library = f.program->mainWindow()->menuBar()->findChild<QMenu*>(Names::library);
@@ -168,7 +172,7 @@ private slots:
         ui::MainMenu menu(&bar, settings);
         QCOMPARE(menu.actions().size(), 27);
         for (QAction* action : menu.actions())
-            if (action->menu() == nullptr && action->objectName() != Names::messageBoard)
+            if (action->menu() == nullptr)
                 QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
         QAction* sets = menu.action(Names::sets);
         int opened = 0;
@@ -176,12 +180,12 @@ private slots:
         QVERIFY(sets->isEnabled());
         sets->trigger();
         QCOMPARE(opened, 1);
-        // The message board pad follows the board type even before its screen is connected, and
-        // says so when chosen.
+        // The message board pad waits for its screen even on a ZOR board: chosen, nothing happens.
         QSignalSpy unavailable(&menu, &ui::MainMenu::unavailable);
         menu.action(Names::messageBoard)->trigger();
-        QCOMPARE(unavailable.count(), 1);
-        QCOMPARE(unavailable.at(0).at(0).toString(), QString("Message Board"));
+        QCOMPARE(unavailable.count(), 0);
+        menu.connect(Names::messageBoard, [] {});
+        QVERIFY(menu.action(Names::messageBoard)->isEnabled());
         menu.remove();
         QVERIFY(bar.actions().isEmpty());
     }

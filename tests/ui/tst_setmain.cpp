@@ -159,8 +159,8 @@ private slots:
         enterRow(2, 50, "BACK", "45");
         button("btnPAUSE")->click();
         spin("sprSETREP")->setValue(2);
-        QCOMPARE(box("txtTOTYRDS")->text(), QString("  1000"));
-        QCOMPARE(box("txtTOTTIME")->text(), QString("   15:00"));
+        QCOMPARE(box("txtTOTYRDS")->text(), QString("1000"));
+        QCOMPARE(box("txtTOTTIME")->text(), QString("15:00"));
         QCOMPARE(list()->topLevelItemCount(), 3);
         button("btnSETDONE")->click();
         QVERIFY(m_dialogs.asked.isEmpty());

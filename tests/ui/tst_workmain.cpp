@@ -118,8 +118,8 @@ private slots:
         QCOMPARE(m_values.IWORK, QString("FRIDAY SPEED"));
         QCOMPARE(listed(), (QStringList{"EASY 400", "3 ROUNDS 4X50", "SPRINT 8X25", "EASY 200"}));
         // 400 + 600 + 400 + 200 yards; 420 + 600 + 760 + 240 seconds.
-        QCOMPARE(box("txtTOTYRDS")->text(), QString("      1600"));
-        QCOMPARE(box("txtTOTTIME")->text(), QString("   33:40"));
+        QCOMPARE(box("txtTOTYRDS")->text(), QString("1600"));
+        QCOMPARE(box("txtTOTTIME")->text(), QString("33:40"));
         QCOMPARE(list()->selectionMode(), QAbstractItemView::ExtendedSelection);
         for (const char* hidden : {"txtWORKOUT", "fraSETS", "btnADDSET", "btnDELETESET", "btnOK", "btnCANCEL",
                                    "fraPRINT", "txtCOPYTO", "LBLACCEPT", "lstDISPSET"})
@@ -182,8 +182,8 @@ private slots:
         QVERIFY(control<QWidget>("fraSETS")->isVisible()); // stays open while building
         pick("SPRINT", "SPRINT 8X25");
         QCOMPARE(listed(), (QStringList{"SPRINT 8X25", "SPRINT 8X25"}));
-        QCOMPARE(box("txtTOTYRDS")->text(), QString("   800"));
-        QCOMPARE(box("txtTOTTIME")->text(), QString("   25:20"));
+        QCOMPARE(box("txtTOTYRDS")->text(), QString("800"));
+        QCOMPARE(box("txtTOTTIME")->text(), QString("25:20"));
 
         button("btnOK")->click();
         QVERIFY(!m_values.ADD_WORK);
@@ -356,7 +356,7 @@ private slots:
         pick("KICK", "KICK 4X100");
         QVERIFY(!control<QWidget>("fraSETS")->isVisible()); // closes after each set while editing
         QCOMPARE(listed(), (QStringList{"EASY 200", "10X100 ON 1:30", "KICK 4X100"}));
-        QCOMPARE(box("txtTOTYRDS")->text(), QString("  1600"));
+        QCOMPARE(box("txtTOTYRDS")->text(), QString("1600"));
 
         type("txtWORKOUT", "MONDAY MIX");
         QVERIFY(m_dialogs.asked.size() == 2);
@@ -542,7 +542,7 @@ private slots:
         QVERIFY(items("cmbSET").contains("KICK 6X50"));
         pick("KICK", "KICK 6X50");
         QCOMPARE(listed(), (QStringList{"KICK 6X50"}));
-        QCOMPARE(box("txtTOTYRDS")->text(), QString("   300"));
+        QCOMPARE(box("txtTOTYRDS")->text(), QString("300"));
         button("btnOK")->click();
         QCOMPARE(workoutRows("WITH A NEW SET"),
                  (QList<QStringList>{{"KICK 6X50", "300", "420", "300", "420"}}));
@@ -552,7 +552,7 @@ private slots:
     {
         open();
         choose("cmbWORKOUT", "MONDAY AEROBIC");
-        QCOMPARE(box("txtTOTYRDS")->text(), QString("      2000"));
+        QCOMPARE(box("txtTOTYRDS")->text(), QString("2000"));
         button("btnNEWWORK")->click();
         type("txtWORKOUT", "SCRATCH");
         choose("cmbCATEGORY", "COOL DOWN");
@@ -570,7 +570,7 @@ private slots:
         button("btnCANCEL")->click();
 
         choose("cmbWORKOUT", "MONDAY AEROBIC");
-        QCOMPARE(box("txtTOTYRDS")->text(), QString("      2200"));
+        QCOMPARE(box("txtTOTYRDS")->text(), QString("2200"));
         QCOMPARE(workoutRows("MONDAY AEROBIC").last(),
                  (QStringList{"EASY 200", "400", "480", "2200", "2310"}));
     }
@@ -590,7 +590,7 @@ private slots:
         control<QPushButton>("btnEXIT", m_setEditor)->click();
         QTRY_VERIFY(!m_setEditor);
         // The list being built takes the set's new totals.
-        QCOMPARE(box("txtTOTYRDS")->text(), QString("   600"));
+        QCOMPARE(box("txtTOTYRDS")->text(), QString("600"));
         button("btnOK")->click();
         QCOMPARE(workoutRows("SCRATCH"), (QList<QStringList>{{"EASY 200", "600", "720", "600", "720"}}));
     }
