@@ -5,8 +5,10 @@
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/Program.h"
+#include "ui/ScbSetup.h"
 #include "ui/SystemScreen.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -14,7 +16,11 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -31,9 +37,22 @@ long peakResidentKilobytes()
     return -1;
 }
 
+// Under a window system the picture is the whole desktop, as the coach sees it (frames, the main
+// window behind, where the screen sits); without one it is the screen alone.
 bool save(QWidget* widget, const QString& file)
 {
+    QScreen* screen = widget->screen();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && screen != nullptr)
+        return screen->grabWindow(0).save(file, "PNG");
     return widget->grab().save(file, "PNG");
+}
+
+QWidget* visibleTop(const char* name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String(name) && top->isVisible())
+            return top;
+    return nullptr;
 }
 
 } // namespace
@@ -71,6 +90,7 @@ int main(int argc, char** argv)
     {
         QString file;
         std::function<QWidget*()> show;
+        int settleMs = 500;
     };
     QList<Shot> shots;
     bool shotFailed = false;
@@ -94,19 +114,23 @@ int main(int argc, char** argv)
     if (parser.isSet(screenshots)) {
         const QString folder = parser.value(screenshots);
         QDir().mkpath(folder);
-        // Without a window manager (Xvfb) nothing maximises a window: the pictures get a fixed size.
-        const QSize size(1024, 640);
-        program.mainWindow()->resize(size);
-        auto menuScreen = [&program, size](const char* item, const char* window) {
-            return [&program, size, item, window]() -> QWidget* {
+        // Without a window manager nothing maximises a window: the main window then takes the
+        // screen's size itself, and the screens keep the sizes they open at.
+        if (!program.mainWindow()->isMaximized())
+            program.mainWindow()->resize(program.mainWindow()->screen()->availableSize());
+        // Each picture shows one screen over the main window: the one before is closed first.
+        auto closeOthers = [&program] {
+            program.help()->close();
+            for (const char* done : {"system", "work_main", "set_main"})
+                if (QWidget* screen = visibleTop(done))
+                    screen->close();
+        };
+        auto menuScreen = [&program, closeOthers](const char* item, const char* window) {
+            return [&program, closeOthers, item, window]() -> QWidget* {
+                closeOthers();
                 if (auto* action = program.mainWindow()->findChild<QAction*>(QString::fromLatin1(item)))
                     action->trigger();
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (top->objectName() == QLatin1String(window) && top->isVisible()) {
-                        top->resize(size);
-                        return top;
-                    }
-                return nullptr;
+                return visibleTop(window);
             };
         };
         shots = {
@@ -115,22 +139,55 @@ int main(int argc, char** argv)
                  return static_cast<QWidget*>(program.mainWindow());
              }},
             {QStringLiteral("system-settings.png"),
-             [&program, size]() -> QWidget* {
+             [&program]() -> QWidget* {
                  program.openSystemScreen();
-                 program.systemScreen()->resize(size);
                  return program.systemScreen();
              }},
             {QStringLiteral("help.png"),
-             [&program, size]() -> QWidget* {
+             [&program, closeOthers]() -> QWidget* {
+                 closeOthers();
                  program.help()->showTopic(1);
-                 program.help()->resize(size.width() * 3 / 4, size.height());
                  return program.help();
              }},
             {QStringLiteral("set-editor.png"), menuScreen(vornella::ui::MainMenu::Names::sets, "set_main")},
             {QStringLiteral("workout-editor.png"),
              menuScreen(vornella::ui::MainMenu::Names::workouts, "work_main")},
             {QStringLiteral("scoreboard-setup.png"),
-             menuScreen(vornella::ui::MainMenu::Names::setupScoreboard, "SCB_SETUP")},
+             [&program, closeOthers]() -> QWidget* {
+                 closeOthers();
+                 program.mainWindow()
+                     ->findChild<QAction*>(vornella::ui::MainMenu::Names::setupScoreboard)
+                     ->trigger();
+                 auto* setup = qobject_cast<vornella::ui::ScbSetup*>(visibleTop("SCB_SETUP"));
+                 if (setup == nullptr)
+                     return nullptr;
+                 // The sample library's workouts, one a lane, on the first two lanes.
+                 const QStringList workouts = setup->setup().workoutNames();
+                 for (int n = 1; n <= std::min(2, setup->setup().work_lines()); ++n) {
+                     const QString name = workouts.value((n - 1) % std::max<qsizetype>(1, workouts.size()));
+                     setup->setup().setLane(n, name);
+                     if (auto* box = setup->findChild<QLineEdit*>(QStringLiteral("LANE%1").arg(n)))
+                         box->setText(name);
+                 }
+                 return setup;
+             }},
+            {QStringLiteral("run-scoreboard.png"),
+             [&program]() -> QWidget* {
+                 // RUN SCOREBOARD builds the lane files and goes on to the run screen, which shows
+                 // the virtual board inside itself; the first two lanes are started.
+                 if (QWidget* setup = visibleTop("SCB_SETUP"))
+                     if (auto* run = setup->findChild<QPushButton*>(QStringLiteral("cmdRunScoreboard")))
+                         run->click();
+                 QCoreApplication::processEvents();
+                 QWidget* screen = visibleTop("RUNSCBD");
+                 if (screen != nullptr)
+                     for (const char* lane : {"btnLANE1", "btnLANE2"})
+                         if (auto* button = screen->findChild<QPushButton*>(QString::fromLatin1(lane)))
+                             if (button->isEnabled())
+                                 button->click();
+                 return screen;
+             },
+             3200},
         };
         // One screen after another, each given half a second to lay itself out before it is taken.
         nextShot = [&, folder](int index) {
@@ -142,7 +199,7 @@ int main(int argc, char** argv)
             }
             // A screen that closed itself meanwhile counts as a failed picture, not as freed memory.
             const QPointer<QWidget> widget = shots.at(index).show();
-            QTimer::singleShot(500, &app, [&, folder, index, widget] {
+            QTimer::singleShot(shots.at(index).settleMs, &app, [&, folder, index, widget] {
                 if (!widget || !save(widget, QDir(folder).filePath(shots.at(index).file)))
                     shotFailed = true;
                 nextShot(index + 1);

@@ -46,7 +46,7 @@ enum Column
 constexpr int kSetNumberRole = Qt::UserRole + 1;
 // The narrowest each column may be; the columns of names (workout, set, stroke) share out the rest
 // of the width in the proportions of kShares, so that the screen fits from 1024 pixels up.
-constexpr int kWidths[ColumnCount] = {44, 90, 110, 110, 56, 80, 80, 130, 64, 64, 56, 44};
+constexpr int kWidths[ColumnCount] = {56, 84, 110, 110, 52, 80, 72, 130, 64, 64, 56, 56};
 constexpr int kShares[ColumnCount] = {0, 0, 19, 19, 0, 11, 0, 0, 0, 0, 0, 0};
 constexpr int kSpacing = 4;
 constexpr int kRowMargin = 2;
@@ -74,7 +74,8 @@ QLineEdit* display(QWidget* parent, const QString& name, int width, bool large =
     box->setFixedWidth(width);
     if (large) {
         QFont f = box->font();
-        f.setPointSize(f.pointSize() * 2);
+        // Large enough to read across the deck, small enough for ten lanes on a 720-pixel screen.
+        f.setPointSize(f.pointSize() * 7 / 4);
         f.setBold(true);
         f.setFamily(QStringLiteral("monospace"));
         f.setStyleHint(QFont::TypeWriter);
@@ -312,7 +313,7 @@ bool Runscbd::start()
     }
     m_start->setText(engine().startAllCaption());
     if (m_boardPanel)
-        m_boardPanel->setVisible(m_virtualBoard->isDriven());
+        m_boardPanel->setVisible(m_virtualBoard && m_virtualBoard->isDriven());
     m_timer->start();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -121,7 +122,7 @@ private:
     QTimer* m_timer = nullptr;
     std::array<QList<QWidget*>, 12> m_columns{};
     QVBoxLayout* m_outer = nullptr;
-    boardsim::VirtualBoardWindow* m_virtualBoard = nullptr;
+    QPointer<boardsim::VirtualBoardWindow> m_virtualBoard;
     boardsim::BoardPanel* m_boardPanel = nullptr;
     bool m_finished = false;
     bool m_exitButton = false;

@@ -110,7 +110,9 @@ void showRemembered(QWidget* screen, const QString& mainDir, bool maximised)
     size = size.boundedTo(room.size() - QSize(16, 48));
     screen->resize(size);
     QRect frame(QPoint(), size);
-    frame.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : room.center());
+    // A maximised main window may not have heard its final size yet; its centre is the desktop's.
+    const bool overPlaced = over != nullptr && over->isVisible() && !over->isMaximized();
+    frame.moveCenter(overPlaced ? over->frameGeometry().center() : room.center());
     // The title bar stays on the screen.
     frame.moveTop(qBound(room.top(), frame.top(), qMax(room.top(), room.bottom() - frame.height())));
     frame.moveLeft(qBound(room.left(), frame.left(), qMax(room.left(), room.right() - frame.width())));

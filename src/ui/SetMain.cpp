@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -114,6 +115,13 @@ void SetMain::buildControls()
     const int charWidth = m_list->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (int c = 0; c < 4; ++c)
         m_list->setColumnWidth(c, charWidth * (IntervalRow::kShownWidths[size_t(c)] + 2) + (c == 0 ? 24 : 0));
+    int listWidth = 2 * m_list->frameWidth() + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    for (int c = 0; c < 4; ++c)
+        listWidth += m_list->columnWidth(c);
+    // The four cells side by side, without a scroll bar across (the header counts its two hidden
+    // cells into the width to scroll, so the bar would scroll over nothing).
+    m_list->setMinimumWidth(listWidth);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setColumnHidden(4, true);
     m_list->setColumnHidden(5, true);
     m_list->header()->setDefaultAlignment(Qt::AlignCenter);
@@ -285,6 +293,15 @@ void SetMain::buildControls()
              m_entry, m_spinnerLabel, m_setRepSpinner, m_countDir, m_setDone, m_doneEdit, m_setCancel,
              m_addInterval, m_deleteInterval, m_print, m_setName, m_categoryBox, m_copyToLabel, m_copyTo})
         w->hide();
+}
+
+QSize SetMain::sizeHint() const
+{
+    QSize size = QWidget::sizeHint();
+    if (m_entry != nullptr && m_entry->isHidden() && layout() != nullptr)
+        size.rheight() +=
+            m_entry->sizeHint().height() + m_setRepSpinner->sizeHint().height() + 2 * layout()->spacing();
+    return size;
 }
 
 void SetMain::start()

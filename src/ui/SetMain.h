@@ -73,6 +73,10 @@ public:
     Rest* restDialog() const;
     QList<library::IntervalRow> rows() const;
 
+    // The size to open at: with room for the entry panel and the set repeats of an add or an edit,
+    // so that the window need not grow (and leave the desktop) when they come in.
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

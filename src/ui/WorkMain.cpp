@@ -117,10 +117,11 @@ void WorkMain::buildControls()
     m_searchSet = button(m_panel, "btnSEARCHSET", QStringLiteral("Search"));
     m_panelAddSet = button(m_panel, "cmdADDSET", QStringLiteral("Add Set"));
     m_panelEditSet = button(m_panel, "cmdEDITSET", QStringLiteral("Edit Set"));
+    // The choosers grow with the screen; at their narrowest the screen still fits 1024 pixels.
     m_category = named(new QComboBox(m_panel), "cmbCATEGORY");
-    m_category->setMinimumContentsLength(30);
+    m_category->setMinimumContentsLength(20);
     m_set = named(new QComboBox(m_panel), "cmbSET");
-    m_set->setMinimumContentsLength(30);
+    m_set->setMinimumContentsLength(20);
     m_setRepeats = readOnlyBox(m_panel, "txtSETREP");
     m_grid = named(new QTableWidget(0, 4, m_panel), "grdSET");
     m_grid->setHorizontalHeaderLabels({QStringLiteral("REP"), QStringLiteral("DISTANCE"),
@@ -132,8 +133,10 @@ void WorkMain::buildControls()
     m_setTime = readOnlyBox(m_panel, "txtSETTIME");
     m_select = button(m_panel, "btnSELECT", QStringLiteral("Select"));
     auto* panelGrid = new QGridLayout(m_panel);
-    panelGrid->addWidget(label(m_panel, "lblCHOOSESETS", QStringLiteral("CHOOSE SET(S) TO INCLUDE")), 0, 0, 1,
-                         2);
+    auto* chooseSets = label(m_panel, "lblCHOOSESETS", QStringLiteral("CHOOSE SET(S) TO INCLUDE"));
+    // On a narrow screen the heading takes two lines rather than pushing the screen wider.
+    chooseSets->setWordWrap(true);
+    panelGrid->addWidget(chooseSets, 0, 0, 1, 2);
     auto* panelButtons = new QHBoxLayout;
     panelButtons->addWidget(m_searchSet);
     panelButtons->addWidget(m_panelAddSet);

@@ -1,0 +1,371 @@
+// The screens on a real desktop with a window manager (Xvfb and openbox, started by the test
+// itself), as a coach meets them: a refused name leaves its window where and as big as it was, the
+// library screens open over the main window at a size to work in and come back where they were
+// left, and the run screen fits the desktop with the virtual board inside it. The desktop's size is
+// VORNELLA_DESKTOP (1280x800 unless told), so that the same checks run at every size that counts.
+#include "boardsim/BoardPanel.h"
+#include "boardsim/BoardView.h"
+#include "boardsim/VirtualBoardWindow.h"
+#include "DesktopSession.h"
+#include "library/EditingValues.h"
+#include "ProgramFixture.h"
+#include "run/ScoreboardSetup.h"
+#include "ui/MainWindow.h"
+#include "ui/Runscbd.h"
+#include "ui/SetMain.h"
+#include "ui/WidgetDialogs.h"
+#include "ui/WorkMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
+
+using namespace vornella;
+using Names = ui::MainMenu::Names;
+
+namespace {
+
+QSize desktopSize()
+{
+    const QStringList parts = qEnvironmentVariable("VORNELLA_DESKTOP", QStringLiteral("1280x800")).split('x');
+    return {parts.value(0).toInt(), parts.value(1).toInt()};
+}
+
+QWidget* shown(const char* name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String(name) && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+template <typename T> T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (c == nullptr)
+        qFatal("no control %s", name);
+    return c;
+}
+
+// Types into a box and leaves it with Tab, as the coach does.
+void typeAndTab(QWidget* window, const char* box, const QString& text)
+{
+    auto* edit = child<QLineEdit>(window, box);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+// Lets the window manager answer what the program asked of it.
+void settle()
+{
+    QTest::qWait(400);
+}
+
+// The rows of the interval list that are in sight without scrolling.
+int rowsInSight(QTreeWidget* list)
+{
+    int rowHeight = list->sizeHintForRow(0);
+    if (rowHeight <= 0)
+        rowHeight = list->fontMetrics().height();
+    return list->viewport()->height() / rowHeight;
+}
+
+// Real message boxes, as the coach meets them, each answered with a click on its button once it
+// is up: a box is a window of its own, and the window manager answers it too.
+class ClickedBoxes : public ui::WidgetDialogs
+{
+public:
+    QStringList titles;
+
+    Answer ask(const Message& message) override
+    {
+        titles.append(message.title);
+        QTimer::singleShot(300, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+        });
+        return WidgetDialogs::ask(message);
+    }
+};
+
+bool closeBoxShown(QWidget* window)
+{
+    return window->windowHandle()->flags().testFlag(Qt::WindowCloseButtonHint);
+}
+
+} // namespace
+
+class TestDesktop : public QObject
+{
+    Q_OBJECT
+
+    static inline DesktopSession* s_desktop = nullptr;
+
+public:
+    static void setDesktop(DesktopSession* desktop) { s_desktop = desktop; }
+
+private slots:
+    void initTestCase()
+    {
+        if (!s_desktop->ready())
+            QSKIP(qPrintable(s_desktop->problem()));
+        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+        QCOMPARE(QGuiApplication::primaryScreen()->size(), desktopSize());
+    }
+
+    void aRefusedWorkoutNameLeavesTheEditorAsItWas_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("opened from the menu") << true;
+        // Shown first and maximised while it starts, the way that once lost the window.
+        QTest::newRow("maximised once shown") << false;
+    }
+
+    void aRefusedWorkoutNameLeavesTheEditorAsItWas()
+    {
+        QFETCH(bool, fromMenu);
+        QTemporaryDir dir;
+        core::Installation(dir.path()).ensure();
+        ClickedBoxes boxes;
+        ui::Program program(dir.path(), &boxes);
+        QVERIFY(program.start());
+        QTRY_VERIFY(program.mainWindow()->isMaximized());
+        library::EditingValues values;
+        QWidget* editor = nullptr;
+        if (fromMenu) {
+            program.menu()->action(Names::workouts)->trigger();
+            editor = shown("work_main");
+        } else {
+            auto* own = new ui::WorkMain(program.session(), values, boxes, program.settings().main_dir,
+                                         program.mainWindow());
+            own->setAttribute(Qt::WA_DeleteOnClose);
+            own->show();
+            own->start();
+            editor = own;
+        }
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QTRY_VERIFY2(editor->isMaximized(), qPrintable(QStringLiteral("%1x%2, at least %3x%4")
+                                                           .arg(editor->width())
+                                                           .arg(editor->height())
+                                                           .arg(editor->minimumSizeHint().width())
+                                                           .arg(editor->minimumSizeHint().height())));
+        settle();
+        const QRect place = editor->geometry();
+        const WId window = editor->winId();
+        QTest::mouseClick(child<QPushButton>(editor, "btnNEWWORK"), Qt::LeftButton);
+        typeAndTab(editor, "txtWORKOUT", "FRIDAY SPEED");
+        QCOMPARE(boxes.titles.value(0), QString("ERROR...Workout name already used"));
+        settle();
+        QVERIFY(!closeBoxShown(editor));
+        QCOMPARE(editor->geometry(), place);
+        typeAndTab(editor, "txtWORKOUT", "TUESDAY TECHNIQUE");
+        settle();
+        QVERIFY(closeBoxShown(editor));
+        // The same native window, as big and where it was: no image of the old one is left behind.
+        QCOMPARE(editor->winId(), window);
+        QVERIFY2(editor->isMaximized(), qPrintable(QStringLiteral("%1x%2, at least %3x%4")
+                                                       .arg(editor->width())
+                                                       .arg(editor->height())
+                                                       .arg(editor->minimumSizeHint().width())
+                                                       .arg(editor->minimumSizeHint().height())));
+        QCOMPARE(editor->geometry(), place);
+        QVERIFY(editor->isVisible());
+    }
+
+    void aRefusedSetNameLeavesTheEditorAsItWas()
+    {
+        ProgramFixture f;
+        QVERIFY(f.start());
+        f.menuItem(Names::sets)->trigger();
+        QWidget* editor = shown("set_main");
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        settle();
+        const QRect frame = editor->frameGeometry();
+        const WId window = editor->winId();
+        QTest::mouseClick(child<QPushButton>(editor, "btnADDSET"), Qt::LeftButton);
+        auto* category = child<QComboBox>(editor, "cmbCATEGORY");
+        category->setCurrentIndex(category->findText("WARM UP"));
+        emit category->activated(category->currentIndex());
+        typeAndTab(editor, "txtSETNAME", "EASY 400");
+        QCOMPARE(f.dialogs.asked.last().title, QString("ERROR...Set name already used"));
+        settle();
+        QVERIFY(!closeBoxShown(editor));
+        QCOMPARE(editor->frameGeometry().topLeft(), frame.topLeft());
+        typeAndTab(editor, "txtSETNAME", "EASY 450");
+        settle();
+        QVERIFY(closeBoxShown(editor));
+        QCOMPARE(editor->winId(), window);
+        QCOMPARE(editor->frameGeometry().topLeft(), frame.topLeft());
+        // The entry panel came in below the list: the window grew downwards, if at all.
+        QVERIFY(editor->frameGeometry().height() >= frame.height());
+    }
+
+    void theSetEditorOpensOverTheMainWindowWithTenRowsInSight()
+    {
+        ProgramFixture f;
+        QVERIFY(f.start());
+        QWidget* main = f.program->mainWindow();
+        QTRY_VERIFY(main->isMaximized());
+        f.menuItem(Names::sets)->trigger();
+        QWidget* editor = shown("set_main");
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        settle();
+        // Kept above the main window, centred on it and whole on the desktop.
+        QCOMPARE(editor->windowHandle()->transientParent(), main->windowHandle());
+        const QRect desk = editor->screen()->availableGeometry();
+        QVERIFY(desk.contains(editor->frameGeometry()));
+        const QPoint offCentre = editor->frameGeometry().center() - main->frameGeometry().center();
+        QVERIFY2(offCentre.manhattanLength() < 40,
+                 qPrintable(QStringLiteral("%1,%2 off the centre").arg(offCentre.x()).arg(offCentre.y())));
+        auto* list = child<QTreeWidget>(editor, "lstSET");
+        QVERIFY2(rowsInSight(list) >= 10, qPrintable(QString::number(rowsInSight(list))));
+        int cells = 0;
+        for (int c = 0; c < 4; ++c)
+            cells += list->columnWidth(c);
+        QVERIFY(cells <= list->viewport()->width());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+
+        // Adding: the entry panel and the set repeats come in, the list keeps its ten rows.
+        QTest::mouseClick(child<QPushButton>(editor, "btnADDSET"), Qt::LeftButton);
+        auto* category = child<QComboBox>(editor, "cmbCATEGORY");
+        category->setCurrentIndex(category->findText("WARM UP"));
+        emit category->activated(category->currentIndex());
+        typeAndTab(editor, "txtSETNAME", "TEN ROWS");
+        QTRY_VERIFY(child<QWidget>(editor, "fraENTRY")->isVisible());
+        settle();
+        QVERIFY2(desk.contains(editor->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 high, at least %2")
+                                .arg(editor->frameGeometry().height())
+                                .arg(editor->minimumSizeHint().height())));
+        QVERIFY2(rowsInSight(list) >= 10, qPrintable(QString::number(rowsInSight(list))));
+        // The read-only totals are out of the tab order.
+        QCOMPARE(child<QLineEdit>(editor, "txtTOTYRDS")->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(child<QLineEdit>(editor, "txtTOTTIME")->focusPolicy(), Qt::NoFocus);
+
+        // The main window clicked: the editor stays above it; the menu item brings it forward.
+        QApplication::setActiveWindow(main);
+        main->activateWindow();
+        settle();
+        f.menuItem(Names::sets)->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), editor);
+    }
+
+    void aLibraryScreenComesBackWhereItWasLeft()
+    {
+        ProgramFixture f;
+        QVERIFY(f.start());
+        f.menuItem(Names::sets)->trigger();
+        QWidget* editor = shown("set_main");
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        settle();
+        const QSize size = editor->size() + QSize(60, 40);
+        editor->resize(size);
+        editor->move(40, 60);
+        settle();
+        const QRect left = editor->geometry();
+        QTest::mouseClick(child<QPushButton>(editor, "btnEXIT"), Qt::LeftButton);
+        QTRY_VERIFY(f.program->mainWindow()->findChild<ui::SetMain*>() == nullptr);
+        QSettings ini(f.installation.mainDir() + "VORNELLA.INI", QSettings::IniFormat);
+        QVERIFY(ini.contains("Windows/set_main"));
+
+        f.menuItem(Names::sets)->trigger();
+        editor = shown("set_main");
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        settle();
+        QCOMPARE(editor->geometry(), left);
+    }
+
+    void theRunScreenFitsWithTheBoardInsideIt()
+    {
+        ProgramFixture f;
+        f.setRecord({{"NO_LANES", 10}, {"NO_LINES", 10}, {"SCOREBDMFG", "ZOR"}, {"TIME_PORT", 1}});
+        QVERIFY(f.start());
+        {
+            // Ten lanes of the sample library's workouts.
+            run::ScoreboardSetup setup(f.program->session(), f.program->settings(), f.program->dialogs());
+            setup.open();
+            const QStringList workouts = setup.workoutNames();
+            QVERIFY(!workouts.isEmpty());
+            for (int n = 1; n <= 10; ++n)
+                setup.setLane(n, workouts.at((n - 1) % workouts.size()));
+            setup.build();
+            setup.close(false);
+        }
+        f.menuItem(Names::runScoreboard)->trigger();
+        auto* run = qobject_cast<ui::Runscbd*>(shown("RUNSCBD"));
+        QVERIFY(run);
+        QVERIFY(QTest::qWaitForWindowExposed(run));
+        QTRY_VERIFY(run->isMaximized());
+        settle();
+        const QRect desk = run->screen()->availableGeometry();
+        QVERIFY2(run->frameGeometry().width() <= desk.width(),
+                 qPrintable(QString::number(run->frameGeometry().width())));
+        QVERIFY2(run->frameGeometry().height() <= desk.height(),
+                 qPrintable(QStringLiteral("%1 high, at least %2; a lane %3")
+                                .arg(run->frameGeometry().height())
+                                .arg(run->minimumSizeHint().height())
+                                .arg(child<QWidget>(run, "rowLANE1")->height())));
+        for (QScrollBar* bar : run->findChildren<QScrollBar*>())
+            QVERIFY(!bar->isVisible() || bar->parentWidget()->inherits("QComboBoxPrivateContainer"));
+        // Every heading whole, every lane row inside the screen.
+        for (QLabel* heading : run->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(heading->width() >= heading->sizeHint().width(), qPrintable(heading->text()));
+        for (int n = 1; n <= 10; ++n) {
+            auto* row = child<QWidget>(run, qPrintable(QStringLiteral("rowLANE%1").arg(n)));
+            QVERIFY(row->isVisible());
+            QVERIFY(run->rect().contains(QRect(row->mapTo(run, QPoint()), row->size())));
+            auto* hold = child<QWidget>(run, qPrintable(QStringLiteral("CHKHOLD%1").arg(n)));
+            QVERIFY(run->rect().contains(QRect(hold->mapTo(run, QPoint()), hold->size())));
+        }
+
+        // The virtual board inside, below the lanes, and not in a window of its own.
+        boardsim::BoardPanel* panel = run->boardPanel();
+        QVERIFY(panel && panel->isVisible());
+        QVERIFY(panel->view()->height() >= 60);
+        QVERIFY(panel->mapTo(run, QPoint()).y() > child<QWidget>(run, "rowLANE10")->mapTo(run, QPoint()).y());
+        auto* separate = f.program->mainWindow()->findChild<boardsim::VirtualBoardWindow*>("virtualBoard");
+        QVERIFY(separate && !separate->isVisible());
+        QTRY_VERIFY(panel->view()->shownText(1).contains("FREE"));
+
+        // Its own button opens the separate window above the run screen, usable beside the modal
+        // screen; EXIT takes it away with the screen.
+        QTest::mouseClick(child<QPushButton>(panel, "btnSEPARATEBOARD"), Qt::LeftButton);
+        QTRY_VERIFY(separate->isVisible());
+        QCOMPARE(separate->windowHandle()->transientParent(), run->windowHandle());
+        QVERIFY(!QGuiApplication::modalWindow() || QGuiApplication::modalWindow() == run->windowHandle());
+        QTest::mouseClick(child<QPushButton>(run, "cmdexit"), Qt::LeftButton);
+        QTRY_VERIFY(shown("RUNSCBD") == nullptr);
+        QVERIFY(!separate->isVisible());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    DesktopSession desktop(desktopSize());
+    if (!desktop.ready())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestDesktop::setDesktop(&desktop);
+    vornella::ui::Application app(argc, argv);
+    app.setAttribute(Qt::AA_DontUseNativeDialogs);
+    TestDesktop test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_desktop.moc"
