@@ -4,17 +4,17 @@
 #   scripts/screenshots.sh [PROGRAM] [FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=${1:-build/release/app/vornella/vornella}
-folder=${2:-docs/screenshots}
-home=$(mktemp -d)
-trap 'kill ${wm:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$home"' EXIT
-# -displayfd picks a free display and tells its number once the server is ready.
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x800x24 -nolisten tcp &
-xvfb=$!
-read -r -u "$fd" display
-export DISPLAY=":$display"
-openbox &
-wm=$!
-sleep 1
-QT_QPA_PLATFORM=xcb "$program" --home "$home" --screenshots "$folder"
+program=$(realpath "${1:-build/release/app/vornella/vornella}")
+folder=$(realpath -m "${2:-docs/screenshots}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# openbox runs its start-up command once it manages the screen: the program, then openbox's end.
+cat > "$work/take" <<TAKE
+#!/bin/sh
+QT_QPA_PLATFORM=xcb '$program' --home '$work/home' --screenshots '$folder'
+echo \$? > '$work/code'
+openbox --exit
+TAKE
+chmod +x "$work/take"
+xvfb-run -a -s '-screen 0 1280x800x24 -nolisten tcp' openbox --startup "$work/take" 2>&1 | grep -v '^Openbox-Message' || true
+exit "$(cat "$work/code" 2>/dev/null || echo 1)"

@@ -13,14 +13,17 @@
 #include <cstdio>
 #include <functional>
 #include <QAction>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 
 namespace {
@@ -121,7 +124,7 @@ int main(int argc, char** argv)
         // Each picture shows one screen over the main window: the one before is closed first.
         auto closeOthers = [&program] {
             program.help()->close();
-            for (const char* done : {"system", "work_main", "set_main"})
+            for (const char* done : {"system", "rest", "work_main", "set_main"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };
@@ -188,6 +191,39 @@ int main(int argc, char** argv)
                  return screen;
              },
              3200},
+            {QStringLiteral("set-editor-adding.png"),
+             [&program, closeOthers]() -> QWidget* {
+                 // A set being added, its first rows entered, and the rest dialog asking for a rest;
+                 // taken last, as leaving an add asks the coach first.
+                 if (QWidget* run = visibleTop("RUNSCBD"))
+                     run->findChild<QPushButton*>(QStringLiteral("cmdexit"))->click();
+                 closeOthers();
+                 program.mainWindow()->findChild<QAction*>(vornella::ui::MainMenu::Names::sets)->trigger();
+                 QWidget* editor = visibleTop("set_main");
+                 if (editor == nullptr)
+                     return nullptr;
+                 editor->findChild<QPushButton*>(QStringLiteral("btnADDSET"))->click();
+                 auto* category = editor->findChild<QComboBox*>(QStringLiteral("cmbCATEGORY"));
+                 category->setCurrentIndex(std::max(0, category->findText(QStringLiteral("MAIN"))));
+                 emit category->activated(category->currentIndex());
+                 auto* name = editor->findChild<QLineEdit*>(QStringLiteral("txtSETNAME"));
+                 name->setFocus();
+                 name->setText(QStringLiteral("DESCENDING 100S"));
+                 QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                 QApplication::sendEvent(name, &tab);
+                 if (auto* distance = editor->findChild<QSpinBox*>(QStringLiteral("sprDIST")))
+                     distance->setValue(100);
+                 auto* stroke = editor->findChild<QLineEdit*>(QStringLiteral("txtSTROKE"));
+                 auto* time = editor->findChild<QLineEdit*>(QStringLiteral("txtTIME"));
+                 for (const char* sendOff : {"1:45", "1:40", "1:35"}) {
+                     stroke->setText(QStringLiteral("FREE"));
+                     time->setText(QString::fromLatin1(sendOff));
+                     emit time->editingFinished();
+                     editor->findChild<QPushButton*>(QStringLiteral("btnENTER"))->click();
+                 }
+                 editor->findChild<QPushButton*>(QStringLiteral("btnREST"))->click();
+                 return editor;
+             }},
         };
         // One screen after another, each given half a second to lay itself out before it is taken.
         nextShot = [&, folder](int index) {
@@ -200,8 +236,10 @@ int main(int argc, char** argv)
             // A screen that closed itself meanwhile counts as a failed picture, not as freed memory.
             const QPointer<QWidget> widget = shots.at(index).show();
             QTimer::singleShot(shots.at(index).settleMs, &app, [&, folder, index, widget] {
-                if (!widget || !save(widget, QDir(folder).filePath(shots.at(index).file)))
+                if (!widget || !save(widget, QDir(folder).filePath(shots.at(index).file))) {
+                    std::printf("no picture of %s\n", qPrintable(shots.at(index).file));
                     shotFailed = true;
+                }
                 nextShot(index + 1);
             });
         };

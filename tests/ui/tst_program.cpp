@@ -44,8 +44,9 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY(program.readAllStandardOutput().contains("screenshots saved"));
         QCOMPARE(program.exitCode(), 0);
-        for (const char* file : {"main-window.png", "system-settings.png", "help.png", "set-editor.png",
-                                 "workout-editor.png", "scoreboard-setup.png"})
+        for (const char* file :
+             {"main-window.png", "system-settings.png", "help.png", "set-editor.png", "workout-editor.png",
+              "scoreboard-setup.png", "run-scoreboard.png", "set-editor-adding.png"})
             QVERIFY2(QFile::exists(pictures + "/" + file), file);
     }
 
