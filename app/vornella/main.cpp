@@ -175,7 +175,7 @@ int main(int argc, char** argv)
                  return setup;
              }},
             {QStringLiteral("run-scoreboard.png"),
-             [&program]() -> QWidget* {
+             []() -> QWidget* {
                  // RUN SCOREBOARD builds the lane files and goes on to the run screen, which shows
                  // the virtual board inside itself; the first two lanes are started.
                  if (QWidget* setup = visibleTop("SCB_SETUP"))

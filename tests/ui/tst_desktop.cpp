@@ -297,12 +297,12 @@ private slots:
         f.setRecord({{"NO_LANES", 10}, {"NO_LINES", 10}, {"SCOREBDMFG", "ZOR"}, {"TIME_PORT", 1}});
         QVERIFY(f.start());
         {
-            // Ten lanes of the sample library's workouts.
+            // Ten lanes on the board, the first nine with the sample library's workouts.
             run::ScoreboardSetup setup(f.program->session(), f.program->settings(), f.program->dialogs());
             setup.open();
             const QStringList workouts = setup.workoutNames();
             QVERIFY(!workouts.isEmpty());
-            for (int n = 1; n <= 10; ++n)
+            for (int n = 1; n <= 9; ++n)
                 setup.setLane(n, workouts.at((n - 1) % workouts.size()));
             setup.build();
             setup.close(false);
@@ -333,6 +333,10 @@ private slots:
             auto* hold = child<QWidget>(run, qPrintable(QStringLiteral("CHKHOLD%1").arg(n)));
             QVERIFY(run->rect().contains(QRect(hold->mapTo(run, QPoint()), hold->size())));
         }
+
+        // The lane without rows shows STOP in red, as every status but RUN, PAUSE and NEXT.
+        QVERIFY(!child<QWidget>(run, "btnLANE10")->isEnabled());
+        QVERIFY(child<QLineEdit>(run, "TXTST10")->styleSheet().contains(QColor(255, 0, 0).name()));
 
         // The virtual board inside, below the lanes, and not in a window of its own.
         boardsim::BoardPanel* panel = run->boardPanel();
