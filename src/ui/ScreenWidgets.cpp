@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -62,6 +63,21 @@ Qt::WindowFlags screenFlags()
 
 namespace {
 
+class TabStopKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ReadOnlyChange)
+            if (auto* box = qobject_cast<QLineEdit*>(watched))
+                box->setFocusPolicy(box->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // Writes the size and place of the screen it watches into the ini file whenever the screen hides.
 class PlaceKeeper : public QObject
 {
@@ -89,6 +105,12 @@ private:
 };
 
 } // namespace
+
+void tabStopWhileEditable(QLineEdit* box)
+{
+    box->installEventFilter(new TabStopKeeper(box));
+    box->setFocusPolicy(box->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+}
 
 void showRemembered(QWidget* screen, const QString& mainDir, bool maximised)
 {

@@ -5,6 +5,7 @@
 
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QWidget;
@@ -26,6 +27,9 @@ QSpinBox* spinner(QWidget* parent, const char* name, int low, int high, int step
 
 // Return, Enter and Tab confirm what was typed into a box.
 bool isConfirmKey(const QKeyEvent* key);
+
+// A box the coach types into only at times: while it is read-only, Tab passes it by.
+void tabStopWhileEditable(QLineEdit* box);
 
 // Shows or hides a window's close box. The window keeps its native window, so it stays where and as
 // big as it is.

@@ -147,6 +147,7 @@ void SetMain::buildControls()
     m_setRep = named(new QLineEdit(this), "txtSETREP");
     m_setRep->setValidator(new QIntValidator(0, 500, m_setRep));
     m_setRep->setReadOnly(true);
+    tabStopWhileEditable(m_setRep);
     m_timesLabel = label(this, "lblTIMES", QStringLiteral("TIMES"));
 
     m_addSet = button(this, "btnADDSET", QStringLiteral("Add Set"));
@@ -210,6 +211,7 @@ void SetMain::buildControls()
     m_printDone = button(m_print, "btnPRINTDONE", QStringLiteral("DONE"));
     m_status = named(new QLineEdit(m_print), "txtSTATUS");
     m_status->setReadOnly(true);
+    m_status->setFocusPolicy(Qt::NoFocus);
     auto* printGrid = new QGridLayout(m_print);
     printGrid->addWidget(label(m_print, "lblCOPIES", QStringLiteral("COPIES")), 0, 0);
     printGrid->addWidget(m_copies, 0, 1);

@@ -170,6 +170,7 @@ void WorkMain::buildControls()
     m_printDone = button(m_print, "btnPRINTDONE", QStringLiteral("Done"));
     m_status = named(new QLineEdit(m_print), "txtSTATUS");
     m_status->setReadOnly(true);
+    m_status->setFocusPolicy(Qt::NoFocus);
     auto* printGrid = new QGridLayout(m_print);
     printGrid->addWidget(label(m_print, "lblPRINTWORK", QStringLiteral("PRINT WORKOUT")), 0, 0, 1, 3);
     printGrid->addWidget(label(m_print, "lblSTIME", QStringLiteral("WORKOUT START TIME:")), 1, 0);

@@ -253,9 +253,14 @@ private slots:
                                 .arg(editor->frameGeometry().height())
                                 .arg(editor->minimumSizeHint().height())));
         QVERIFY2(rowsInSight(list) >= 10, qPrintable(QString::number(rowsInSight(list))));
-        // The read-only totals are out of the tab order.
-        QCOMPARE(child<QLineEdit>(editor, "txtTOTYRDS")->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(child<QLineEdit>(editor, "txtTOTTIME")->focusPolicy(), Qt::NoFocus);
+        // Tab from the set repeats passes the read-only boxes by.
+        QWidget* repeats = child<QWidget>(editor, "sprSETREP");
+        repeats->setFocus();
+        QTRY_VERIFY(repeats->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* landed = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY2(landed == nullptr || !landed->isReadOnly(),
+                 qPrintable(landed ? landed->objectName() : QString()));
 
         // The main window clicked: the editor stays above it; the menu item brings it forward.
         QApplication::setActiveWindow(main);
