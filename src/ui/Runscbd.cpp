@@ -292,6 +292,7 @@ bool Runscbd::start()
 {
     const run::ScoreboardRun::Opened opened = m_run.open();
     if (opened == run::ScoreboardRun::Opened::PortFailed) {
+        releaseBoard();
         m_finished = true;
         return false;
     }
@@ -330,6 +331,17 @@ void Runscbd::open(ProgramContext& context)
     }
     screen->setWindowModality(Qt::ApplicationModal);
     screen->showMaximized();
+}
+
+void Runscbd::releaseBoard()
+{
+    // Once: the board's window shows itself again for the screens that follow, and the separate
+    // window opened from this screen goes with it.
+    if (!m_virtualBoard)
+        return;
+    m_virtualBoard->setShownInside(false);
+    m_virtualBoard->hideFrom(this);
+    m_virtualBoard = nullptr;
 }
 
 void Runscbd::timerCall()
@@ -488,10 +500,7 @@ void Runscbd::finish(bool exitButton)
     if (m_timer)
         m_timer->stop();
     m_run.close(exitButton);
-    if (m_virtualBoard) {
-        m_virtualBoard->setShownInside(false);
-        m_virtualBoard->hideFrom(this);
-    }
+    releaseBoard();
 }
 
 void Runscbd::closeEvent(QCloseEvent* event)

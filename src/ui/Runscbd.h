@@ -99,6 +99,7 @@ private:
     void build();
     // Shares the screen's width out among the columns, the same way for the headings and every lane.
     void fitColumns();
+    void releaseBoard();
     // Lane n's set or interval list: a picked entry hands its row to the engine.
     QComboBox* rowList(int n, const QString& name, const QString& toolTip, int width, Pick pick);
     void fillSetList(int n);

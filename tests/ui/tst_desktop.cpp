@@ -361,6 +361,8 @@ private slots:
         QTest::mouseClick(child<QPushButton>(run, "cmdexit"), Qt::LeftButton);
         QTRY_VERIFY(shown("RUNSCBD") == nullptr);
         QVERIFY(!separate->isVisible());
+        // The next screen to open the port gets the board's window again.
+        QVERIFY(!separate->isShownInside());
     }
 };
 
