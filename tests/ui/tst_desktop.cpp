@@ -270,6 +270,38 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), editor);
     }
 
+    void everyScreenFitsTheDesktop_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("sets") << Names::sets << "set_main";
+        QTest::newRow("workouts") << Names::workouts << "work_main";
+        QTest::newRow("setup") << Names::setupScoreboard << "SCB_SETUP";
+        QTest::newRow("system settings") << Names::systemSettings << "system";
+        QTest::newRow("help") << Names::helpItem << "helpWindow";
+    }
+
+    void everyScreenFitsTheDesktop()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        ProgramFixture f;
+        QVERIFY(f.start());
+        QTRY_VERIFY(f.program->mainWindow()->isMaximized());
+        f.menuItem(qPrintable(item))->trigger();
+        QWidget* screen = shown(qPrintable(window));
+        QVERIFY(screen);
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        settle();
+        const QRect desk = screen->screen()->availableGeometry();
+        QVERIFY2(desk.contains(screen->frameGeometry()), qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                                                        .arg(screen->frameGeometry().width())
+                                                                        .arg(screen->frameGeometry().height())
+                                                                        .arg(screen->frameGeometry().x())
+                                                                        .arg(screen->frameGeometry().y())));
+        QCOMPARE(screen->windowHandle()->transientParent(), f.program->mainWindow()->windowHandle());
+    }
+
     void aLibraryScreenComesBackWhereItWasLeft()
     {
         ProgramFixture f;
