@@ -152,20 +152,29 @@ void Table::create(const QString& path, const Structure& structure, std::optiona
         throw StoreError(StoreError::IoFailure,
                          QStringLiteral("cannot create the table (") + file.errorString() + ')',
                          native(path));
-    file.writeAt(0, image);
-    file.sync();
-    file.close();
-    if (hasMemo) {
-        const QString memoSuffix =
-            (v == DbaseIIIMemo || v == DbaseIVMemo) ? QStringLiteral(".DBT") : QStringLiteral(".FPT");
-        const QString memoDraft =
-            QDir(folder).filePath(QStringLiteral("~new_") + info.completeBaseName() + memoSuffix);
-        MemoFile::create(memoDraft, v == DbaseIIIMemo  ? MemoFile::Kind::DbaseIII
-                                    : v == DbaseIVMemo ? MemoFile::Kind::DbaseIV
-                                                       : MemoFile::Kind::Fpt);
-        RawFile::replaceFile(memoDraft, FileNames::sibling(path, memoSuffix));
+    const QString memoSuffix =
+        (v == DbaseIIIMemo || v == DbaseIVMemo) ? QStringLiteral(".DBT") : QStringLiteral(".FPT");
+    const QString memoDraft =
+        QDir(folder).filePath(QStringLiteral("~new_") + info.completeBaseName() + memoSuffix);
+    // The drafts never outlive a failure (a table name taken by a folder, a full disk).
+    try {
+        file.writeAt(0, image);
+        file.sync();
+        file.close();
+        if (hasMemo) {
+            MemoFile::create(memoDraft, v == DbaseIIIMemo  ? MemoFile::Kind::DbaseIII
+                                        : v == DbaseIVMemo ? MemoFile::Kind::DbaseIV
+                                                           : MemoFile::Kind::Fpt);
+            RawFile::replaceFile(memoDraft, FileNames::sibling(path, memoSuffix));
+        }
+        RawFile::replaceFile(draft, path);
+    } catch (...) {
+        file.close();
+        QFile::remove(draft);
+        if (hasMemo)
+            QFile::remove(memoDraft);
+        throw;
     }
-    RawFile::replaceFile(draft, path);
 }
 
 Table::~Table()
@@ -1360,7 +1369,15 @@ void Table::copyTo(const QString& path) const
     const QFileInfo info(path);
     const QString draft = QDir(info.absolutePath()).filePath(QStringLiteral("~copy_") + info.fileName());
     copyStructureTo(draft);
-    {
+    auto removeDrafts = [&] {
+        QFile::remove(draft);
+        for (const char* suffix : {".FPT", ".DBT"}) {
+            const QString memo = FileNames::sibling(draft, QString::fromLatin1(suffix));
+            if (QFileInfo(memo).isFile())
+                QFile::remove(memo);
+        }
+    };
+    try {
         auto target = Table::open(draft, Access::Exclusive);
         UnitOfWork work;
         work.enlist(*target);
@@ -1384,8 +1401,12 @@ void Table::copyTo(const QString& path) const
             RawFile::replaceFile(
                 target->m_memo->path(),
                 FileNames::sibling(path, QFileInfo(target->m_memo->path()).suffix().prepend('.')));
+        target.reset();
+        RawFile::replaceFile(draft, path);
+    } catch (...) {
+        removeDrafts();
+        throw;
     }
-    RawFile::replaceFile(draft, path);
 }
 
 // ---------------------------------------------------------------------------------------------
