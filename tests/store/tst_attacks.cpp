@@ -90,17 +90,17 @@ private slots:
         QTest::addColumn<QString>("why");
         const QByteArray outside = QDir(m_dir.filePath("outside")).absoluteFilePath("a.txt").toUtf8();
         QTest::newRow("absolute path") << QList<JournalEntry>{{1, outside, 0, {}}} << "a.txt";
-        QTest::newRow("parent folder") << QList<JournalEntry>{{1, "../outside/a.txt", 10, {}},
-                                                              {2, "../outside/a.txt", 0, "PWNED"}}
-                                       << "../outside/a.txt";
+        QTest::newRow("parent folder")
+            << QList<JournalEntry>{{1, "../outside/a.txt", 10, {}}, {2, "../outside/a.txt", 0, "PWNED"}}
+            << "../outside/a.txt";
         QTest::newRow("foreign name") << QList<JournalEntry>{{1, "PORTS.INI", 0, {}}} << "PORTS.INI";
         QTest::newRow("backslash path") << QList<JournalEntry>{{1, "..\\outside\\a.txt", 0, {}}} << "outside";
         QTest::newRow("length beyond the file")
             << QList<JournalEntry>{{1, "LIB.DBF", 1 << 30, {}}} << "original length";
         QTest::newRow("image beyond the length")
             << QList<JournalEntry>{{1, "LIB.DBF", 100, {}}, {2, "LIB.DBF", 98, "PWNED"}} << "beyond";
-        QTest::newRow("image without a length") << QList<JournalEntry>{{2, "LIB.DBF", 0, "PWNED"}}
-                                                << "without its original length";
+        QTest::newRow("image without a length")
+            << QList<JournalEntry>{{2, "LIB.DBF", 0, "PWNED"}} << "without its original length";
         // A good entry before a bad one: the whole journal is refused, the good one not applied.
         QTest::newRow("sound entry then a bad one")
             << QList<JournalEntry>{{1, "LIB.DBF", 40, {}}, {1, "../outside/a.txt", 0, {}}} << "outside";
@@ -129,7 +129,9 @@ private slots:
 
         Session session(root.filePath("main"), data);
         QStringList warnings;
-        session.warning = [&](const QString& m) { warnings << m; };
+        session.warning = [&](const QString& m) {
+            warnings << m;
+        };
         Table* opened = nullptr;
         try {
             opened = &session.GF("0", "LIB", true);
@@ -280,7 +282,8 @@ private slots:
             QVERIFY(damaged);
             QCOMPARE(e.code(), StoreError::DamagedValue);
             QVERIFY(e.file().endsWith("NUMBERS.DBF"));
-            QVERIFY2(e.message().contains("record 2") && e.message().contains("TIME"), qPrintable(e.message()));
+            QVERIFY2(e.message().contains("record 2") && e.message().contains("TIME"),
+                     qPrintable(e.message()));
         }
         // Tags over the field still sort (a damaged value as zero) and nothing was written.
         t->addTag("t", {"TIME"}, false);
