@@ -392,6 +392,7 @@ void Table::parseHeader(const QByteArray& header, qint64 fileSize)
     m_headerRest = header.mid(32);
     m_data = std::move(data);
     m_count = count;
+    m_headerCount = headerCount;
     m_fileSize = fileSize;
     m_warnings = warnings;
     rebuildTags();
@@ -1231,6 +1232,7 @@ void Table::acceptCommit()
         return;
     if (m_count != m_change->count)
         m_fileSize = qMax(m_fileSize, m_headerLength + m_count * m_recordLength + 1);
+    m_headerCount = m_count;
     if (m_memo)
         m_memo->acceptPending();
     const bool removeIndexFile = m_change->removeIndexFile;
@@ -1321,6 +1323,7 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
                          size_t(m_recordLength));
     m_data.resize(qint64(recnos.size()) * m_recordLength);
     m_count = qint64(recnos.size());
+    m_headerCount = m_count;
     m_flags &= ~0x01;
     m_fileSize = newSize;
     m_lockedRecords.clear();

@@ -219,6 +219,33 @@ private slots:
         QTest::newRow("count 17 of 18") << 17;
     }
 
+    void aSharedTableWithAWrongCountCanStillBeWritten_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("count 3 of 18") << 3;
+        QTest::newRow("count 30 of 18") << 30;
+    }
+
+    void aSharedTableWithAWrongCountCanStillBeWritten()
+    {
+        // The count check that guards a shared table against another program's appends compares with
+        // the header as read, not with the records the repair found.
+        QFETCH(int, count);
+        DbfFixture f = library();
+        f.countOverride = count;
+        const QString path = m_dir.filePath("SHAREDCOUNT.DBF");
+        writeFile(path, f.bytes());
+        {
+            auto t = Table::open(path, Table::Access::Shared);
+            QCOMPARE(t->recordCount(), 18);
+            t->appendRecord({{"NAME", "NEW"}});
+        }
+        auto again = Table::open(path, Table::Access::ReadOnly);
+        QVERIFY(again->warnings().isEmpty());
+        QCOMPARE(again->recordCount(), 19);
+        QCOMPARE(again->value(19, 0).toString(), QString("NEW"));
+    }
+
     void recordsBeyondAShortCountAreReadAndNeverDropped()
     {
         QFETCH(int, count);
