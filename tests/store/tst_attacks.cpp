@@ -77,6 +77,8 @@ DbfFixture library(unsigned char version = 0x03)
 
 } // namespace
 
+Q_DECLARE_METATYPE(JournalEntry)
+
 class TestAttacks : public QObject
 {
     Q_OBJECT
@@ -367,7 +369,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(JournalEntry)
 
 QTEST_GUILESS_MAIN(TestAttacks)
 #include "tst_attacks.moc"
