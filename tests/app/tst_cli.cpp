@@ -1,4 +1,5 @@
 #include "DbfFixture.h"
+#include "JournalFixture.h"
 
 #include <fcntl.h>
 #include <QDirIterator>
@@ -8,44 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-quint32 crc32(const QByteArray& data)
-{
-    quint32 c = 0xFFFFFFFFu;
-    for (char b : data) {
-        c ^= static_cast<unsigned char>(b);
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-// A rollback journal as the store writes it; kind 1 cuts path to offset, kind 2 writes bytes there.
-QByteArray journal(const QList<std::tuple<quint32, QByteArray, quint64, QByteArray>>& entries)
-{
-    QByteArray out("VNJRNL01", 8);
-    auto u32 = [](QByteArray& to, quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        to.append(b, 4);
-    };
-    u32(out, quint32(entries.size()));
-    u32(out, 0);
-    for (const auto& [kind, path, offset, bytes] : entries) {
-        QByteArray body;
-        u32(body, kind);
-        u32(body, quint32(path.size()));
-        body += path;
-        char o[8];
-        qToLittleEndian(offset, o);
-        body.append(o, 8);
-        u32(body, quint32(bytes.size()));
-        body += bytes;
-        u32(body, crc32(body));
-        out += body;
-    }
-    return out;
-}
 
 // Writes text right-aligned into a field of a record of a DBF file, as a hand or another program
 // would.
@@ -283,14 +246,14 @@ private slots:
         int held = -1;
         if (attack == "journal absolute")
             writeFile(data + "/_vnjournal.1.0",
-                      journal({{1, root.filePath("outside/a.txt").toUtf8(), 0, {}}}));
+                      journalBytes({{1, root.filePath("outside/a.txt").toUtf8(), 0, {}}}));
         else if (attack == "journal parent")
             writeFile(data + "/_vnjournal.1.0",
-                      journal({{1, "../../b.txt", 8, {}}, {2, "../../b.txt", 0, "PWNED"}}));
+                      journalBytes({{1, "../../b.txt", 8, {}}, {2, "../../b.txt", 0, "PWNED"}}));
         else if (attack == "journal foreign")
-            writeFile(data + "/_vnjournal.1.0", journal({{1, "../PORTS.INI", 0, {}}}));
+            writeFile(data + "/_vnjournal.1.0", journalBytes({{1, "../PORTS.INI", 0, {}}}));
         else if (attack == "journal oversized")
-            writeFile(data + "/_vnjournal.1.0", journal({{1, "SET.DBF", quint64(1) << 40, {}}}));
+            writeFile(data + "/_vnjournal.1.0", journalBytes({{1, "SET.DBF", quint64(1) << 40, {}}}));
         if (attack == "journal pending" || attack == "journal held") {
             // A unit that appended a row and had not committed: the journal cuts it off again.
             const QByteArray committed = readFile(set);
@@ -301,8 +264,8 @@ private slots:
             uncommitted += " " + QByteArray("GHOST").leftJustified(recordLength - 1, ' ') + "\x1a";
             qToLittleEndian<quint32>(count + 1, uncommitted.data() + 4);
             writeFile(set, uncommitted);
-            writeFile(data + "/_vnjournal.1.0", journal({{1, "SET.DBF", quint64(committed.size()), {}},
-                                                         {2, "SET.DBF", 0, committed.left(32)}}));
+            writeFile(data + "/_vnjournal.1.0", journalBytes({{1, "SET.DBF", quint64(committed.size()), {}},
+                                                              {2, "SET.DBF", 0, committed.left(32)}}));
             if (attack == "journal held") {
                 held = ::open(QFile::encodeName(data + "/_vnjournal.1.0").constData(), O_RDWR);
                 struct flock lock

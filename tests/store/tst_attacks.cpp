@@ -1,6 +1,7 @@
 // Damaged and planted files as an attacker or an unlucky coach leaves them: each is refused or
 // repaired with a message naming the file, and no byte outside what the store should change moves.
 #include "DbfFixture.h"
+#include "JournalFixture.h"
 #include "store/Session.h"
 #include "store/StoreError.h"
 #include "store/Table.h"
@@ -14,53 +15,6 @@
 using namespace vornella::store;
 
 namespace {
-
-quint32 crc32(const QByteArray& data)
-{
-    quint32 c = 0xFFFFFFFFu;
-    for (char b : data) {
-        c ^= static_cast<unsigned char>(b);
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-// One entry of a rollback journal as the store writes it: 1 cuts the file to offset, 2 writes
-// bytes at offset.
-struct JournalEntry
-{
-    quint32 kind;
-    QByteArray path;
-    quint64 offset;
-    QByteArray bytes;
-};
-
-QByteArray journal(const QList<JournalEntry>& entries)
-{
-    QByteArray out("VNJRNL01", 8);
-    auto u32 = [](QByteArray& to, quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        to.append(b, 4);
-    };
-    u32(out, quint32(entries.size()));
-    u32(out, 0);
-    for (const JournalEntry& e : entries) {
-        QByteArray body;
-        u32(body, e.kind);
-        u32(body, quint32(e.path.size()));
-        body += e.path;
-        char o[8];
-        qToLittleEndian(e.offset, o);
-        body.append(o, 8);
-        u32(body, quint32(e.bytes.size()));
-        body += e.bytes;
-        u32(body, crc32(body));
-        out += body;
-    }
-    return out;
-}
 
 // A small library table of 18 whole records, as the program writes SET.
 DbfFixture library(unsigned char version = 0x03)
@@ -127,7 +81,7 @@ private slots:
         library().write(data + "/LIB.DBF");
         writeFile(data + "/PORTS.INI", "Com1=virtual\n");
         const QByteArray before = readFile(data + "/LIB.DBF");
-        writeFile(data + "/_vnjournal.1.0", journal(entries));
+        writeFile(data + "/_vnjournal.1.0", journalBytes(entries));
 
         Session session(root.filePath("main"), data);
         QStringList warnings;
@@ -146,7 +100,7 @@ private slots:
                  qPrintable(warnings.first()));
         QVERIFY(!QFile::exists(data + "/_vnjournal.1.0"));
         QVERIFY(QFile::exists(data + "/_vnjrefused.1.0"));
-        QCOMPARE(readFile(data + "/_vnjrefused.1.0"), journal(entries));
+        QCOMPARE(readFile(data + "/_vnjrefused.1.0"), journalBytes(entries));
         QCOMPARE(readFile(data + "/LIB.DBF"), before);
         QCOMPARE(readFile(data + "/PORTS.INI"), QByteArray("Com1=virtual\n"));
         for (const QString& victim : {root.filePath("main/outside/a.txt"), root.filePath("outside/a.txt"),
@@ -342,14 +296,7 @@ private slots:
         f.add("         8");
         const QString path = m_dir.filePath("NOTES.DBF");
         f.write(path);
-        QByteArray fpt(512, '\0');
-        qToBigEndian<quint32>(nextFree, fpt.data());
-        qToBigEndian<quint16>(64, fpt.data() + 6);
-        QByteArray block(64, '\0');
-        qToBigEndian<quint32>(1, block.data());
-        qToBigEndian<quint32>(5, block.data() + 4);
-        std::memcpy(block.data() + 8, "hello", 5);
-        fpt += block;
+        const QByteArray fpt = fptWithOneMemo(nextFree, "hello");
         writeFile(m_dir.filePath("NOTES.FPT"), fpt);
         {
             auto t = Table::open(path, Table::Access::Exclusive);
@@ -368,7 +315,6 @@ private slots:
         QCOMPARE(t->value(2, 0).toString(), QString("a new memo"));
     }
 };
-
 
 QTEST_GUILESS_MAIN(TestAttacks)
 #include "tst_attacks.moc"
