@@ -211,7 +211,6 @@ struct FolderJournal
 {
     QString folder;
     QList<Entry> entries;
-    QList<const Journal::FileChange*> changes;
     RawFile file;
     QString draftPath;
     QString path;
@@ -251,7 +250,6 @@ void Journal::commit(const QString& folder, const QList<FileChange>& changes)
         const QFileInfo info(change.file->path());
         FolderJournal& j = journalFor(info.absolutePath());
         const QString name = info.fileName();
-        j.changes.append(&change);
         j.entries.append({kKindLength, name, change.originalSize, {}});
         for (const Write& w : change.writes) {
             const qint64 end = qMin(w.offset + w.bytes.size(), change.originalSize);
