@@ -52,6 +52,10 @@ QString native(const QString& path)
     throw StoreError(StoreError::CorruptTable, what, native(path));
 }
 
+// Beyond 18 digits no xBase number is exact, and every number read must convert to a 64-bit
+// integer without overflow: the widest fields of other programs are held to it.
+constexpr double kLargestNumber = 1e18;
+
 // The value of a numeric field's text (blanks trimmed, a comma read as the decimal point): only a
 // finite number that its width can hold, so that inf, nan or 1e300 never reach a caller.
 std::optional<double> parseNumber(QByteArray text, int width)
@@ -59,7 +63,7 @@ std::optional<double> parseNumber(QByteArray text, int width)
     text.replace(',', '.');
     bool ok = false;
     const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) >= std::pow(10.0, width))
+    if (!ok || !std::isfinite(v) || std::fabs(v) >= std::min(std::pow(10.0, width), kLargestNumber))
         return std::nullopt;
     return v;
 }

@@ -238,7 +238,9 @@ private slots:
         QTest::newRow("1e300") << QByteArray("1e300") << 6 << true;
         QTest::newRow("1e6 in six") << QByteArray("1e6") << 6 << true;
         QTest::newRow("letters") << QByteArray("12ab") << 6 << true;
-        QTest::newRow("2^63 in 19") << QByteArray("9223372036854775808") << 19 << false;
+        QTest::newRow("2^63 in 19") << QByteArray("9223372036854775808") << 19 << true;
+        QTest::newRow("1e18 in 20") << QByteArray("1000000000000000000") << 20 << true;
+        QTest::newRow("1e17 in 19") << QByteArray("100000000000000000") << 19 << false;
         QTest::newRow("1e25 in 20") << QByteArray("1e25") << 20 << true;
         QTest::newRow("999999 in six") << QByteArray("999999") << 6 << false;
     }
