@@ -575,6 +575,9 @@ void WorkMain::setClicked(int index)
 
 void WorkMain::selectSet()
 {
+    // The set shown on the panel goes in, whatever another screen left in the shared values.
+    m_values.ICAT = m_category->currentText();
+    m_values.ISET = m_set->currentText();
     if (m_values.ISET.isEmpty())
         return;
     const auto stored = m_sets.read(m_values.ICAT, m_values.ISET);
@@ -606,9 +609,12 @@ void WorkMain::attachSetEditor(SetMain* setEditor)
             self->refresh();
         }
     };
+    setEditor->setRenamed = [self](const QString& oldName, const QString& newName) {
+        if (self)
+            self->followRename(oldName, newName);
+    };
     setEditor->workoutEditorExit = [self] {
         if (self) {
-            self->followRename(self->m_values.ISET);
             self->bldset();
             self->refresh();
         }
@@ -637,24 +643,18 @@ void WorkMain::panelEditSetClicked()
     attachSetEditor(editor);
     m_values.ICAT = category;
     m_values.ISET = set;
-    m_setAskedToEdit = set;
     editor->editSet();
 }
 
-void WorkMain::followRename(const QString& editedName)
+void WorkMain::followRename(const QString& oldName, const QString& newName)
 {
-    // The set editor carries a new set name into the stored workouts; the list on screen, not yet
-    // stored, follows it here.
-    const QString old = m_setAskedToEdit;
-    m_setAskedToEdit.clear();
-    long long distance = 0;
-    long long seconds = 0;
-    if (old.isEmpty() || editedName.isEmpty() || old == editedName ||
-        m_library.setTotals(old, distance, seconds) || !m_library.setTotals(editedName, distance, seconds))
+    // The set editor has carried a new set name into the stored workouts; the list being built or
+    // edited, not yet stored, follows it here.
+    if (m_mode != Mode::BuildingSets && m_mode != Mode::Editing)
         return;
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        if (m_list->topLevelItem(i)->text(0) == old)
-            m_list->topLevelItem(i)->setText(0, editedName);
+        if (m_list->topLevelItem(i)->text(0) == oldName)
+            m_list->topLevelItem(i)->setText(0, newName);
 }
 
 // New workout

@@ -227,38 +227,30 @@ private slots:
     void theNameCheck_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("ownCategory");
         QTest::addColumn<QString>("ownName");
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("usedIn");
         QTest::newRow("blank") << "   "
-                               << ""
                                << "" << int(SetLibrary::NameCheck::Blank) << "";
         QTest::newRow("new name") << "BRAND NEW"
-                                  << ""
                                   << "" << int(SetLibrary::NameCheck::Accepted) << "";
         QTest::newRow("used in another category")
             << " PYRAMID "
-            << "KICK"
             << "KICK 4X100" << int(SetLibrary::NameCheck::Used) << "MAIN";
         QTest::newRow("own name while editing") << "PYRAMID"
-                                                << "MAIN"
                                                 << "PYRAMID" << int(SetLibrary::NameCheck::Accepted) << "";
         QTest::newRow("case matters") << "pyramid"
-                                      << ""
                                       << "" << int(SetLibrary::NameCheck::Accepted) << "";
         QTest::newRow("no prefix match") << "PYRAM"
-                                         << ""
                                          << "" << int(SetLibrary::NameCheck::Accepted) << "";
     }
 
     void theNameCheck()
     {
         QFETCH(QString, typed);
-        QFETCH(QString, ownCategory);
         QFETCH(QString, ownName);
         m_session->setExact(false); // as a search screen leaves it: the check stays exact
-        const auto check = m_library->checkName(typed, ownCategory, ownName);
+        const auto check = m_library->checkName(typed, ownName);
         QTEST(int(check.result), "result");
         QTEST(check.usedInCategory, "usedIn");
         QCOMPARE(check.name, typed.trimmed());
