@@ -237,6 +237,9 @@ void SetMain::buildControls()
                                                       m_onTime, m_intRep, m_dist, m_setRep})
         w->installEventFilter(this);
     m_intRep->findChild<QLineEdit*>()->installEventFilter(this);
+    // While a set is edited a step of the category chooser would move the set; no step chooses.
+    chooseOnlyFromOpenList(m_category);
+    chooseOnlyFromOpenList(m_set);
     m_dist->findChild<QLineEdit*>()->installEventFilter(this);
 
     connect(m_category, &QComboBox::activated, this, &SetMain::categoryClicked);

@@ -14,6 +14,7 @@
 #include "store/Session.h"
 #include "store/Table.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -31,6 +32,7 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -255,6 +257,19 @@ void WorkMain::buildControls()
                        static_cast<QWidget*>(m_startTime), static_cast<QWidget*>(m_category),
                        static_cast<QWidget*>(m_set), static_cast<QWidget*>(m_details), m_details->viewport()})
         w->installEventFilter(this);
+    for (QComboBox* list : {m_workout, m_category, m_set})
+        chooseOnlyFromOpenList(list);
+    onFocusLeave(m_startTime, [this](QWidget* now) {
+        if (!m_print->isVisible())
+            return;
+        startTimeLeft();
+        // Left with the mouse as with Tab, the focus goes on to AM/PM; a button clicked acts.
+        if (!qobject_cast<QAbstractButton*>(now))
+            QTimer::singleShot(0, m_ampm, [this] {
+                if (m_ampm->isVisible())
+                    m_ampm->setFocus();
+            });
+    });
 }
 
 // Opening
@@ -1028,8 +1043,6 @@ bool WorkMain::eventFilter(QObject* watched, QEvent* event)
             // Abandoning the name needs no check of it.
             next != m_cancel && next != m_exit && !(next == m_search && m_mode == Mode::BuildingName))
             nameCheck();
-        if (watched == m_startTime && leftForGood && m_print->isVisible())
-            startTimeLeft();
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() != QEvent::KeyPress)
