@@ -319,9 +319,12 @@ SetLibrary::SaveResult SetLibrary::save(const Draft& draft, bool* renameCarried)
     // A new set never lands in the rows of a stored one, nor a rename on a name another set holds.
     if (checkName(name, draft.oldName).result != NameCheck::Accepted)
         return SaveResult::NameUsed;
-    // Workouts find a set by its name alone: a renamed set takes its workout rows along only when
-    // it is the set that answers to the old name; otherwise they stay with the set that does.
-    const bool carry = renamed && answeringCategory(draft.oldName) == trimmedRight(draft.oldCategory);
+    // Workouts find a set by its name alone. Where an older library holds a second set of the name
+    // in another category, the workouts belong to the one that answers to it: a renamed set takes
+    // its workout rows along, and a saved set gives them its totals, only when it is that one.
+    const QString answered = answeringCategory(renamed ? draft.oldName : name);
+    const bool answers = answered.isEmpty() || answered == trimmedRight(draft.oldCategory);
+    const bool carry = renamed && answers;
 
     m_session.inOneUnit([&] {
         if (!draft.oldName.trimmed().isEmpty())
@@ -348,16 +351,8 @@ SetLibrary::SaveResult SetLibrary::save(const Draft& draft, bool* renameCarried)
                 workout.replace(QStringLiteral("SET"), name);
             }
         }
-        // The workouts carry the totals of the set that answers to the name: where an older
-        // library holds two sets of it, that may be the other one.
-        long long setDistance = totals.distance;
-        long long setLength = totals.seconds;
-        if (const QList<qint64> answering = SetRows::named(set, name); !answering.isEmpty()) {
-            set.go(answering.first());
-            setDistance = qRound64(set.number(QStringLiteral("SET_DIST")));
-            setLength = qRound64(set.number(QStringLiteral("SET_LENGTH")));
-        }
-        workchk(workout, name, setDistance, setLength);
+        if (answers || renamed)
+            workchk(workout, name, totals.distance, totals.seconds);
     });
     filterTo(category, name);
     if (renameCarried)
