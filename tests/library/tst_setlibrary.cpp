@@ -172,6 +172,21 @@ private slots:
                  SetLibrary::SaveResult::Saved);
     }
 
+    // Workouts find a set by its name alone: no save or copy may give a second set a stored name.
+    void aNameAnotherSetHoldsIsRefused()
+    {
+        QCOMPARE(m_library->save({"MAIN", "PYRAMID", 1, {swim(1, 1, 50, "100")}, {}, {}}),
+                 SetLibrary::SaveResult::NameUsed);
+        QCOMPARE(m_library->save({"KICK", "PYRAMID", 1, {swim(1, 1, 50, "100")}, {}, {}}),
+                 SetLibrary::SaveResult::NameUsed);
+        QCOMPARE(m_library->save({"KICK", "PYRAMID", 1, {swim(1, 1, 50, "100")}, "KICK", "KICK 4X100"}),
+                 SetLibrary::SaveResult::NameUsed);
+        QVERIFY(!m_library->copy("KICK", "KICK 4X100", "PYRAMID"));
+        QCOMPARE(m_library->read("MAIN", "PYRAMID").rows.size(), 5);
+        QVERIFY(!m_library->read("KICK", "PYRAMID").exists());
+        QCOMPARE(m_library->read("KICK", "KICK 4X100").rows.size(), 1);
+    }
+
     void aSetTooLargeForItsColumnsIsRefused()
     {
         const SetLibrary::Draft draft{"MAIN", "HUGE", 500, {swim(1, 500, 25, "99999")}, {}, {}};
