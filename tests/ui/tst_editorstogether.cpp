@@ -217,6 +217,9 @@ private slots:
             "1|1|300|FREE|4:30|270|D|900|810|13:30", "1|1|200|FREE|3:00|180|D|900|810|13:30",
             "1|1|100|FREE|1:30|90|D|900|810|13:30"};
         const QStringList easy200{"1|1|200|BACK|4:00|240|U|200|240|4:00"};
+        const Library wednesdayRenamed{{"WEDNESDAY PYRAMID",
+                                        {"SWIM KICK PULL|600|750|2100|2340", "KICK 4X100|400|540|2100|2340",
+                                         "PYRAMID 2|900|810|2100|2340", "EASY 200|200|240|2100|2340"}}};
 
         QTest::newRow("a set added from the panel is stored under its own name")
             << false << Steps([](TestEditorsTogether& t) {
@@ -243,10 +246,7 @@ private slots:
                    t.rename("PYRAMID 2");
                    t.inSets<QPushButton>("btnDONEEDIT")->click();
                })
-            << Library{{"MAIN|PYRAMID", {}}, {"MAIN|PYRAMID 2", pyramidRows}}
-            << Library{{"WEDNESDAY PYRAMID",
-                        {"SWIM KICK PULL|600|750|2100|2340", "KICK 4X100|400|540|2100|2340",
-                         "PYRAMID 2|900|810|2100|2340", "EASY 200|200|240|2100|2340"}}}
+            << Library{{"MAIN|PYRAMID", {}}, {"MAIN|PYRAMID 2", pyramidRows}} << wednesdayRenamed
             << QString();
 
         QTest::newRow("an unchanged edit from the panel is no conflict with its own name")
@@ -282,10 +282,7 @@ private slots:
                                 QStringList({"SWIM KICK PULL", "KICK 4X100", "PYRAMID 2", "EASY 200"}));
                        t.inWorkouts<QPushButton>("btnOK")->click();
                    })
-                << Library{{"MAIN|PYRAMID", {}}, {"MAIN|PYRAMID 2", pyramidRows}}
-                << Library{{"WEDNESDAY PYRAMID",
-                            {"SWIM KICK PULL|600|750|2100|2340", "KICK 4X100|400|540|2100|2340",
-                             "PYRAMID 2|900|810|2100|2340", "EASY 200|200|240|2100|2340"}}}
+                << Library{{"MAIN|PYRAMID", {}}, {"MAIN|PYRAMID 2", pyramidRows}} << wednesdayRenamed
                 << QString();
         }
 
