@@ -1079,12 +1079,12 @@ void SetMain::copyToConfirmed()
 {
     const QString typed = m_copyTo->text().trimmed();
     m_values.NEW_ISET = typed;
+    takeChoosers();
     if (typed.isEmpty()) {
         if (m_dialogs.ask(SetMessages::cancelCopy()) == core::Dialogs::Answer::Yes)
             endCopy(m_values.ISET);
         return;
     }
-    takeChoosers();
     if (m_values.ISET.isEmpty())
         return;
     // Workouts find a set by its name alone, so a copy may not take a name that any set uses.
