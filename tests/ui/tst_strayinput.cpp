@@ -197,16 +197,18 @@ private slots:
         QTest::newRow("a wheel turn over a running lane's set list")
             << true << Steps([](TestStrayInput& t) { wheel(child<QComboBox>(t.m_run.get(), "CMBSET1")); })
             << unchanged << unchanged;
-        QTest::newRow("arrow keys and a letter on a closed set list") << true << Steps([](TestStrayInput& t) {
-            auto* list = child<QComboBox>(t.m_run.get(), "CMBSET1");
-            list->setFocus();
-            QTest::keyClick(list, Qt::Key_Down); // opens the list to choose from
-            QVERIFY(list->view()->isVisible());
-            list->hidePopup();
-            for (Qt::Key key : {Qt::Key_End, Qt::Key_PageDown, Qt::Key_E})
-                QTest::keyClick(list, key);
-            QCOMPARE(list->currentIndex(), 0);
-        }) << unchanged << unchanged;
+        QTest::newRow("arrow keys, a letter and Enter on a closed set list")
+            << true << Steps([](TestStrayInput& t) {
+                   auto* list = child<QComboBox>(t.m_run.get(), "CMBSET1");
+                   list->setFocus();
+                   QTest::keyClick(list, Qt::Key_Down); // opens the list to choose from
+                   QVERIFY(list->view()->isVisible());
+                   list->hidePopup();
+                   for (Qt::Key key : {Qt::Key_End, Qt::Key_PageDown, Qt::Key_E, Qt::Key_Return})
+                       QTest::keyClick(list, key);
+                   QCOMPARE(list->currentIndex(), 0);
+               })
+            << unchanged << unchanged;
         QTest::newRow("a finished lane's ON box left untouched, then given a time")
             << true << Steps([](TestStrayInput& t) {
                    auto* sets = child<QComboBox>(t.m_run.get(), "CMBSET2");
