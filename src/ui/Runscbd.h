@@ -61,6 +61,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
 private:
@@ -109,6 +110,7 @@ private:
     bool m_finished = false;
     bool m_exitButton = false;
     bool m_refusing = false;
+    int m_enterApplied = 0; // the lane whose ON box Enter has just applied
 };
 
 } // namespace vornella::ui

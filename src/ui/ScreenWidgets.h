@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 
+class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -25,6 +27,16 @@ QSpinBox* spinner(QWidget* parent, const char* name, int low, int high, int step
 
 // Return, Enter and Tab confirm what was typed into a box.
 bool isConfirmKey(const QKeyEvent* key);
+
+// A drop-down list chooses by a click, Enter or a choice from its open list, and by nothing else:
+// a wheel turn over the closed list passes on to the page beneath it (and takes no focus), an arrow
+// key opens the list, and typed letters or the other moving keys leave it as it is.
+void chooseOnlyFromOpenList(QComboBox* list);
+
+// Calls left with the control now focused whenever the focus moves from the control to another
+// control of its window. The window losing its turn, a message box, or a popup such as the
+// control's context menu is no leave: the focus comes back to the control afterwards.
+void onFocusLeave(QWidget* control, std::function<void(QWidget* now)> left);
 
 // Shows or hides a window's close box. Changing the flag hides a shown window, so it is shown again.
 void showCloseBox(QWidget* window, bool shown);

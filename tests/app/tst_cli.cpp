@@ -380,6 +380,34 @@ private slots:
         QVERIFY(r.out.contains("Building index files ...."));
         QVERIFY(r.out.contains("SET: 18 records, WORKOUT: 12 records"));
     }
+
+    // An older library may hold two sets of one name in different categories; reindex names them so
+    // that the coach can rename one.
+    void reindexNamesASetNameTwoCategoriesShare()
+    {
+        const QString home = m_dir.filePath("shared");
+        QCOMPARE(cli({"--home", home, "init"}).status, 0);
+        const QString path = home + "/DATA/SET.DBF";
+        QByteArray b = readFile(path);
+        auto u16 = [&](int at) {
+            return int(quint8(b[at])) | int(quint8(b[at + 1])) << 8;
+        };
+        const int headerLength = u16(8);
+        const int recordLength = u16(10);
+        const int count = int(quint8(b[4]));
+        // The last sample row, COOL DOWN's EASY 200, once more under WARM UP.
+        QByteArray row = b.mid(headerLength + (count - 1) * recordLength, recordLength);
+        QVERIFY(row.mid(1, 9) == "COOL DOWN");
+        row.replace(1, 30, QByteArray("WARM UP").leftJustified(30, ' '));
+        b.insert(headerLength + count * recordLength, row);
+        b[4] = char(count + 1);
+        writeFile(path, b);
+        const Result r = cli({"--home", home, "reindex"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains("SET NAME USED IN MORE THAN ONE CATEGORY: EASY 200 (COOL DOWN, WARM UP)\n"),
+                 qPrintable(r.out));
+        QVERIFY(!r.out.contains("EASY 400 ("));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCli)
