@@ -16,6 +16,17 @@ CliInstallation::CliInstallation(const core::Installation& complete)
     : installation(complete), session(installation.mainDir(), installation.dataDir())
 {}
 
+void CliInstallation::tellRepairs(Context& context, store::Session& session)
+{
+    session.warning = [&context](const QString& message) {
+        context.err << "vornella-cli: warning: " << message << Qt::endl;
+    };
+    session.showNotice = [&context](const QStringList& lines) {
+        for (const QString& line : lines)
+            context.err << "vornella-cli: " << line << Qt::endl;
+    };
+}
+
 std::unique_ptr<CliInstallation> CliInstallation::open(Context& context)
 {
     core::Installation installation(core::Installation::resolveMainDir(context.home));
@@ -24,7 +35,9 @@ std::unique_ptr<CliInstallation> CliInstallation::open(Context& context)
                     << " (run vornella-cli init)" << Qt::endl;
         return nullptr;
     }
-    return std::unique_ptr<CliInstallation>(new CliInstallation(installation));
+    std::unique_ptr<CliInstallation> home(new CliInstallation(installation));
+    tellRepairs(context, home->session);
+    return home;
 }
 
 void CliInstallation::readSettings()

@@ -29,6 +29,9 @@ public:
     // Start values for this installation, then SYSINIT's reading of the settings record.
     void readSettings();
 
+    // Sends what opening tables repairs or sets aside, and the opener's notices, to the error stream.
+    static void tellRepairs(Context& context, store::Session& session);
+
     core::Installation installation;
     store::Session session;
     core::SysSettings settings;

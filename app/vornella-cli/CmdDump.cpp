@@ -148,6 +148,16 @@ int runDump(Context& context, const QStringList& args)
     if (path.isEmpty())
         path = findTable(context.home, table);
 
+    // A change that a program left unfinished is rolled back first, as every opening of a table
+    // does: a reader sees the committed state, never a dead program's half-written rows.
+    store::Journal::Recovery recovery;
+    recovery.warn = [&context](const QString& message) {
+        context.err << "vornella-cli: warning: " << message << Qt::endl;
+    };
+    recovery.waiting = [&context](const QString& message) {
+        context.err << "vornella-cli: " << message << Qt::endl;
+    };
+    store::Journal::recoverFolder(QFileInfo(path).absolutePath(), recovery);
     auto t = store::Table::open(path, store::Table::Access::ReadOnly);
     for (const QString& warning : t->warnings())
         context.err << "vornella-cli: warning: " << warning << Qt::endl;

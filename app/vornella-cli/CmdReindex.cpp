@@ -1,4 +1,5 @@
 #include "CliInstallation.h"
+#include "library/SetLibrary.h"
 
 #include <QFileInfo>
 
@@ -20,6 +21,12 @@ int runReindex(Context& context, const QStringList& args)
     context.out << "SET: " << session.table(QStringLiteral("SET"))->recordCount()
                 << " records, WORKOUT: " << session.table(QStringLiteral("WORKOUT"))->recordCount()
                 << " records\n";
+    // Workouts find a set by its name alone, so a name that sets of two categories share (as older
+    // libraries may hold) is named here for the coach to rename one of them.
+    library::SetLibrary sets(session);
+    for (const auto& [name, categories] : sets.sharedNames())
+        context.out << "SET NAME USED IN MORE THAN ONE CATEGORY: " << name << " ("
+                    << categories.join(QStringLiteral(", ")) << ")\n";
     return 0;
 }
 

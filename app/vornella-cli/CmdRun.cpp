@@ -92,6 +92,17 @@ int runRun(Context& context, const QStringList& args)
         }
     }
     board::SerialPorts ports(device.isEmpty() ? home->installation.mainDir() : portFolder.path());
+    // A port map that cannot be read is said so: the ports then take their defaults, which may be
+    // another device than the coach meant.
+    const QStringList mapProblems = ports.portMap().problems();
+    for (qsizetype i = 0; i < qMin<qsizetype>(mapProblems.size(), 3); ++i)
+        context.err << "vornella-cli: warning: " << mapProblems.at(i) << Qt::endl;
+    if (mapProblems.size() > 3)
+        context.err << "vornella-cli: warning: " << ports.portMap().filePath() << ": "
+                    << mapProblems.size() - 3 << " more lines were not read" << Qt::endl;
+    if (!mapProblems.isEmpty())
+        context.err << "vornella-cli: warning: the ports without a readable line in "
+                    << ports.portMap().filePath() << " take their defaults" << Qt::endl;
     core::ScriptedDialogs dialogs;
     board::Scoreboard scoreboard(settings, ports, dialogs);
     run::SteadyRunClock clock(speed);

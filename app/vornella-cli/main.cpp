@@ -15,7 +15,13 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
     cli::Context context{QString(), out, err};
-    if (args.size() >= 2 && args.first() == QLatin1String("--home")) {
+    if (!args.isEmpty() && args.first() == QLatin1String("--home")) {
+        // An empty folder would quietly mean the default installation.
+        if (args.size() < 2 || args.at(1).trimmed().isEmpty()) {
+            err << "vornella-cli: --home needs a folder\n";
+            err.flush();
+            return 2;
+        }
         context.home = args.at(1);
         args = args.mid(2);
     }

@@ -85,14 +85,16 @@ void ErrorHandler::ERRHAND(const ErrorReport& report)
     // The record goes to the terminal as well, for the case where no window can be shown.
     std::fwrite(record.constData(), 1, size_t(record.size()), stderr);
 
-    try {
-        m_notices.DISBMESS(ErrorLog::noticeLines(report, procedure, m_settings), true);
-    } catch (...) {
-    }
+    // The record is kept before anything waits for the user: a program killed or ended while the
+    // notice is shown must not lose it.
     QString why;
     if (!ErrorLog::append(m_settings, record, &why))
         std::fprintf(stderr, "VORNELLA: the error log %s could not be written: %s\n",
                      qPrintable(ErrorLog::path(m_settings)), qPrintable(why));
+    try {
+        m_notices.DISBMESS(ErrorLog::noticeLines(report, procedure, m_settings), true);
+    } catch (...) {
+    }
     try {
         m_dialogs.ask({QStringLiteral("Closing down system and returning to WINDOWS"),
                        QStringLiteral("Fatal system error...... "), Dialogs::Icon::Stop, Dialogs::Buttons::Ok,

@@ -1,6 +1,10 @@
 #include "IntervalRow.h"
 
+#include "store/StoreError.h"
 #include "store/Table.h"
+
+#include <cmath>
+#include <QDir>
 
 namespace vornella::library {
 
@@ -59,8 +63,18 @@ IntervalRow IntervalRow::pause(int id)
 
 IntervalRow IntervalRow::fromRecord(int id, const store::Table& set)
 {
+    // A number wider than any whole count the row can hold (a SET made by another program) is
+    // refused as a damaged value rather than converted past the range of an integer.
     auto whole = [&](const char* field) {
-        return qRound64(set.number(QString::fromLatin1(field)));
+        const double v = set.number(QString::fromLatin1(field));
+        if (!(std::fabs(v) < 1e15))
+            throw store::StoreError(store::StoreError::DamagedValue,
+                                    QStringLiteral("record %1 holds %2 in %3, too large for an interval row")
+                                        .arg(set.recno())
+                                        .arg(v)
+                                        .arg(QString::fromLatin1(field)),
+                                    QDir::toNativeSeparators(set.path()));
+        return qRound64(v);
     };
     IntervalRow row;
     row.id = id;

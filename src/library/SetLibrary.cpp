@@ -2,6 +2,7 @@
 
 #include "core/TimeFormat.h"
 #include "ExactComparison.h"
+#include "SetRows.h"
 #include "store/Session.h"
 #include "store/Table.h"
 #include "TableFields.h"
@@ -142,8 +143,7 @@ SetLibrary::StoredSet SetLibrary::read(const QString& category, const QString& n
     return s;
 }
 
-SetLibrary::NameCheck SetLibrary::checkName(const QString& typed, const QString& ownCategory,
-                                            const QString& ownName)
+SetLibrary::NameCheck SetLibrary::checkName(const QString& typed, const QString& ownName)
 {
     NameCheck check;
     check.name = typed.trimmed();
@@ -151,6 +151,8 @@ SetLibrary::NameCheck SetLibrary::checkName(const QString& typed, const QString&
         check.result = NameCheck::Blank;
         return check;
     }
+    if (!ownName.trimmed().isEmpty() && check.name == trimmedRight(ownName))
+        return check;
     store::Table& set = setTable();
     ExactComparison exact(set);
     set.clearFilter();
@@ -158,30 +160,52 @@ SetLibrary::NameCheck SetLibrary::checkName(const QString& typed, const QString&
     for (bool found = set.seek(check.name); found && !set.eof(); set.skip()) {
         if (trimmedRight(set.text(QStringLiteral("NAME"))) != check.name)
             break;
-        const QString category = trimmedRight(set.text(QStringLiteral("CATEGORY")));
-        const bool own = !ownName.isEmpty() && check.name == trimmedRight(ownName) &&
-                         category == trimmedRight(ownCategory);
-        if (!own) {
-            check.result = NameCheck::Used;
-            check.usedInCategory = category.trimmed();
-            return check;
-        }
+        check.result = NameCheck::Used;
+        check.usedInCategory = trimmedRight(set.text(QStringLiteral("CATEGORY"))).trimmed();
+        return check;
     }
     return check;
 }
 
-bool SetLibrary::anotherSetNamed(store::Table& set, const QString& name, const QString& exceptCategory)
+QString SetLibrary::answeringCategory(const QString& name)
 {
+    store::Table& set = setTable();
+    const QList<qint64> records = SetRows::named(set, name);
+    if (records.isEmpty())
+        return QString();
+    set.go(records.first());
+    return trimmedRight(set.text(QStringLiteral("CATEGORY")));
+}
+
+QList<QPair<QString, QStringList>> SetLibrary::sharedNames()
+{
+    store::Table& set = setTable();
     ExactComparison exact(set);
     set.clearFilter();
     set.setOrder(QStringLiteral("setname"));
-    for (bool found = set.seek(name); found && !set.eof(); set.skip()) {
-        if (trimmedRight(set.text(QStringLiteral("NAME"))) != trimmedRight(name))
-            break;
-        if (trimmedRight(set.text(QStringLiteral("CATEGORY"))) != trimmedRight(exceptCategory))
-            return true;
+    QList<QPair<QString, QStringList>> out;
+    QString name;
+    QStringList categories;
+    auto flush = [&] {
+        if (categories.size() > 1) {
+            categories.sort();
+            out.append({name, categories});
+        }
+    };
+    for (set.goTop(); !set.eof(); set.skip()) {
+        const QString n = trimmedRight(set.text(QStringLiteral("NAME")));
+        const QString c = trimmedRight(set.text(QStringLiteral("CATEGORY")));
+        if (n != name) {
+            flush();
+            name = n;
+            categories.clear();
+        }
+        if (!categories.contains(c))
+            categories << c;
     }
-    return false;
+    flush();
+    set.setOrder(QString());
+    return out;
 }
 
 QList<qint64> SetLibrary::workoutRecordsNaming(store::Table& workout, const QString& setName)
@@ -260,8 +284,10 @@ void SetLibrary::workchk(store::Table& workout, const QString& name, long long s
     workout.setOrder(QString());
 }
 
-SetLibrary::SaveResult SetLibrary::save(const Draft& draft)
+SetLibrary::SaveResult SetLibrary::save(const Draft& draft, bool* renameCarried)
 {
+    if (renameCarried)
+        *renameCarried = false;
     // Swim and rest rows are counted at least once; pause rows not at all.
     const bool hasInterval = std::any_of(draft.rows.cbegin(), draft.rows.cend(),
                                          [](const IntervalRow& row) { return row.repeats() > 0; });
@@ -290,6 +316,15 @@ SetLibrary::SaveResult SetLibrary::save(const Draft& draft)
            (!renamed || workoutsFit(workout, draft.oldName.trimmed(), totals.distance, totals.seconds));
     if (!fits)
         return SaveResult::TooLarge;
+    // A new set never lands in the rows of a stored one, nor a rename on a name another set holds.
+    if (checkName(name, draft.oldName).result != NameCheck::Accepted)
+        return SaveResult::NameUsed;
+    // Workouts find a set by its name alone. Where an older library holds a second set of the name
+    // in another category, the workouts belong to the one that answers to it: a renamed set takes
+    // its workout rows along, and a saved set gives them its totals, only when it is that one.
+    const QString answered = answeringCategory(renamed ? draft.oldName : name);
+    const bool answers = answered.isEmpty() || answered == trimmedRight(draft.oldCategory);
+    const bool carry = renamed && answers;
 
     m_session.inOneUnit([&] {
         if (!draft.oldName.trimmed().isEmpty())
@@ -310,17 +345,18 @@ SetLibrary::SaveResult SetLibrary::save(const Draft& draft)
                               {QStringLiteral("SET_DIST"), totals.distance},
                               {QStringLiteral("SET_LENGTH"), totals.seconds},
                               {QStringLiteral("D_SETLEN"), lengthText}});
-        // Workouts find a set by its name alone: a renamed set takes its workout rows along, unless
-        // a set of another category still answers to the old name.
-        if (renamed && !anotherSetNamed(set, draft.oldName.trimmed(), category)) {
+        if (carry) {
             for (qint64 recno : workoutRecordsNaming(workout, draft.oldName.trimmed())) {
                 workout.go(recno);
                 workout.replace(QStringLiteral("SET"), name);
             }
         }
-        workchk(workout, name, totals.distance, totals.seconds);
+        if (answers || renamed)
+            workchk(workout, name, totals.distance, totals.seconds);
     });
     filterTo(category, name);
+    if (renameCarried)
+        *renameCarried = carry;
     return SaveResult::Saved;
 }
 
@@ -358,8 +394,10 @@ bool SetLibrary::copyNameClashes(const QString& category, const QString& typed)
     return std::any_of(names.cbegin(), names.cend(), [&](const QString& n) { return n.startsWith(prefix); });
 }
 
-void SetLibrary::copy(const QString& category, const QString& from, const QString& to)
+bool SetLibrary::copy(const QString& category, const QString& from, const QString& to)
 {
+    if (checkName(to).result != NameCheck::Accepted)
+        return false;
     store::Table& set = setTable();
     const QList<qint64> records = recordsOf(set, category, from);
     const QList<QList<QPair<QString, QVariant>>> copies = renamedCopies(set, records, to.trimmed());
@@ -368,6 +406,7 @@ void SetLibrary::copy(const QString& category, const QString& from, const QStrin
             set.appendRecord(values);
     });
     filterTo(category, to.trimmed());
+    return true;
 }
 
 QString SetLibrary::workoutUsing(const QString& name)

@@ -50,8 +50,9 @@ public:
     enum class SaveResult
     {
         Saved,
-        NoRows,  // no swim or rest row: nothing to store
-        TooLarge // a row or a total does not fit its column
+        NoRows,   // no swim or rest row: nothing to store
+        TooLarge, // a row or a total does not fit its column
+        NameUsed  // another set already answers to the name
     };
 
     struct NameCheck
@@ -81,15 +82,16 @@ public:
     StoredSet read(const QString& category, const QString& name);
     void filterTo(const QString& category, const QString& name);
 
-    // The name check of a new or renamed set: the trimmed name may be used by no other set of any
-    // category; ownCategory/ownName name the set being edited (empty while adding).
-    NameCheck checkName(const QString& typed, const QString& ownCategory = QString(),
-                        const QString& ownName = QString());
+    // The name check of a new, renamed or copied set: the trimmed name may be used by no other set
+    // of any category. ownName is the stored name of the set being edited (empty while adding or
+    // copying); keeping it is no conflict, even where an older library holds a second set of it.
+    NameCheck checkName(const QString& typed, const QString& ownName = QString());
 
     // DONE: the old rows deleted, the new appended in order with the set-level totals on each,
     // workout rows that named the old name renamed, and every workout holding the set brought up to
-    // date (workchk) -- one unit of work.
-    SaveResult save(const Draft& draft);
+    // date (workchk) -- one unit of work. A name that the name check refuses is refused here too.
+    // renameCarried tells whether the workouts now name the set by its new name.
+    SaveResult save(const Draft& draft, bool* renameCarried = nullptr);
 
     // editcat: the edited set's rows, or every row of its category, moved to another category.
     void changeCategory(const QString& oldCategory, const QString& newCategory, const QString& name,
@@ -97,8 +99,14 @@ public:
 
     // True when a set of the category has a name that begins with the trimmed text.
     bool copyNameClashes(const QString& category, const QString& typed);
-    // Duplicates every row of a set under another name in the same category.
-    void copy(const QString& category, const QString& from, const QString& to);
+    // Duplicates every row of a set under another name in the same category; false, and nothing
+    // copied, when the name check refuses the new name.
+    bool copy(const QString& category, const QString& from, const QString& to);
+
+    // The category of the set that answers to a name where workouts name it (empty when none).
+    QString answeringCategory(const QString& name);
+    // Each set name that sets of more than one category carry, ascending, with those categories.
+    QList<QPair<QString, QStringList>> sharedNames();
 
     // The first workout (by the workset order) that holds the set name; empty when none does.
     QString workoutUsing(const QString& name);
@@ -116,7 +124,6 @@ private:
     // filterTo with the set's first record already found (0 when it has none).
     void filterTo(store::Table& set, const QString& category, const QString& name, qint64 firstRecord);
     QList<qint64> workoutRecordsNaming(store::Table& workout, const QString& setName);
-    bool anotherSetNamed(store::Table& set, const QString& name, const QString& exceptCategory);
     void workchk(store::Table& workout, const QString& name, long long setDistance, long long setLength);
     bool workoutsFit(store::Table& workout, const QString& name, long long setDistance, long long setLength);
 

@@ -1,11 +1,50 @@
 #include "LaneFile.h"
 
+#include "store/StoreError.h"
 #include "store/Table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
 namespace vornella::run {
+
+namespace {
+
+// The numeric fields the run engine reads from a lane file.
+const char* const kNumberFields[] = {"SET_REP", "INT_REP", "DIST", "TIME", "INT_NUM", "SET_NUM"};
+
+} // namespace
+
+QString LaneFile::damage(const store::Table& table)
+{
+    for (const char* name : kNumberFields) {
+        const int field = table.fieldIndex(QString::fromLatin1(name));
+        if (field < 0)
+            continue;
+        for (qint64 r = 1; r <= table.recordCount(); ++r) {
+            if (table.isDeleted(r))
+                continue;
+            QVariant v;
+            try {
+                v = table.value(r, field);
+            } catch (const store::StoreError& e) {
+                return e.message();
+            }
+            if (!v.isValid())
+                continue;
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            if (!ok && v.toString().trimmed().isEmpty())
+                continue;
+            if (!ok || !(std::fabs(d) <= double(largestNumber)))
+                return QStringLiteral("record %1 holds %2 in %3, beyond what a lane can run")
+                    .arg(r)
+                    .arg(v.toString().left(40), QString::fromLatin1(name));
+        }
+    }
+    return {};
+}
 
 LaneFile::LaneFile(store::Table* table) : m_table(table)
 {
@@ -57,8 +96,13 @@ long long LaneFile::number(qint64 recno, int field) const
 {
     if (field < 0)
         return 0;
+    // Opening refuses a lane file with numbers beyond the engine's range; a value another program
+    // wrote since is held to it all the same.
     const QVariant v = m_table->value(recno, field);
-    return v.isValid() ? std::llround(v.toDouble()) : 0;
+    const double d = v.isValid() ? v.toDouble() : 0.0;
+    if (!std::isfinite(d))
+        return 0;
+    return std::llround(std::clamp(d, -double(largestNumber), double(largestNumber)));
 }
 
 QString LaneFile::text(qint64 recno, int field) const

@@ -45,8 +45,16 @@ public:
         long long intNum = 0;
     };
 
+    // The largest count, distance or time the run engine takes from a lane file, either sign: its
+    // clocks and counts step by one from there without ever overflowing.
+    static constexpr long long largestNumber = 999'999'999;
+
     LaneFile() = default;
     explicit LaneFile(store::Table* table);
+
+    // Why the rows of the table cannot be run (a number that is damaged or beyond largestNumber,
+    // naming the record and the field), or an empty text when they can.
+    static QString damage(const store::Table& table);
 
     store::Table* table() const { return m_table; }
     bool isOpen() const { return m_table != nullptr; }

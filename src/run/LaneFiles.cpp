@@ -1,6 +1,7 @@
 #include "LaneFiles.h"
 
 #include "core/Dialogs.h"
+#include "LaneFile.h"
 #include "store/Schema.h"
 #include "store/Session.h"
 #include "store/StoreError.h"
@@ -48,24 +49,32 @@ store::Table& open(store::Session& session, int lane, bool exclusive)
 
 store::Table& openOrRenew(store::Session& session, int lane, bool exclusive, core::Dialogs& dialogs)
 {
+    QString problem;
     try {
-        return open(session, lane, exclusive);
+        store::Table& table = open(session, lane, exclusive);
+        problem = LaneFile::damage(table);
+        if (problem.isEmpty())
+            return table;
+        session.close(area(lane));
     } catch (const store::StoreError& e) {
-        if (e.code() != store::StoreError::NotATable && e.code() != store::StoreError::CorruptTable)
+        if (e.code() != store::StoreError::NotATable && e.code() != store::StoreError::CorruptTable &&
+            e.code() != store::StoreError::DamagedValue)
             throw;
-        const QString path = session.tablePath(name(lane));
-        const QString aside = path + QStringLiteral(".BROKEN");
-        QFile::remove(aside);
-        if (!QFile::rename(path, aside))
-            throw;
-        ensure(session, lane);
-        dialogs.refuse(
-            QStringLiteral("THE LANE FILE %1 COULD NOT BE READ (%2). IT WAS SET ASIDE AS %3 AND THE "
-                           "LANE IS EMPTY; PLEASE SET UP THE LANE AGAIN.")
-                .arg(name(lane), e.message(), QDir::toNativeSeparators(aside)),
-            QStringLiteral("LANE FILE"));
-        return open(session, lane, exclusive);
+        problem = e.message();
     }
+    const QString path = session.tablePath(name(lane));
+    const QString aside = path + QStringLiteral(".BROKEN");
+    QFile::remove(aside);
+    if (!QFile::rename(path, aside))
+        throw store::StoreError(store::StoreError::IoFailure,
+                                QStringLiteral("the damaged lane file cannot be set aside (%1)").arg(problem),
+                                QDir::toNativeSeparators(path));
+    ensure(session, lane);
+    dialogs.refuse(QStringLiteral("THE LANE FILE %1 COULD NOT BE READ (%2). IT WAS SET ASIDE AS %3 AND THE "
+                                  "LANE IS EMPTY; PLEASE SET UP THE LANE AGAIN.")
+                       .arg(name(lane), problem, QDir::toNativeSeparators(aside)),
+                   QStringLiteral("LANE FILE"));
+    return open(session, lane, exclusive);
 }
 
 } // namespace vornella::run::LaneFiles

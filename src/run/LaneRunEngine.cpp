@@ -355,6 +355,10 @@ bool LaneRunEngine::setSendOff(int n, long long seconds)
     if (!valid(n))
         return false;
     LaneFile& file = m_files[size_t(n)];
+    // A finished lane has run past its last row: the new time goes to the row it showed last, and
+    // the lane comes back to it in STOP.
+    if (!file.atRow() && lane_state.LN_STATUS[n] == LaneStatus::DONE && m_loadedRow[size_t(n)] != 0)
+        file.go(m_loadedRow[size_t(n)]);
     if (!file.atRow() || !file.rewriteTime(seconds))
         return false;
     lane_state.TIME[n] = core::CONVERT(seconds);

@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <QThread>
 #include <vector>
@@ -23,6 +24,7 @@ constexpr quint32 kKindLength = 1;
 constexpr quint32 kKindImage = 2;
 const QString kPrefix = QStringLiteral("_vnjournal.");
 const QString kDraftPrefix = QStringLiteral("_vnjdraft.");
+const QString kRefusedPrefix = QStringLiteral("_vnjrefused.");
 
 quint32 crc32(const QByteArray& data)
 {
@@ -59,7 +61,7 @@ void putU64(QByteArray& out, quint64 v)
 struct Entry
 {
     quint32 kind = 0;
-    QString path; // relative to the journal's folder
+    QString path; // a file of the journal's folder, by its bare name
     qint64 offset = 0;
     QByteArray bytes;
 };
@@ -120,17 +122,17 @@ void rollBack(const QString& folder, const QList<Entry>& entries)
 {
     QMap<QString, RawFile*> files;
     std::vector<std::unique_ptr<RawFile>> owned;
-    auto fileFor = [&](const QString& relative) -> RawFile* {
-        auto it = files.find(relative);
+    auto fileFor = [&](const QString& name) -> RawFile* {
+        auto it = files.find(name);
         if (it != files.end())
             return it.value();
         auto file = std::make_unique<RawFile>();
         RawFile* raw = nullptr;
-        if (file->open(QDir(folder).filePath(relative), RawFile::Mode::ReadWrite)) {
+        if (file->open(QDir(folder).filePath(name), RawFile::Mode::ReadWrite)) {
             raw = file.get();
             owned.push_back(std::move(file));
         }
-        files.insert(relative, raw);
+        files.insert(name, raw);
         return raw;
     };
     for (const Entry& e : entries) {
@@ -146,67 +148,156 @@ void rollBack(const QString& folder, const QList<Entry>& entries)
         file->sync();
 }
 
+// The files a journal may name: the tables and memo files the store writes, by their bare names in
+// the journal's own folder.
+bool isStoreFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QLatin1Char(':')))
+        return false;
+    for (QChar c : name)
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return false;
+    const QString suffix = QFileInfo(name).suffix().toUpper();
+    return suffix == QLatin1String("DBF") || suffix == QLatin1String("FPT") || suffix == QLatin1String("DBT");
+}
+
+// Why the entries of a journal found in folder cannot be applied, or an empty text when they can.
+// A real journal only ever holds a file's original length before the images within that length, and
+// the files can only have grown since; anything else was not written by a commit.
+QString refusal(const QString& folder, const QList<Entry>& entries)
+{
+    QMap<QString, qint64> originalSize;
+    QMap<QString, qint64> currentSize;
+    for (const Entry& e : entries) {
+        if (!isStoreFileName(e.path))
+            return QStringLiteral("it names the file \"%1\", which is not a table or memo file of its folder")
+                .arg(e.path);
+        if (!currentSize.contains(e.path)) {
+            const QFileInfo info(QDir(folder).filePath(e.path));
+            if (info.isSymLink() || (info.exists() && !info.isFile()))
+                return QStringLiteral("it names %1, which is not a plain file").arg(e.path);
+            currentSize.insert(e.path, info.exists() ? info.size() : -1);
+        }
+        const qint64 size = currentSize.value(e.path);
+        if (e.kind == kKindLength) {
+            if (originalSize.contains(e.path) && originalSize.value(e.path) != e.offset)
+                return QStringLiteral("it gives %1 two original lengths").arg(e.path);
+            if (size >= 0 && e.offset > size)
+                return QStringLiteral("it gives %1 an original length of %2 bytes, beyond its %3 bytes")
+                    .arg(e.path)
+                    .arg(e.offset)
+                    .arg(size);
+            originalSize.insert(e.path, e.offset);
+            continue;
+        }
+        if (!originalSize.contains(e.path))
+            return QStringLiteral("it writes into %1 without its original length").arg(e.path);
+        if (e.offset > originalSize.value(e.path) - e.bytes.size())
+            return QStringLiteral("it writes %1 bytes at %2 into %3, beyond its original length of %4 bytes")
+                .arg(e.bytes.size())
+                .arg(e.offset)
+                .arg(e.path)
+                .arg(originalSize.value(e.path));
+    }
+    return {};
+}
+
 std::atomic<int> journalCounter{0};
+
+// The journal of one folder during a commit.
+struct FolderJournal
+{
+    QString folder;
+    QList<Entry> entries;
+    RawFile file;
+    QString draftPath;
+    QString path;
+    bool placed = false;
+
+    void remove()
+    {
+        file.close();
+        QFile::remove(placed ? path : draftPath);
+        RawFile::syncFolder(folder);
+    }
+};
 
 } // namespace
 
 bool Journal::isJournalName(const QString& fileName)
 {
-    return fileName.startsWith(kPrefix) || fileName.startsWith(kDraftPrefix);
+    return fileName.startsWith(kPrefix) || fileName.startsWith(kDraftPrefix) ||
+           fileName.startsWith(kRefusedPrefix);
 }
 
 void Journal::commit(const QString& folder, const QList<FileChange>& changes)
 {
-    const QDir dir(folder);
-    QList<Entry> entries;
+    // Each folder gets a journal of its own, naming its files by their bare names: recovery accepts
+    // nothing else. The first folder is the one the caller names; its journal is removed last.
+    std::vector<std::unique_ptr<FolderJournal>> journals;
+    auto journalFor = [&](const QString& dir) -> FolderJournal& {
+        for (auto& j : journals)
+            if (j->folder == dir)
+                return *j;
+        journals.push_back(std::make_unique<FolderJournal>());
+        journals.back()->folder = dir;
+        return *journals.back();
+    };
+    journalFor(QFileInfo(folder).absoluteFilePath());
     for (const FileChange& change : changes) {
-        const QString relative = dir.relativeFilePath(change.file->path());
-        entries.append({kKindLength, relative, change.originalSize, {}});
+        const QFileInfo info(change.file->path());
+        FolderJournal& j = journalFor(info.absolutePath());
+        const QString name = info.fileName();
+        j.entries.append({kKindLength, name, change.originalSize, {}});
         for (const Write& w : change.writes) {
             const qint64 end = qMin(w.offset + w.bytes.size(), change.originalSize);
             if (end > w.offset)
-                entries.append(
-                    {kKindImage, relative, w.offset, change.file->readAt(w.offset, end - w.offset)});
+                j.entries.append({kKindImage, name, w.offset, change.file->readAt(w.offset, end - w.offset)});
         }
     }
+    if (journals.front()->entries.isEmpty() && journals.size() > 1)
+        journals.erase(journals.begin());
 
-    // The journal is written under a draft name, locked, and renamed into place complete, so that
-    // another program never meets a journal of ours that is still being written.
-    const QString unique = QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.') +
-                           QString::number(journalCounter.fetch_add(1));
-    const QString draftPath = dir.filePath(kDraftPrefix + unique);
-    const QString path = dir.filePath(kPrefix + unique);
-    RawFile journal;
-    if (!journal.open(draftPath, RawFile::Mode::Create))
-        throw StoreError(StoreError::IoFailure,
-                         QStringLiteral("cannot create the journal (") + journal.errorString() +
-                             QLatin1Char(')'),
-                         QDir::toNativeSeparators(draftPath));
-    journal.tryLock(0, 1, RawFile::LockKind::Exclusive);
-
-    bool placed = false;
-    auto removeJournal = [&] {
-        journal.close();
-        QFile::remove(placed ? path : draftPath);
-        RawFile::syncFolder(folder);
+    auto removeAll = [&] {
+        for (auto it = journals.rbegin(); it != journals.rend(); ++it)
+            (*it)->remove();
     };
 
+    // Each journal is written under a draft name, locked, and renamed into place complete, so that
+    // another program never meets a journal of ours that is still being written.
     try {
-        QByteArray data(kMagic, 8);
-        putU32(data, 0); // entry count, written last
-        putU32(data, 0);
-        for (const Entry& e : entries)
-            data += encode(e);
-        journal.writeAt(0, data);
-        journal.sync();
-        RawFile::replaceFile(draftPath, path);
-        placed = true;
-        QByteArray count;
-        putU32(count, quint32(entries.size()));
-        journal.writeAt(8, count);
-        journal.sync();
+        for (auto& j : journals) {
+            const QDir dir(j->folder);
+            const QString unique = QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.') +
+                                   QString::number(journalCounter.fetch_add(1));
+            j->draftPath = dir.filePath(kDraftPrefix + unique);
+            j->path = dir.filePath(kPrefix + unique);
+            if (!j->file.open(j->draftPath, RawFile::Mode::Create))
+                throw StoreError(StoreError::IoFailure,
+                                 QStringLiteral("cannot create the journal (") + j->file.errorString() +
+                                     QLatin1Char(')'),
+                                 QDir::toNativeSeparators(j->draftPath));
+            j->file.tryLock(0, 1, RawFile::LockKind::Exclusive);
+            QByteArray data(kMagic, 8);
+            putU32(data, 0); // entry count, written last
+            putU32(data, 0);
+            for (const Entry& e : j->entries)
+                data += encode(e);
+            j->file.writeAt(0, data);
+            j->file.sync();
+            RawFile::replaceFile(j->draftPath, j->path);
+            j->placed = true;
+            QByteArray count;
+            putU32(count, quint32(j->entries.size()));
+            j->file.writeAt(8, count);
+            j->file.sync();
+        }
     } catch (...) {
-        removeJournal();
+        for (auto& j : journals)
+            if (j->file.isOpen())
+                j->remove();
         throw;
     }
 
@@ -218,17 +309,18 @@ void Journal::commit(const QString& folder, const QList<FileChange>& changes)
             change.file->sync();
     } catch (...) {
         try {
-            rollBack(folder, entries);
-            removeJournal();
+            for (auto& j : journals)
+                rollBack(j->folder, j->entries);
+            removeAll();
         } catch (...) {
-            // The journal stays; the next opening of this folder rolls the unit back.
+            // The journals stay; the next opening of these folders rolls the unit back.
         }
         throw;
     }
-    removeJournal();
+    removeAll();
 }
 
-int Journal::recoverFolder(const QString& folder)
+int Journal::recoverFolder(const QString& folder, const Recovery& recovery)
 {
     const QDir dir(folder);
     int recovered = 0;
@@ -239,14 +331,24 @@ int Journal::recoverFolder(const QString& folder)
         if (!journal.open(path, RawFile::Mode::ReadWrite))
             continue;
         // A live program holds its journal locked for the few milliseconds of its commit.
-        QDeadlineTimer deadline(3000);
+        QDeadlineTimer deadline(recovery.waitMilliseconds);
+        QDeadlineTimer noticeAfter(250);
+        bool told = false;
         bool locked = journal.tryLock(0, 1, RawFile::LockKind::Exclusive);
         while (!locked && !deadline.hasExpired()) {
+            if (!told && noticeAfter.hasExpired() && recovery.waiting) {
+                told = true;
+                recovery.waiting(QStringLiteral("ANOTHER PROGRAM IS SAVING (%1) -- WAITING")
+                                     .arg(QDir::toNativeSeparators(path)));
+            }
             QThread::msleep(5);
             locked = journal.tryLock(0, 1, RawFile::LockKind::Exclusive);
         }
         if (!locked)
-            continue;
+            throw StoreError(StoreError::FileInUse,
+                             QStringLiteral("another program is saving changes to the tables of this folder "
+                                            "and does not finish"),
+                             QDir::toNativeSeparators(path));
         if (!QFile::exists(path))
             continue; // committed and removed while we waited
         const QByteArray data = journal.readAt(0, journal.size());
@@ -259,6 +361,26 @@ int Journal::recoverFolder(const QString& folder)
                                  QStringLiteral("the journal of an interrupted change is damaged; the "
                                                 "tables of this folder may be incomplete"),
                                  QDir::toNativeSeparators(path));
+            const QString why = refusal(folder, entries);
+            if (!why.isEmpty()) {
+                // Not a journal this program wrote: nothing of it is applied, and it is kept under a
+                // name recovery does not read, for whoever looks into it.
+                journal.close();
+                const QString aside = dir.filePath(kRefusedPrefix + name.mid(kPrefix.size()));
+                const bool moved = !QFile::exists(aside) && QFile::rename(path, aside);
+                const QString message =
+                    QStringLiteral("%1: the journal was not applied: %2; %3")
+                        .arg(QDir::toNativeSeparators(path), why,
+                             moved ? QStringLiteral("it was set aside as ") + QDir::toNativeSeparators(aside)
+                                   : QStringLiteral("it was left in place"));
+                if (moved)
+                    RawFile::syncFolder(folder);
+                if (recovery.warn)
+                    recovery.warn(message);
+                else
+                    qWarning("%s", qPrintable(message));
+                continue;
+            }
             rollBack(folder, entries);
             ++recovered;
         }

@@ -2,6 +2,7 @@
 
 #include "RawFile.h"
 
+#include <functional>
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -13,6 +14,8 @@ namespace vornella::store {
 // overwrites, each entry with a checksum and the entry count written last. The tables are then
 // written and flushed; removing the journal is the commit. A journal found later (the process died
 // mid-way) is rolled back: the before-images are written back and the files cut to their lengths.
+// A journal names only files of its own folder, by their bare names; one that names anything else,
+// or whose sizes and offsets do not fit the files it names, is set aside untouched, never applied.
 class Journal
 {
 public:
@@ -32,8 +35,19 @@ public:
     // failure the files are put back as they were and the StoreError is passed on.
     static void commit(const QString& folder, const QList<FileChange>& changes);
 
-    // Rolls back every journal left in folder by a process that is gone; returns how many.
-    static int recoverFolder(const QString& folder);
+    // How recovery speaks to its caller: warn is told of a journal set aside; waiting is told, once,
+    // when a journal that a live program holds keeps it waiting.
+    struct Recovery
+    {
+        std::function<void(const QString& message)> warn;
+        std::function<void(const QString& message)> waiting;
+        int waitMilliseconds = 3000;
+    };
+
+    // Rolls back every journal left in folder by a process that is gone; returns how many. A journal
+    // that a live program still holds after the wait is a StoreError (FileInUse) naming it.
+    static int recoverFolder(const QString& folder, const Recovery& recovery);
+    static int recoverFolder(const QString& folder) { return recoverFolder(folder, Recovery()); }
 
     static bool isJournalName(const QString& fileName);
 };

@@ -66,12 +66,22 @@ bool MemoFile::open(const QString& path, Kind kind, bool readOnly)
                 m_blockSize = size;
         }
     }
-    // A next-free pointer that lies before the header or beyond the file is repaired by appending
-    // at the end of the file, never inside it.
+    // A next-free pointer is repaired to the end of the file (rounded up to a block): one that lies
+    // before it would overwrite memos, one beyond it would grow the file by the gap.
+    m_diskNextFree = m_nextFree;
+    m_warnings.clear();
     const qint64 endBlock = (m_committedSize + m_blockSize - 1) / m_blockSize;
     const qint64 headerBlocks = (512 + m_blockSize - 1) / m_blockSize;
-    if (qint64(m_nextFree) < headerBlocks || qint64(m_nextFree) < endBlock)
-        m_nextFree = quint32(qMax(endBlock, headerBlocks));
+    const qint64 end = qMax(endBlock, headerBlocks);
+    if (qint64(m_nextFree) > end)
+        m_warnings << QStringLiteral(
+                          "%1: the next free block (%2) lies beyond the end of the file (block %3); "
+                          "new memos go to the end")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(m_nextFree)
+                          .arg(end);
+    if (qint64(m_nextFree) != end)
+        m_nextFree = quint32(end);
     m_pendingNextFree = m_nextFree;
     return true;
 }
@@ -89,7 +99,7 @@ bool MemoFile::changedOnDisk() const
         return true;
     const quint32 onDisk =
         m_kind == Kind::Fpt ? be32(header.constData()) : qFromLittleEndian<quint32>(header.constData());
-    return m_file.size() != m_committedSize || onDisk > m_nextFree;
+    return m_file.size() != m_committedSize || onDisk > m_diskNextFree;
 }
 
 QByteArray MemoFile::read(quint32 block) const
@@ -193,6 +203,7 @@ void MemoFile::acceptPending()
 {
     m_committedSize = qMax(m_committedSize, qint64(m_nextFree) * m_blockSize + m_pending.size());
     m_nextFree = m_pendingNextFree;
+    m_diskNextFree = m_pendingNextFree;
     m_pending.clear();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace vornella::store {
 
@@ -32,6 +33,8 @@ public:
     bool changedOnDisk() const;
     const QString& path() const { return m_file.path(); }
     Kind kind() const { return m_kind; }
+    // What opening repaired (a next-free pointer beyond the end of the file).
+    const QStringList& warnings() const { return m_warnings; }
 
     // Throws StoreError (CorruptMemo) when the block lies outside the file or is malformed.
     QByteArray read(quint32 block) const;
@@ -57,6 +60,8 @@ private:
     qint64 m_committedSize = 0; // file length before the pending appends
     QByteArray m_pending;       // appended bytes, starting at m_nextFree * m_blockSize
     quint32 m_pendingNextFree = 0;
+    quint32 m_diskNextFree = 0; // the pointer as the file's header holds it
+    QStringList m_warnings;
 };
 
 } // namespace vornella::store

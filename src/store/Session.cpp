@@ -88,8 +88,29 @@ Table& Session::openIn(int area, const QString& path, bool exclusive)
 {
     close(area);
     // A unit of work that a program left unfinished in this folder is rolled back before reading.
-    Journal::recoverFolder(QFileInfo(path).absolutePath());
+    Journal::Recovery recovery;
+    recovery.warn = [this](const QString& message) {
+        warn(message);
+    };
+    bool noticeShown = false;
+    recovery.waiting = [&](const QString& message) {
+        if (showNotice) {
+            showNotice({message});
+            noticeShown = true;
+        }
+    };
+    try {
+        Journal::recoverFolder(QFileInfo(path).absolutePath(), recovery);
+    } catch (...) {
+        if (noticeShown && hideNotice)
+            hideNotice();
+        throw;
+    }
+    if (noticeShown && hideNotice)
+        hideNotice();
     auto table = Table::open(path, exclusive ? Table::Access::Exclusive : Table::Access::Shared);
+    for (const QString& message : table->warnings())
+        warn(message);
     table->setExact(m_exact);
     Schema::addTags(*table);
     if (m_work)
@@ -97,6 +118,14 @@ Table& Session::openIn(int area, const QString& path, bool exclusive)
     Table& ref = *table;
     m_areas[area] = std::move(table);
     return ref;
+}
+
+void Session::warn(const QString& message) const
+{
+    if (warning)
+        warning(message);
+    else
+        qWarning("%s", qPrintable(message));
 }
 
 Table* Session::current() const
@@ -208,13 +237,22 @@ void Session::FIXINDX()
     close(1);
     close(2);
     close(3);
+    // A table that opened with a repair (a wrong record count, a torn record) is written back as it
+    // was read; opening told the warning receiver, and without one the progress says so.
+    auto tellRepairs = [&](const Table& table) {
+        if (!warning)
+            for (const QString& message : table.warnings())
+                step(message);
+    };
     step(QStringLiteral("SET: packing"));
     Table& set = GF(QStringLiteral("2"), QStringLiteral("SET"), true);
+    tellRepairs(set);
     set.pack();
     step(QStringLiteral("SET: indexing setname, catname, uniqset, uniqcat"));
     set.rebuildTags();
     step(QStringLiteral("WORKOUT: packing"));
     Table& workout = GF(QStringLiteral("1"), QStringLiteral("WORKOUT"), true);
+    tellRepairs(workout);
     workout.pack();
     step(QStringLiteral("WORKOUT: indexing workout, workset, uniqwork"));
     workout.rebuildTags();

@@ -84,11 +84,15 @@ public:
     std::function<void()> hideNotice;
     std::function<void(const QString& message)> lockWait;
     std::function<void(const QString& title, const QString& step)> progress;
+    // What opening a table repaired or set aside (a header count that was wrong, a journal that was
+    // not applied); without a receiver it goes to the program's warning output.
+    std::function<void(const QString& message)> warning;
     // How long RL pauses between attempts.
     int lockRetryMilliseconds = 100;
 
 private:
     Table& openIn(int area, const QString& path, bool exclusive);
+    void warn(const QString& message) const;
 
     QString m_mainDir;
     QString m_dataDir;

@@ -6,8 +6,9 @@
 namespace vornella::store {
 
 // Every failure of the table store: a missing or unreadable file, a table held by another program,
-// a corrupt header or memo, a value that does not fit its field. The number is the program's own
-// error number (see docs/ARCHITECTURE.md); the file names the table or memo file concerned.
+// a corrupt header or memo, a value that does not fit its field, a stored value that is damaged. The number
+// is the program's own error number (see docs/ARCHITECTURE.md); the file names the table or memo file
+// concerned.
 class StoreError : public std::runtime_error
 {
 public:
@@ -24,6 +25,7 @@ public:
         IoFailure = 1104,
         ChangedElsewhere = 109,
         Misuse = 1001,
+        DamagedValue = 2091,
     };
 
     StoreError(Code code, const QString& message, const QString& file = QString());

@@ -52,6 +52,22 @@ QString native(const QString& path)
     throw StoreError(StoreError::CorruptTable, what, native(path));
 }
 
+// Beyond 18 digits no xBase number is exact, and every number read must convert to a 64-bit
+// integer without overflow: the widest fields of other programs are held to it.
+constexpr double kLargestNumber = 1e18;
+
+// The value of a numeric field's text (blanks trimmed, a comma read as the decimal point): only a
+// finite number that its width can hold, so that inf, nan or 1e300 never reach a caller.
+std::optional<double> parseNumber(QByteArray text, int width)
+{
+    text.replace(',', '.');
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || std::fabs(v) >= std::min(std::pow(10.0, width), kLargestNumber))
+        return std::nullopt;
+    return v;
+}
+
 bool binaryType(char type)
 {
     return type == 'I' || type == 'B' || type == 'Y' || type == 'T' || type == '0';
@@ -140,20 +156,29 @@ void Table::create(const QString& path, const Structure& structure, std::optiona
         throw StoreError(StoreError::IoFailure,
                          QStringLiteral("cannot create the table (") + file.errorString() + ')',
                          native(path));
-    file.writeAt(0, image);
-    file.sync();
-    file.close();
-    if (hasMemo) {
-        const QString memoSuffix =
-            (v == DbaseIIIMemo || v == DbaseIVMemo) ? QStringLiteral(".DBT") : QStringLiteral(".FPT");
-        const QString memoDraft =
-            QDir(folder).filePath(QStringLiteral("~new_") + info.completeBaseName() + memoSuffix);
-        MemoFile::create(memoDraft, v == DbaseIIIMemo  ? MemoFile::Kind::DbaseIII
-                                    : v == DbaseIVMemo ? MemoFile::Kind::DbaseIV
-                                                       : MemoFile::Kind::Fpt);
-        RawFile::replaceFile(memoDraft, FileNames::sibling(path, memoSuffix));
+    const QString memoSuffix =
+        (v == DbaseIIIMemo || v == DbaseIVMemo) ? QStringLiteral(".DBT") : QStringLiteral(".FPT");
+    const QString memoDraft =
+        QDir(folder).filePath(QStringLiteral("~new_") + info.completeBaseName() + memoSuffix);
+    // The drafts never outlive a failure (a table name taken by a folder, a full disk).
+    try {
+        file.writeAt(0, image);
+        file.sync();
+        file.close();
+        if (hasMemo) {
+            MemoFile::create(memoDraft, v == DbaseIIIMemo  ? MemoFile::Kind::DbaseIII
+                                        : v == DbaseIVMemo ? MemoFile::Kind::DbaseIV
+                                                           : MemoFile::Kind::Fpt);
+            RawFile::replaceFile(memoDraft, FileNames::sibling(path, memoSuffix));
+        }
+        RawFile::replaceFile(draft, path);
+    } catch (...) {
+        file.close();
+        QFile::remove(draft);
+        if (hasMemo)
+            QFile::remove(memoDraft);
+        throw;
     }
-    RawFile::replaceFile(draft, path);
 }
 
 Table::~Table()
@@ -197,6 +222,7 @@ void Table::load(const QString& path, Access access)
         if (!m_memo->open(memoPath, kind, access == Access::ReadOnly))
             throw StoreError(StoreError::CorruptMemo, QStringLiteral("the memo file of the table is missing"),
                              native(memoPath));
+        m_warnings += m_memo->warnings();
     }
     goTop();
 }
@@ -282,16 +308,57 @@ void Table::parseHeader(const QByteArray& header, qint64 fileSize)
     }
     if (fields.isEmpty())
         corrupt(QStringLiteral("the table has no fields"), m_path);
-    if (!terminated && at != headerLength)
-        corrupt(QStringLiteral("the field list is not terminated"), m_path);
+    if (!terminated)
+        corrupt(QStringLiteral("the field list is not terminated within the header"), m_path);
     if (offset != m_recordLength)
         corrupt(QStringLiteral("the record length (%1) does not match the fields (%2)")
                     .arg(m_recordLength)
                     .arg(offset),
                 m_path);
+    // The first record starts right after the terminator, after Visual FoxPro's backlink in the
+    // versions that have one. Other versions may carry a NUL after the terminator or an empty
+    // backlink, as some writers add them; any other length would read every record shifted.
+    const qint64 afterFields = at + 1;
+    auto zeros = [&](qint64 from, qint64 to) {
+        for (qint64 i = from; i < to; ++i)
+            if (h[i] != 0)
+                return false;
+        return true;
+    };
+    const bool lengthAgrees =
+        isVisualFoxPro(m_version)
+            ? headerLength == afterFields + 263
+            : headerLength == afterFields || (headerLength == afterFields + 1 && h[afterFields] == 0) ||
+                  (headerLength == afterFields + 263 && zeros(afterFields, headerLength));
+    if (!lengthAgrees)
+        corrupt(QStringLiteral("the header length (%1) does not agree with its %2 field descriptors")
+                    .arg(headerLength)
+                    .arg(fields.size()),
+                m_path);
 
     const qint64 available = (fileSize - headerLength) / m_recordLength;
-    qint64 count = headerCount;
+    if (available * m_recordLength >= kMaxTableBytes)
+        corrupt(QStringLiteral("the table is too large"), m_path);
+    // Room for growth is reserved at once: growing a large table's buffer later would briefly need
+    // it twice over.
+    const qint64 bytes = available * m_recordLength;
+    QByteArray data;
+    data.reserve(qMin(kMaxTableBytes - 1, bytes + bytes / 8 + 64 * qint64(m_recordLength)));
+    data.resize(bytes);
+    if (m_file.readInto(headerLength, data.data(), bytes) != bytes)
+        corrupt(QStringLiteral("the table could not be read whole"), m_path);
+    auto flagged = [&](qint64 recno) {
+        const char flag = data.at((recno - 1) * m_recordLength);
+        return flag == ' ' || flag == '*';
+    };
+
+    qint64 count = qMin(headerCount, available);
+    for (qint64 r = 1; r <= count; ++r)
+        if (!flagged(r))
+            corrupt(QStringLiteral("record %1 does not start with a deletion flag: the header does not "
+                                   "describe the records")
+                        .arg(r),
+                    m_path);
     QStringList warnings;
     if (headerCount > available) {
         warnings
@@ -300,23 +367,28 @@ void Table::parseHeader(const QByteArray& header, qint64 fileSize)
                    .arg(native(m_path))
                    .arg(headerCount)
                    .arg(available);
-        count = available;
+    } else {
+        // Whole records after the counted ones are what an append leaves when its header update was
+        // lost: they are read, and the next commit counts them.
+        while (count < available && flagged(count + 1))
+            ++count;
+        if (count > headerCount)
+            warnings << QStringLiteral("%1: the header counts %2 records but the file holds %3 whole "
+                                       "records; all of them were read")
+                            .arg(native(m_path))
+                            .arg(headerCount)
+                            .arg(count);
     }
     const qint64 rest = fileSize - headerLength - count * m_recordLength;
     if (count == available && rest > 1)
         warnings << QStringLiteral("%1: an incomplete record at the end of the file was ignored")
                         .arg(native(m_path));
-    if (count * m_recordLength >= kMaxTableBytes)
-        corrupt(QStringLiteral("the table is too large"), m_path);
-
-    // Room for growth is reserved at once: growing a large table's buffer later would briefly need
-    // it twice over.
-    const qint64 bytes = count * m_recordLength;
-    QByteArray data;
-    data.reserve(qMin(kMaxTableBytes - 1, bytes + bytes / 8 + 64 * qint64(m_recordLength)));
-    data.resize(bytes);
-    if (m_file.readInto(headerLength, data.data(), bytes) != bytes)
-        corrupt(QStringLiteral("the table could not be read whole"), m_path);
+    else if (count < available && rest > 1)
+        warnings << QStringLiteral("%1: %2 bytes after record %3 are no records and were ignored")
+                        .arg(native(m_path))
+                        .arg(rest)
+                        .arg(count);
+    data.resize(count * m_recordLength);
 
     m_fields = fields;
     m_fieldByName = byName;
@@ -324,6 +396,7 @@ void Table::parseHeader(const QByteArray& header, qint64 fileSize)
     m_headerRest = header.mid(32);
     m_data = std::move(data);
     m_count = count;
+    m_headerCount = headerCount;
     m_fileSize = fileSize;
     m_warnings = warnings;
     rebuildTags();
@@ -405,10 +478,16 @@ QVariant Table::value(qint64 recno, int index) const
         QByteArray t = QByteArray(p, f.length).trimmed();
         if (t.isEmpty() || t.count('*') == t.size())
             return {};
-        t.replace(',', '.');
-        bool ok = false;
-        const double v = t.toDouble(&ok);
-        return ok ? QVariant(v) : QVariant();
+        const std::optional<double> v = parseNumber(t, f.length);
+        if (!v)
+            throw StoreError(StoreError::DamagedValue,
+                             QStringLiteral("record %1 holds \"%2\" in the numeric field %3 (width %4), "
+                                            "which is no number that fits it")
+                                 .arg(recno)
+                                 .arg(QString::fromLatin1(t).left(40), f.name)
+                                 .arg(f.length),
+                             native(m_path));
+        return *v;
     }
     case 'L':
         switch (p[0]) {
@@ -643,9 +722,9 @@ void Table::rebuildTags()
 double Table::numericKey(const Key& key, quint32 recno) const
 {
     const KeySegment& s = key.segments.front();
-    QByteArray t = QByteArray(record(recno) + s.offset, s.length).trimmed();
-    t.replace(',', '.');
-    return t.toDouble();
+    // A damaged value sorts as zero (reading it is the error), so that the order stays a strict one.
+    const QByteArray t = QByteArray(record(recno) + s.offset, s.length).trimmed();
+    return parseNumber(t, s.length).value_or(0.0);
 }
 
 int Table::compareRecords(const Key& key, quint32 a, quint32 b) const
@@ -1157,6 +1236,7 @@ void Table::acceptCommit()
         return;
     if (m_count != m_change->count)
         m_fileSize = qMax(m_fileSize, m_headerLength + m_count * m_recordLength + 1);
+    m_headerCount = m_count;
     if (m_memo)
         m_memo->acceptPending();
     const bool removeIndexFile = m_change->removeIndexFile;
@@ -1247,6 +1327,7 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
                          size_t(m_recordLength));
     m_data.resize(qint64(recnos.size()) * m_recordLength);
     m_count = qint64(recnos.size());
+    m_headerCount = m_count;
     m_flags &= ~0x01;
     m_fileSize = newSize;
     m_lockedRecords.clear();
@@ -1295,7 +1376,15 @@ void Table::copyTo(const QString& path) const
     const QFileInfo info(path);
     const QString draft = QDir(info.absolutePath()).filePath(QStringLiteral("~copy_") + info.fileName());
     copyStructureTo(draft);
-    {
+    auto removeDrafts = [&] {
+        QFile::remove(draft);
+        for (const char* suffix : {".FPT", ".DBT"}) {
+            const QString memo = FileNames::sibling(draft, QString::fromLatin1(suffix));
+            if (QFileInfo(memo).isFile())
+                QFile::remove(memo);
+        }
+    };
+    try {
         auto target = Table::open(draft, Access::Exclusive);
         UnitOfWork work;
         work.enlist(*target);
@@ -1319,8 +1408,12 @@ void Table::copyTo(const QString& path) const
             RawFile::replaceFile(
                 target->m_memo->path(),
                 FileNames::sibling(path, QFileInfo(target->m_memo->path()).suffix().prepend('.')));
+        target.reset();
+        RawFile::replaceFile(draft, path);
+    } catch (...) {
+        removeDrafts();
+        throw;
     }
-    RawFile::replaceFile(draft, path);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1352,8 +1445,10 @@ void Table::refresh()
     const qint64 keep = m_recno;
     const bool keepEof = m_eof;
     readFile();
-    if (m_memo)
+    if (m_memo) {
         m_memo->reload();
+        m_warnings += m_memo->warnings();
+    }
     if (keepEof || !go(keep))
         goTop();
 }

@@ -154,7 +154,9 @@ public:
     UnitOfWork* unit() const { return m_unit; }
     bool hasChanges() const { return m_change.has_value(); }
     void prepareCommit(QList<Journal::FileChange>& out) const;
-    qint64 committedRecordCount() const { return m_change ? m_change->count : m_count; }
+    // The record count the file's header holds, as last read or committed (a damaged header's
+    // count may differ from the records read).
+    qint64 headerRecordCount() const { return m_headerCount; }
     void acceptCommit();
     void discardChanges();
 
@@ -229,7 +231,8 @@ private:
     QHash<QString, int> m_fieldByName;
     QByteArray m_data; // m_count records
     qint64 m_count = 0;
-    qint64 m_fileSize = 0; // as last committed
+    qint64 m_headerCount = 0; // as the file's header holds it
+    qint64 m_fileSize = 0;    // as last committed
     QStringList m_warnings;
 
     std::vector<Key> m_keys;

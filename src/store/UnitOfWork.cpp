@@ -87,7 +87,7 @@ void UnitOfWork::commit()
             if (probe.open(table->path(), RawFile::Mode::ReadOnly)) {
                 const QByteArray head = probe.readAt(4, 4);
                 if ((head.size() == 4 &&
-                     qFromLittleEndian<quint32>(head.constData()) != table->committedRecordCount()) ||
+                     qFromLittleEndian<quint32>(head.constData()) != table->headerRecordCount()) ||
                     table->memoChangedElsewhere())
                     throw StoreError(StoreError::ChangedElsewhere,
                                      QStringLiteral("another program changed the table meanwhile"),

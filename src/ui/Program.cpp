@@ -98,11 +98,14 @@ bool Program::start()
                         core::Dialogs::Answer::Ok});
     };
     m_session->progress = [this](const QString& title, const QString& text) {
+        // The notice of a long step carries the step's title in its caption, its progress as its line.
         if (text.isEmpty()) {
             m_notices->removeNotice();
+            m_notices->setWindowTitle(QStringLiteral("  "));
             return;
         }
-        m_notices->DISBMESS({title, text}, false);
+        m_notices->setWindowTitle(title);
+        m_notices->DISBMESS({text}, false);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
 

@@ -6,12 +6,14 @@
 #include "HelpWindow.h"
 #include "ProgramContext.h"
 #include "run/SteadyRunClock.h"
+#include "ScreenWidgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,6 +112,8 @@ QComboBox* Runscbd::rowList(int n, const QString& name, const QString& toolTip, 
     list->setObjectName(name);
     list->setToolTip(toolTip);
     list->setFixedWidth(width);
+    // A wheel turn over a running lane's list, or an arrow key on it, is no choice.
+    chooseOnlyFromOpenList(list);
     connect(list, &QComboBox::activated, this, [this, n, list, pick](int index) {
         const qint64 recno = list->itemData(index).toLongLong();
         (engine().*pick)(n, recno);
@@ -162,6 +166,8 @@ void Runscbd::build()
         l.button->setObjectName(QStringLiteral("btnLANE") + s);
         l.button->setToolTip(QStringLiteral("PRESS TO START OR STOP LANE"));
         l.button->setFixedWidth(kWidths[ColLane]);
+        // Enter in a box of the screen must never press a lane button.
+        l.button->setAutoDefault(false);
         QFont big = l.button->font();
         big.setBold(true);
         big.setPointSize(big.pointSize() + 4);
@@ -187,8 +193,17 @@ void Runscbd::build()
         l.on->setFixedWidth(kWidths[ColOn]);
         l.on->setAlignment(Qt::AlignCenter);
         l.on->setMaxLength(8);
-        l.on->installEventFilter(this);
-        connect(l.on, &QLineEdit::returnPressed, this, [this, n] { onLeft(n); });
+        onFocusLeave(l.on, [this, n](QWidget*) {
+            if (m_enterApplied != n)
+                onLeft(n);
+        });
+        // Enter applies the time once and moves on; that move is no second leave.
+        connect(l.on, &QLineEdit::returnPressed, this, [this, n] {
+            onLeft(n);
+            m_enterApplied = n;
+            focusNextChild();
+            m_enterApplied = 0;
+        });
 
         l.time = display(l.row, QStringLiteral("TIME") + s, kWidths[ColTime], true);
         l.setReps = display(l.row, QStringLiteral("TXTIS") + s, kWidths[ColSetRep]);
@@ -227,6 +242,7 @@ void Runscbd::build()
     auto* buttons = new QHBoxLayout;
     m_start = new QPushButton(QStringLiteral("START ALL"), this);
     m_start->setObjectName(QStringLiteral("cmdstart"));
+    m_start->setAutoDefault(false);
     connect(m_start, &QPushButton::clicked, this, [this] {
         engine().startStopAll();
         m_start->setText(engine().startAllCaption());
@@ -237,6 +253,7 @@ void Runscbd::build()
             [this](bool on) { engine().lane_state.set_stop = on; });
     m_exit = new QPushButton(QStringLiteral("EXIT"), this);
     m_exit->setObjectName(QStringLiteral("cmdexit"));
+    m_exit->setAutoDefault(false);
     connect(m_exit, &QPushButton::clicked, this, &Runscbd::exitScreen);
     buttons->addWidget(m_start);
     buttons->addWidget(m_stopAfterSet);
@@ -448,6 +465,9 @@ void Runscbd::onLeft(int n)
         return;
     run::LaneRunEngine& e = engine();
     const run::LaneFile& file = e.laneFile(n);
+    // A finished lane left as it was stays finished; a new time brings it back at its last row.
+    if (!file.atRow() && l.on->text() == e.lane_state.TIME[n])
+        return;
     // The box left as it was keeps the row's own time, whatever form its text has.
     std::optional<long long> seconds;
     if (l.on->text() == e.lane_state.TIME[n] && file.atRow())
@@ -471,8 +491,6 @@ bool Runscbd::eventFilter(QObject* watched, QEvent* event)
 {
     for (int n = 1; n <= run::LaneState::lanes; ++n) {
         const Lane& l = m_lanes.at(size_t(n));
-        if (watched == l.on && event->type() == QEvent::FocusOut)
-            onLeft(n);
         if (watched == l.status && event->type() == QEvent::MouseButtonPress && l.status->isEnabled())
             recolourStatus(n);
     }
@@ -485,9 +503,19 @@ void Runscbd::exitScreen()
     close();
 }
 
+void Runscbd::keyPressEvent(QKeyEvent* event)
+{
+    // The screen closes only by EXIT or the close box: a stray Escape must not end every lane's run.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void Runscbd::reject()
 {
-    // Escape and the close box end the screen as EXIT does, without EXIT's second clear.
+    // The close box ends the screen as EXIT does, without EXIT's second clear.
     finish(m_exitButton);
     QDialog::reject();
 }

@@ -73,6 +73,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
 private:
@@ -128,6 +129,7 @@ private:
     bool m_finished = false;
     bool m_exitButton = false;
     bool m_refusing = false;
+    int m_enterApplied = 0; // the lane whose ON box Enter has just applied
 };
 
 } // namespace vornella::ui

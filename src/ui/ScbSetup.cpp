@@ -43,6 +43,11 @@ ScbSetup::ScbSetup(store::Session& session, core::SysSettings& settings, core::D
         box->setMaxLength(30);
         box->setMinimumWidth(320);
         box->installEventFilter(this);
+        // Looking a name up in another window is no leave of the box.
+        onFocusLeave(box, [this, n](QWidget*) {
+            if (m_open)
+                laneLeft(n);
+        });
         connect(box, &QLineEdit::textEdited, this,
                 [this, n](const QString& text) { m_setup.setLane(n, text); });
         m_boxes.at(size_t(n)) = box;
@@ -58,6 +63,7 @@ ScbSetup::ScbSetup(store::Session& session, core::SysSettings& settings, core::D
     m_workouts = new QComboBox(this);
     m_workouts->setObjectName(QStringLiteral("IWORK"));
     m_workouts->setMinimumWidth(320);
+    chooseOnlyFromOpenList(m_workouts);
     connect(m_workouts, &QComboBox::activated, this, &ScbSetup::workoutChosen);
     side->addWidget(m_workouts);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
@@ -131,8 +137,6 @@ bool ScbSetup::eventFilter(QObject* watched, QEvent* event)
             continue;
         if (event->type() == QEvent::FocusIn)
             m_setup.LANEX = n;
-        else if (event->type() == QEvent::FocusOut && m_open)
-            laneLeft(n);
     }
     return QWidget::eventFilter(watched, event);
 }

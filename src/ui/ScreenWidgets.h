@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 #include <Qt>
 
+class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -30,6 +32,16 @@ bool isConfirmKey(const QKeyEvent* key);
 
 // A box the coach types into only at times: while it is read-only, Tab passes it by.
 void tabStopWhileEditable(QLineEdit* box);
+
+// A drop-down list chooses by a click, Enter or a choice from its open list, and by nothing else:
+// a wheel turn over the closed list passes on to the page beneath it (and takes no focus), an arrow
+// key opens the list, and typed letters or the other moving keys leave it as it is.
+void chooseOnlyFromOpenList(QComboBox* list);
+
+// Calls left with the control now focused whenever the focus moves from the control to another
+// control of its window. The window losing its turn, a message box, or a popup such as the
+// control's context menu is no leave: the focus comes back to the control afterwards.
+void onFocusLeave(QWidget* control, std::function<void(QWidget* now)> left);
 
 // Shows or hides a window's close box. The window keeps its native window, so it stays where and as
 // big as it is.

@@ -258,6 +258,9 @@ void SetMain::buildControls()
                                                       m_onTime, m_intRep, m_dist, m_setRep})
         w->installEventFilter(this);
     m_intRep->findChild<QLineEdit*>()->installEventFilter(this);
+    // While a set is edited a step of the category chooser would move the set; no step chooses.
+    chooseOnlyFromOpenList(m_category);
+    chooseOnlyFromOpenList(m_set);
     m_dist->findChild<QLineEdit*>()->installEventFilter(this);
 
     connect(m_category, &QComboBox::activated, this, &SetMain::categoryClicked);
@@ -281,7 +284,10 @@ void SetMain::buildControls()
     connect(m_doneEdit, &QPushButton::clicked, this, &SetMain::doneEditClicked);
     connect(m_setRep, &QLineEdit::editingFinished, this, &SetMain::setRepeatsLeft);
     connect(m_addSet, &QPushButton::clicked, this, &SetMain::addSet);
-    connect(m_editSet, &QPushButton::clicked, this, &SetMain::editSet);
+    connect(m_editSet, &QPushButton::clicked, this, [this] {
+        takeChoosers();
+        editSet();
+    });
     connect(m_deleteSet, &QPushButton::clicked, this, &SetMain::deleteSetClicked);
     connect(m_copySet, &QPushButton::clicked, this, &SetMain::copySetClicked);
     connect(m_printSet, &QPushButton::clicked, this, &SetMain::printSetClicked);
@@ -603,7 +609,7 @@ void SetMain::categoryClicked(int index)
 void SetMain::rebuildCategoriesKeepingSet()
 {
     // The edited set stays on screen: the rebuilt list must not choose another one.
-    const QString name = m_values.ISET;
+    const QString name = m_editedName;
     m_values.NEWCAT.clear();
     catlstbld();
     m_values.ICAT = m_editedCategory;
@@ -647,9 +653,17 @@ void SetMain::categoryBoxLeft()
 void SetMain::editcat(const QString& oldCategory, const QString& newCategory)
 {
     const bool whole = m_dialogs.ask(SetMessages::changeCategory()) == core::Dialogs::Answer::Yes;
-    m_library.changeCategory(oldCategory, newCategory, m_values.ISET, whole);
+    m_library.changeCategory(oldCategory, newCategory, m_editedName, whole);
     m_editedCategory = newCategory;
     m_values.ICAT = newCategory;
+}
+
+void SetMain::takeChoosers()
+{
+    if (m_values.ADD_SET || m_values.EDIT_SET)
+        return;
+    m_values.ICAT = m_category->currentText();
+    m_values.ISET = m_set->currentText();
 }
 
 void SetMain::setClicked(int index)
@@ -665,9 +679,7 @@ void SetMain::setClicked(int index)
 
 bool SetMain::nameCheck()
 {
-    const auto check = m_values.EDIT_SET
-                           ? m_library.checkName(m_setName->text(), m_editedCategory, m_values.ISET)
-                           : m_library.checkName(m_setName->text());
+    const auto check = m_library.checkName(m_setName->text(), m_values.EDIT_SET ? m_editedName : QString());
     m_values.NEWSET = m_setName->text();
     if (check.result == library::SetLibrary::NameCheck::Blank) {
         m_dialogs.ask(SetMessages::blankSetName());
@@ -686,6 +698,11 @@ bool SetMain::nameCheck()
     if (!m_values.ADD_SET)
         return true;
 
+    // From here on the set being added keeps its category and name, whatever another screen
+    // chooses in the shared values meanwhile.
+    m_addCategory = m_values.NEWCAT.isEmpty() ? m_values.ICAT : m_values.NEWCAT;
+    m_addName = check.name;
+    m_values.ICAT = m_addCategory;
     m_values.ISET = check.name;
     rebuildSetChooser();
     clearList();
@@ -824,6 +841,8 @@ void SetMain::addSet()
     m_values.NEWSET.clear();
     m_values.NEWCAT.clear();
     m_values.ESET.clear();
+    m_addCategory.clear();
+    m_addName.clear();
     showTotals(QStringLiteral("0"), QStringLiteral("0:00.00"));
     m_values.ISETLEN = 0;
     loadEntryDefaults();
@@ -849,11 +868,11 @@ void SetMain::setDoneClicked()
 {
     lencalc();
     library::SetLibrary::Draft draft;
-    draft.category = m_values.ICAT;
-    draft.name = m_values.ISET;
+    draft.category = m_addCategory;
+    draft.name = m_addName;
     draft.setRepeats = m_setRepSpinner->value();
     draft.rows = rows();
-    if (refuseSave(m_library.save(draft)))
+    if (draft.name.isEmpty() || refuseSave(m_library.save(draft), draft.name, QString()))
         return;
     m_values.ADD_SET = false;
     m_values.NEWCAT.clear();
@@ -864,7 +883,7 @@ void SetMain::setDoneClicked()
     m_category->setFocus();
 }
 
-bool SetMain::refuseSave(library::SetLibrary::SaveResult result)
+bool SetMain::refuseSave(library::SetLibrary::SaveResult result, const QString& name, const QString& ownName)
 {
     switch (result) {
     case library::SetLibrary::SaveResult::Saved:
@@ -874,6 +893,9 @@ bool SetMain::refuseSave(library::SetLibrary::SaveResult result)
         break;
     case library::SetLibrary::SaveResult::TooLarge:
         m_dialogs.ask(SetMessages::setTooLarge());
+        break;
+    case library::SetLibrary::SaveResult::NameUsed:
+        m_dialogs.ask(SetMessages::setNameUsed(m_library.checkName(name, ownName).usedInCategory));
         break;
     }
     return true;
@@ -928,6 +950,8 @@ void SetMain::editSet()
     }
     const QString category = m_values.ICAT;
     const QString name = m_values.ISET;
+    // The edit acts on the set as stored when it starts, whatever the shared values say later.
+    m_editedName = name;
     m_values.EDIT_SET = true;
     m_values.ADD_SET = false;
     m_values.ESET.clear();
@@ -1026,9 +1050,12 @@ void SetMain::doneEditClicked()
     draft.setRepeats = m_values.ISETREP;
     draft.rows = rows();
     draft.oldCategory = m_editedCategory;
-    draft.oldName = m_values.ISET;
-    if (refuseSave(m_library.save(draft)))
+    draft.oldName = m_editedName;
+    bool renameCarried = false;
+    if (refuseSave(m_library.save(draft, &renameCarried), draft.name, m_editedName))
         return;
+    if (renameCarried && setRenamed)
+        setRenamed(m_editedName, draft.name.trimmed());
     m_values.EDIT_SET = false;
     m_values.ADD_INT = false;
     m_values.NEWCAT.clear();
@@ -1043,6 +1070,7 @@ void SetMain::doneEditClicked()
 
 void SetMain::deleteSetClicked()
 {
+    takeChoosers();
     if (m_values.ISET.isEmpty())
         return;
     if (m_dialogs.ask(SetMessages::deleteSet(m_values.ISET)) != core::Dialogs::Answer::Yes)
@@ -1082,6 +1110,7 @@ void SetMain::copyToConfirmed()
 {
     const QString typed = m_copyTo->text().trimmed();
     m_values.NEW_ISET = typed;
+    takeChoosers();
     if (typed.isEmpty()) {
         if (m_dialogs.ask(SetMessages::cancelCopy()) == core::Dialogs::Answer::Yes)
             endCopy(m_values.ISET);
@@ -1089,15 +1118,20 @@ void SetMain::copyToConfirmed()
     }
     if (m_values.ISET.isEmpty())
         return;
-    if (m_library.copyNameClashes(m_values.ICAT, typed)) {
-        m_dialogs.ask(SetMessages::copyNameExists());
+    // Workouts find a set by its name alone, so a copy may not take a name that any set uses.
+    const auto check = m_library.checkName(typed);
+    const bool clashes = m_library.copyNameClashes(m_values.ICAT, typed);
+    if (clashes || check.result != library::SetLibrary::NameCheck::Accepted) {
+        m_dialogs.ask(clashes ? SetMessages::copyNameExists()
+                              : SetMessages::setNameUsed(check.usedInCategory));
         markRefused(m_copyTo, true);
         m_copyTo->clear();
         m_copyTo->setFocus();
         return;
     }
     markRefused(m_copyTo, false);
-    m_library.copy(m_values.ICAT, m_values.ISET, typed);
+    if (!m_library.copy(m_values.ICAT, m_values.ISET, typed))
+        return;
     endCopy(typed);
 }
 
@@ -1133,6 +1167,7 @@ void SetMain::printSetClicked()
 
 void SetMain::printClicked()
 {
+    takeChoosers();
     m_values.SAY_STATUS = QStringLiteral("PRINTING...");
     m_status->setText(m_values.SAY_STATUS);
     m_values.NO_COPIES = m_copies->value();

@@ -66,6 +66,8 @@ public:
     std::function<bool()> workoutEditorOpen;  // whether the workout editor is open
     std::function<void()> workoutEditorExit;  // its bldset and refresh, as this screen's Exit ends
     std::function<void()> workoutEditorAdded; // its bldcat, bldset and refresh after an add
+    // A saved edit renamed a set and the stored workouts now name it by its new name.
+    std::function<void(const QString& oldName, const QString& newName)> setRenamed;
     // The set report over the rows of the set on screen; preview first when asked.
     std::function<void(const QString& category, const QString& name, int copies, bool preview)> printSet;
 
@@ -104,6 +106,8 @@ private:
     void editcat(const QString& oldCategory, const QString& newCategory);
     void rebuildCategoriesKeepingSet();
     void setClicked(int index);
+    // The browse buttons act on the set this screen's choosers show.
+    void takeChoosers();
     bool nameCheck();
     void timeEntered();
     void enterClicked();
@@ -130,7 +134,8 @@ private:
     void printClicked();
     void printDoneClicked();
     void exitClicked();
-    bool refuseSave(library::SetLibrary::SaveResult result);
+    // Says why a save was refused; name is the name saved, ownName the stored name it replaces.
+    bool refuseSave(library::SetLibrary::SaveResult result, const QString& name, const QString& ownName);
     bool mayLeaveWork();
     bool busyElsewhere();
 
@@ -142,6 +147,9 @@ private:
     QIcon m_upArrow;
     QIcon m_downArrow;
     QString m_editedCategory; // the stored category of the set being edited
+    QString m_editedName;     // its stored name, whatever the shared values say meanwhile
+    QString m_addCategory;    // the category and name of the set being added, from the moment
+    QString m_addName;        // its name is accepted
     bool m_nameRefused = false;
     bool m_copying = false;
     bool m_exited = false;

@@ -71,6 +71,7 @@ SystemScreen::SystemScreen(ProgramContext& context, QWidget* parent)
     m_manufacturer->setObjectName(QStringLiteral("LSTSBMFG"));
     m_manufacturer->addItems(manufacturers());
     m_manufacturer->installEventFilter(this);
+    chooseOnlyFromOpenList(m_manufacturer);
     m_lanes = spinner(this, "spno_lanes", 4, 10, 1);
     m_lines = spinner(this, "spno_sblines", 0, 10, 1);
     m_scrollChars = spinner(this, "spno_scrch", 16, 36, 4);

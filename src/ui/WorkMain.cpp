@@ -14,6 +14,7 @@
 #include "store/Session.h"
 #include "store/Table.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -31,6 +32,7 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -260,6 +262,19 @@ void WorkMain::buildControls()
                        static_cast<QWidget*>(m_startTime), static_cast<QWidget*>(m_category),
                        static_cast<QWidget*>(m_set), static_cast<QWidget*>(m_details), m_details->viewport()})
         w->installEventFilter(this);
+    for (QComboBox* list : {m_workout, m_category, m_set})
+        chooseOnlyFromOpenList(list);
+    onFocusLeave(m_startTime, [this](QWidget* now) {
+        if (!m_print->isVisible())
+            return;
+        startTimeLeft();
+        // Left with the mouse as with Tab, the focus goes on to AM/PM; a button clicked acts.
+        if (!qobject_cast<QAbstractButton*>(now))
+            QTimer::singleShot(0, m_ampm, [this] {
+                if (m_ampm->isVisible())
+                    m_ampm->setFocus();
+            });
+    });
 }
 
 // Opening
@@ -581,6 +596,9 @@ void WorkMain::setClicked(int index)
 
 void WorkMain::selectSet()
 {
+    // The set shown on the panel goes in, whatever another screen left in the shared values.
+    m_values.ICAT = m_category->currentText();
+    m_values.ISET = m_set->currentText();
     if (m_values.ISET.isEmpty())
         return;
     const auto stored = m_sets.read(m_values.ICAT, m_values.ISET);
@@ -612,9 +630,12 @@ void WorkMain::attachSetEditor(SetMain* setEditor)
             self->refresh();
         }
     };
+    setEditor->setRenamed = [self](const QString& oldName, const QString& newName) {
+        if (self)
+            self->followRename(oldName, newName);
+    };
     setEditor->workoutEditorExit = [self] {
         if (self) {
-            self->followRename(self->m_values.ISET);
             self->bldset();
             self->refresh();
         }
@@ -643,24 +664,18 @@ void WorkMain::panelEditSetClicked()
     attachSetEditor(editor);
     m_values.ICAT = category;
     m_values.ISET = set;
-    m_setAskedToEdit = set;
     editor->editSet();
 }
 
-void WorkMain::followRename(const QString& editedName)
+void WorkMain::followRename(const QString& oldName, const QString& newName)
 {
-    // The set editor carries a new set name into the stored workouts; the list on screen, not yet
-    // stored, follows it here.
-    const QString old = m_setAskedToEdit;
-    m_setAskedToEdit.clear();
-    long long distance = 0;
-    long long seconds = 0;
-    if (old.isEmpty() || editedName.isEmpty() || old == editedName ||
-        m_library.setTotals(old, distance, seconds) || !m_library.setTotals(editedName, distance, seconds))
+    // The set editor has carried a new set name into the stored workouts; the list being built or
+    // edited, not yet stored, follows it here.
+    if (m_mode != Mode::BuildingSets && m_mode != Mode::Editing)
         return;
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        if (m_list->topLevelItem(i)->text(0) == old)
-            m_list->topLevelItem(i)->setText(0, editedName);
+        if (m_list->topLevelItem(i)->text(0) == oldName)
+            m_list->topLevelItem(i)->setText(0, newName);
 }
 
 // New workout
@@ -1034,8 +1049,6 @@ bool WorkMain::eventFilter(QObject* watched, QEvent* event)
             // Abandoning the name needs no check of it.
             next != m_cancel && next != m_exit && !(next == m_search && m_mode == Mode::BuildingName))
             nameCheck();
-        if (watched == m_startTime && leftForGood && m_print->isVisible())
-            startTimeLeft();
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() != QEvent::KeyPress)

@@ -129,7 +129,7 @@ private:
     void setClicked(int index);
     void panelAddSetClicked();
     void panelEditSetClicked();
-    void followRename(const QString& editedName);
+    void followRename(const QString& oldName, const QString& newName);
     void showSetDetails(const QPoint& where);
     void exitClicked();
     bool refuseSave(library::WorkoutLibrary::SaveResult result);
@@ -146,7 +146,6 @@ private:
     bool m_exited = false;
     bool m_filling = false;
     QPointer<SetMain> m_setEditor;
-    QString m_setAskedToEdit; // the set the panel's Edit Set handed to the set editor
     library::WorkoutPrint::Cursor m_lastPrint;
 
     QLabel* m_workoutLabel;

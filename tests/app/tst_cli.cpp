@@ -1,8 +1,49 @@
 #include "DbfFixture.h"
+#include "JournalFixture.h"
 
+#include <fcntl.h>
+#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
+
+namespace {
+
+// Writes text right-aligned into a field of a record of a DBF file, as a hand or another program
+// would.
+void patchField(const QString& path, int recno, const QByteArray& field, const QByteArray& text)
+{
+    QByteArray bytes = readFile(path);
+    const int headerLength = qFromLittleEndian<quint16>(bytes.constData() + 8);
+    const int recordLength = qFromLittleEndian<quint16>(bytes.constData() + 10);
+    int offset = 1;
+    for (int at = 32; bytes[at] != 0x0D; at += 32) {
+        const int width = quint8(bytes[at + 16]);
+        if (QByteArray(bytes.constData() + at).left(10) == field) {
+            const QByteArray value = text.rightJustified(width, ' ');
+            bytes.replace(headerLength + (recno - 1) * recordLength + offset, width, value);
+            writeFile(path, bytes);
+            return;
+        }
+        offset += width;
+    }
+    QFAIL("no such field");
+}
+
+// Every file below folder with its bytes, by its path relative to folder.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readFile(path));
+    }
+    return files;
+}
+
+} // namespace
 
 // vornella-cli as a user runs it: exit statuses, messages and the CSV it prints.
 class TestCli : public QObject
@@ -115,12 +156,257 @@ private slots:
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
     }
 
+    void attacksAreRefusedOrRepairedWithAMessage_data()
+    {
+        QTest::addColumn<QString>("attack");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        // Files the command may change (a regular expression on the path below the home folder);
+        // every other byte of the installation and around it stays as it was.
+        QTest::addColumn<QString>("mayChange");
+        const QStringList setup{"setup", "--lane", "1", "MONDAY AEROBIC"};
+        const QString laneFiles = "^DATA/(WORK\\d+\\.DBF|TEMP\\.DBF)$";
+        QTest::newRow("journal naming an absolute path")
+            << "journal absolute" << setup << 0 << "_vnjournal.1.0" << laneFiles + "|^DATA/_vnj";
+        QTest::newRow("journal reaching out with ..")
+            << "journal parent" << setup << 0 << "_vnjournal.1.0" << laneFiles + "|^DATA/_vnj";
+        QTest::newRow("journal naming a foreign file")
+            << "journal foreign" << setup << 0 << "_vnjournal.1.0" << laneFiles + "|^DATA/_vnj";
+        QTest::newRow("journal with an oversized length")
+            << "journal oversized" << setup << 0 << "_vnjournal.1.0" << laneFiles + "|^DATA/_vnj";
+        QTest::newRow("dead program's journal, dump")
+            << "journal pending" << QStringList{"dump", "SET"} << 0 << ""
+            << "^DATA/(SET\\.DBF|_vnj)";
+        QTest::newRow("live program's journal")
+            << "journal held" << QStringList{"dump", "SET"} << 1 << "another program is saving"
+            << "^$";
+        for (const char* command : {"dump", "setup", "reindex"}) {
+            const QStringList args = QString(command) == "dump"    ? QStringList{"dump", "SET"}
+                                     : QString(command) == "setup" ? setup
+                                                                   : QStringList{"reindex"};
+            QTest::addRow("header length +7, %s", command)
+                << "header +7" << args << 1 << "header length" << laneFiles;
+            QTest::addRow("header length -1, %s", command)
+                << "header -1" << args << 1 << "SET.DBF" << laneFiles;
+        }
+        QTest::newRow("short count, dump")
+            << "count 3" << QStringList{"dump", "SET"} << 0 << "18 whole records"
+            << "^$";
+        QTest::newRow("short count, reindex")
+            << "count 3" << QStringList{"reindex"} << 0 << "18 whole records"
+            << "^DATA/(SET|WORKOUT)\\.DBF$";
+        QTest::newRow("count 0, setup") << "count 0" << setup << 0 << "18 whole records" << laneFiles;
+        QTest::newRow("inf in SET") << "SET inf" << QStringList{"dump", "SET"} << 1 << "TIME"
+                                    << "^$";
+        QTest::newRow("nan in SET, setup") << "SET nan" << setup << 1 << "TIME" << laneFiles;
+        QTest::newRow("1e300 in WORKOUT")
+            << "WORKOUT 1e300" << QStringList{"dump", "WORKOUT"} << 1 << "SET_LENGTH"
+            << "^$";
+        const QStringList run{"run", "--speed", "1000"};
+        // A run writes the new installation's port map when there is none.
+        const QString runChanges = "^DATA/WORK1\\.DBF(\\.BROKEN)?$|^DATA/WORK\\d+\\.DBF$|^PORTS\\.INI$";
+        QTest::newRow("inf in a lane file") << "lane inf" << run << 0 << "WORK1" << runChanges;
+        QTest::newRow("2^63 in a wide lane field") << "lane 2^63" << run << 0 << "WORK1" << runChanges;
+        QTest::newRow("empty --home") << "none" << QStringList{"--home", "", "dump", "SET"} << 2 << "--home"
+                                      << "^$";
+        // Whether the default port opens depends on the machine (status -1: either way).
+        QTest::newRow("port map that is a folder")
+            << "ports folder" << QStringList{"run", "--speed", "1000"} << -1 << "PORTS.INI"
+            << "^$";
+        QTest::newRow("port map that is garbage")
+            << "ports garbage" << QStringList{"run", "--speed", "1000"} << -1 << "PORTS.INI"
+            << "^$";
+        // The lane files are made when missing; no draft of TEMP is left.
+        QTest::newRow("TEMP.DBF a folder") << "temp folder" << setup << 1 << "TEMP"
+                                           << "^DATA/WORK\\d+\\.DBF$";
+    }
+
+    void attacksAreRefusedOrRepairedWithAMessage()
+    {
+        QFETCH(QString, attack);
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QString, mayChange);
+        QTemporaryDir root;
+        const QString home = root.filePath("home");
+        const QString data = home + "/DATA";
+        QCOMPARE(cli({"--home", home, "init"}).status, 0);
+        if (attack.startsWith("lane") || attack.startsWith("ports"))
+            QCOMPARE(cli({"--home", home, "setup", "--lane", "1", "MONDAY AEROBIC", "--lane", "2",
+                          "MONDAY AEROBIC"})
+                         .status,
+                     0);
+        // Files outside the installation that a planted journal aims at.
+        QDir(root.path()).mkpath("outside");
+        writeFile(root.filePath("outside/a.txt"), "precious");
+        writeFile(root.filePath("b.txt"), "previous");
+        const QString set = data + "/SET.DBF";
+        int held = -1;
+        if (attack == "journal absolute")
+            writeFile(data + "/_vnjournal.1.0",
+                      journalBytes({{1, root.filePath("outside/a.txt").toUtf8(), 0, {}}}));
+        else if (attack == "journal parent")
+            writeFile(data + "/_vnjournal.1.0",
+                      journalBytes({{1, "../../b.txt", 8, {}}, {2, "../../b.txt", 0, "PWNED"}}));
+        else if (attack == "journal foreign")
+            writeFile(data + "/_vnjournal.1.0", journalBytes({{1, "../PORTS.INI", 0, {}}}));
+        else if (attack == "journal oversized")
+            writeFile(data + "/_vnjournal.1.0", journalBytes({{1, "SET.DBF", quint64(1) << 40, {}}}));
+        if (attack == "journal pending" || attack == "journal held") {
+            // A unit that appended a row and had not committed: the journal cuts it off again.
+            const QByteArray committed = readFile(set);
+            QByteArray uncommitted = committed;
+            const int recordLength = qFromLittleEndian<quint16>(committed.constData() + 10);
+            const quint32 count = qFromLittleEndian<quint32>(committed.constData() + 4);
+            uncommitted.chop(1);
+            uncommitted += " " + QByteArray("GHOST").leftJustified(recordLength - 1, ' ') + "\x1a";
+            qToLittleEndian<quint32>(count + 1, uncommitted.data() + 4);
+            writeFile(set, uncommitted);
+            writeFile(data + "/_vnjournal.1.0", journalBytes({{1, "SET.DBF", quint64(committed.size()), {}},
+                                                              {2, "SET.DBF", 0, committed.left(32)}}));
+            if (attack == "journal held") {
+                held = ::open(QFile::encodeName(data + "/_vnjournal.1.0").constData(), O_RDWR);
+                struct flock lock
+                {
+                };
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                lock.l_start = 0;
+                lock.l_len = 1;
+                QVERIFY(::fcntl(held, F_OFD_SETLK, &lock) == 0);
+            }
+        }
+        if (attack.startsWith("header")) {
+            QByteArray bytes = readFile(set);
+            const int delta = attack == "header +7" ? 7 : -1;
+            qToLittleEndian<quint16>(quint16(qFromLittleEndian<quint16>(bytes.constData() + 8) + delta),
+                                     bytes.data() + 8);
+            writeFile(set, bytes);
+        }
+        if (attack.startsWith("count")) {
+            QByteArray bytes = readFile(set);
+            qToLittleEndian<quint32>(attack == "count 3" ? 3 : 0, bytes.data() + 4);
+            writeFile(set, bytes);
+        }
+        if (attack == "SET inf")
+            patchField(set, 1, "TIME", "inf");
+        for (int r = 1; attack == "SET nan" && r <= 18; ++r)
+            patchField(set, r, "TIME", "nan");
+        if (attack == "WORKOUT 1e300")
+            patchField(data + "/WORKOUT.DBF", 2, "SET_LENGTH", "1e300");
+        if (attack == "lane inf")
+            patchField(data + "/WORK1.DBF", 1, "TIME", "inf");
+        if (attack == "lane 2^63") {
+            // A lane file of another program, with a send-off time field 20 wide.
+            DbfFixture f;
+            f.columns = {{"NAME", 'C', 30},   {"SET_REP", 'N', 3}, {"INT_REP", 'N', 3}, {"DIST", 'N', 5},
+                         {"STROKE", 'C', 15}, {"TIME", 'N', 20},   {"COUNT", 'C', 1},   {"WORKOUT", 'C', 30},
+                         {"SET_NUM", 'N', 3}, {"INT_NUM", 'N', 3}};
+            f.add(QByteArray("EASY 400").leftJustified(30, ' ') + "  1" + "  1" + "  100" +
+                  QByteArray("FREE").leftJustified(15, ' ') +
+                  QByteArray("9223372036854775808").rightJustified(20) + "D" +
+                  QByteArray("MONDAY AEROBIC").leftJustified(30, ' ') + "  1" + "  1");
+            f.write(data + "/WORK1.DBF");
+        }
+        if (attack == "ports folder") {
+            QFile::remove(home + "/PORTS.INI");
+            QDir(home).mkdir("PORTS.INI");
+        }
+        if (attack == "ports garbage")
+            writeFile(home + "/PORTS.INI", QByteArray("\x01\x02garbage\xff\nCom1 virtual\n"));
+        if (attack == "temp folder") {
+            QFile::remove(data + "/TEMP.DBF");
+            QDir(data).mkdir("TEMP.DBF");
+        }
+        const QMap<QString, QByteArray> before = snapshot(root.path());
+
+        for (QString& a : args)
+            if (a.isEmpty() && attack != "none")
+                a = home;
+        if (args.first() != "--home")
+            args = QStringList{"--home", home} + args;
+        const Result r = cli(args);
+        if (held >= 0)
+            ::close(held);
+        QVERIFY2(status < 0 || r.status == status,
+                 qPrintable(QString("status %1: %2").arg(r.status).arg(r.err)));
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY2(!r.err.contains("runtime error") && !r.err.contains("AddressSanitizer"), qPrintable(r.err));
+
+        const QRegularExpression changeable(mayChange);
+        QMap<QString, QByteArray> after = snapshot(root.path());
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            const QString name = QDir(root.path()).relativeFilePath(root.filePath(it.key()));
+            const QString inHome = name.startsWith("home/") ? name.mid(5) : QString();
+            if (!inHome.isEmpty() && changeable.match(inHome).hasMatch())
+                continue;
+            QVERIFY2(after.contains(it.key()), qPrintable(it.key() + " is gone"));
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key() + " changed"));
+        }
+        for (auto it = after.begin(); it != after.end(); ++it)
+            QVERIFY2(before.contains(it.key()) || changeable.match(it.key().mid(5)).hasMatch(),
+                     qPrintable(it.key() + " is new"));
+
+        // What each attack leaves behind.
+        if (attack.startsWith("journal") && attack != "journal pending" && attack != "journal held") {
+            QVERIFY(QFile::exists(data + "/_vnjrefused.1.0"));
+            QVERIFY(!QFile::exists(data + "/_vnjournal.1.0"));
+        }
+        if (attack == "journal pending") {
+            QVERIFY(!r.out.contains("GHOST"));
+            QCOMPARE(r.out.count('\n'), 19);
+            QVERIFY(!QFile::exists(data + "/_vnjournal.1.0"));
+        }
+        if (attack.startsWith("count")) {
+            const Result dump = cli({"--home", home, "dump", "SET"});
+            QCOMPARE(dump.out.count('\n'), 19);
+        }
+        if (attack.startsWith("lane")) {
+            QVERIFY(QFile::exists(data + "/WORK1.DBF.BROKEN"));
+            // The run goes on without the lane: lane 2 runs to its end, lane 1 never starts.
+            QVERIFY(r.out.contains(" 2 RUN") && r.out.contains("every lane is done"));
+            QVERIFY(!QRegularExpression("^\\S+\\s+1 RUN", QRegularExpression::MultilineOption)
+                         .match(r.out)
+                         .hasMatch());
+        }
+    }
+
     void reindexPacksTheLibrary()
     {
         const Result r = cli({"--home", m_home, "reindex"});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.contains("Building index files ...."));
         QVERIFY(r.out.contains("SET: 18 records, WORKOUT: 12 records"));
+    }
+
+    // An older library may hold two sets of one name in different categories; reindex names them so
+    // that the coach can rename one.
+    void reindexNamesASetNameTwoCategoriesShare()
+    {
+        const QString home = m_dir.filePath("shared");
+        QCOMPARE(cli({"--home", home, "init"}).status, 0);
+        const QString path = home + "/DATA/SET.DBF";
+        QByteArray b = readFile(path);
+        auto u16 = [&](int at) {
+            return int(quint8(b[at])) | int(quint8(b[at + 1])) << 8;
+        };
+        const int headerLength = u16(8);
+        const int recordLength = u16(10);
+        const int count = int(quint8(b[4]));
+        // The last sample row, COOL DOWN's EASY 200, once more under WARM UP.
+        QByteArray row = b.mid(headerLength + (count - 1) * recordLength, recordLength);
+        QVERIFY(row.mid(1, 9) == "COOL DOWN");
+        row.replace(1, 30, QByteArray("WARM UP").leftJustified(30, ' '));
+        b.insert(headerLength + count * recordLength, row);
+        b[4] = char(count + 1);
+        writeFile(path, b);
+        const Result r = cli({"--home", home, "reindex"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains("SET NAME USED IN MORE THAN ONE CATEGORY: EASY 200 (COOL DOWN, WARM UP)\n"),
+                 qPrintable(r.out));
+        QVERIFY(!r.out.contains("EASY 400 ("));
     }
 };
 

@@ -209,6 +209,24 @@ private slots:
         QVERIFY(readAll(f.installation.mainDir() + "LOGS/NEW/ERRORLOG.TXT").startsWith("12/22/26"));
     }
 
+    void theRecordIsWrittenBeforeTheNoticeWaits()
+    {
+        // A program killed while the notice waits for its key must not have lost the record.
+        Fixture f;
+        struct Checking : core::Notices
+        {
+            QString log;
+            QByteArray seen;
+            void DISBMESS(const QStringList&, bool) override { seen = readAll(log); }
+            void removeNotice() override {}
+        } checking;
+        checking.log = f.logPath();
+        core::ErrorHandler handler(f.settings, f.dialogs, checking);
+        handler.setEnd([](int) {});
+        handler.ERRHAND({15, "the file is too short to be a table", "", "GF", 0});
+        QVERIFY(checking.seen.contains("Error message: the file is too short to be a table"));
+    }
+
     void aSecondErrorWhileHandlingEndsAtOnce()
     {
         Fixture f;

@@ -172,6 +172,21 @@ private slots:
                  SetLibrary::SaveResult::Saved);
     }
 
+    // Workouts find a set by its name alone: no save or copy may give a second set a stored name.
+    void aNameAnotherSetHoldsIsRefused()
+    {
+        QCOMPARE(m_library->save({"MAIN", "PYRAMID", 1, {swim(1, 1, 50, "100")}, {}, {}}),
+                 SetLibrary::SaveResult::NameUsed);
+        QCOMPARE(m_library->save({"KICK", "PYRAMID", 1, {swim(1, 1, 50, "100")}, {}, {}}),
+                 SetLibrary::SaveResult::NameUsed);
+        QCOMPARE(m_library->save({"KICK", "PYRAMID", 1, {swim(1, 1, 50, "100")}, "KICK", "KICK 4X100"}),
+                 SetLibrary::SaveResult::NameUsed);
+        QVERIFY(!m_library->copy("KICK", "KICK 4X100", "PYRAMID"));
+        QCOMPARE(m_library->read("MAIN", "PYRAMID").rows.size(), 5);
+        QVERIFY(!m_library->read("KICK", "PYRAMID").exists());
+        QCOMPARE(m_library->read("KICK", "KICK 4X100").rows.size(), 1);
+    }
+
     void aSetTooLargeForItsColumnsIsRefused()
     {
         const SetLibrary::Draft draft{"MAIN", "HUGE", 500, {swim(1, 500, 25, "99999")}, {}, {}};
@@ -227,38 +242,30 @@ private slots:
     void theNameCheck_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("ownCategory");
         QTest::addColumn<QString>("ownName");
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("usedIn");
         QTest::newRow("blank") << "   "
-                               << ""
                                << "" << int(SetLibrary::NameCheck::Blank) << "";
         QTest::newRow("new name") << "BRAND NEW"
-                                  << ""
                                   << "" << int(SetLibrary::NameCheck::Accepted) << "";
         QTest::newRow("used in another category")
             << " PYRAMID "
-            << "KICK"
             << "KICK 4X100" << int(SetLibrary::NameCheck::Used) << "MAIN";
         QTest::newRow("own name while editing") << "PYRAMID"
-                                                << "MAIN"
                                                 << "PYRAMID" << int(SetLibrary::NameCheck::Accepted) << "";
         QTest::newRow("case matters") << "pyramid"
-                                      << ""
                                       << "" << int(SetLibrary::NameCheck::Accepted) << "";
         QTest::newRow("no prefix match") << "PYRAM"
-                                         << ""
                                          << "" << int(SetLibrary::NameCheck::Accepted) << "";
     }
 
     void theNameCheck()
     {
         QFETCH(QString, typed);
-        QFETCH(QString, ownCategory);
         QFETCH(QString, ownName);
         m_session->setExact(false); // as a search screen leaves it: the check stays exact
-        const auto check = m_library->checkName(typed, ownCategory, ownName);
+        const auto check = m_library->checkName(typed, ownName);
         QTEST(int(check.result), "result");
         QTEST(check.usedInCategory, "usedIn");
         QCOMPARE(check.name, typed.trimmed());

@@ -246,6 +246,24 @@ private slots:
         QCOMPARE(again->GF("0", "WORKOUT", false).recordCount(), 1);
     }
 
+    void aUnitAcrossTwoFoldersCommitsBothAndLeavesNoJournal()
+    {
+        // Each folder gets a journal of its own naming its files bare; both go once the unit is in.
+        auto s = session();
+        Table& set = s->GF("0", "SET", true);
+        Table& message = s->GF("0", "MESSAGE", false, "VORNELLA2");
+        s->inOneUnit([&] {
+            set.appendRecord({{"NAME", "S"}});
+            message.appendRecord({{"NAME", "M"}, {"SCROLL", "a scrolling text"}});
+        });
+        s->closeAll();
+        for (const QString& folder : {m_data, m_main + "VORNELLA2"})
+            QCOMPARE(QDir(folder).entryList({"_vnj*"}, QDir::Files | QDir::Hidden), QStringList());
+        auto again = session();
+        QCOMPARE(again->GF("0", "SET", false).recordCount(), 1);
+        QCOMPARE(again->GF("0", "MESSAGE", false, "VORNELLA2").text("SCROLL"), QString("a scrolling text"));
+    }
+
     void aUnitBodyIsCommittedWholeOrNotAtAll()
     {
         auto s = session();

@@ -73,14 +73,7 @@ private slots:
         QTest::addColumn<QByteArray>("pointer");
 
         // FPT: header with next free block 9 and block size 64 (big-endian); memo in block 8.
-        QByteArray fpt(512, '\0');
-        qToBigEndian<quint32>(9, fpt.data());
-        qToBigEndian<quint16>(64, fpt.data() + 6);
-        QByteArray block(64, '\0');
-        qToBigEndian<quint32>(1, block.data());
-        qToBigEndian<quint32>(5, block.data() + 4);
-        std::memcpy(block.data() + 8, "hello", 5);
-        fpt += block;
+        const QByteArray fpt = fptWithOneMemo(9, "hello");
         QByteArray vfpPointer(4, '\0');
         qToLittleEndian<quint32>(8, vfpPointer.data());
 

@@ -99,3 +99,17 @@ inline QByteArray readFile(const QString& path)
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
+
+// An FPT memo file with 64-byte blocks whose memo text lies in block 8, the header naming nextFree
+// as its next free block (big-endian, as FoxPro writes it).
+inline QByteArray fptWithOneMemo(quint32 nextFree, const QByteArray& text)
+{
+    QByteArray fpt(512, '\0');
+    qToBigEndian<quint32>(nextFree, fpt.data());
+    qToBigEndian<quint16>(64, fpt.data() + 6);
+    QByteArray block(64, '\0');
+    qToBigEndian<quint32>(1, block.data());
+    qToBigEndian<quint32>(quint32(text.size()), block.data() + 4);
+    std::memcpy(block.data() + 8, text.constData(), size_t(text.size()));
+    return fpt + block;
+}

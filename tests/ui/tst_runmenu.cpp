@@ -53,11 +53,16 @@ private slots:
         run->close();
         QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD") == nullptr);
 
-        // Escape ends the screen as its close box does, releasing the port for the next screen.
+        // Escape leaves the lanes running; the close box ends the screen, releasing the port for
+        // the next screen.
         f.menuItem(Names::runScoreboard)->trigger();
         QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD") != nullptr);
         run = f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD");
         QTest::keyClick(run, Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(run->isVisible());
+        QVERIFY(f.program->context().scoreboard.timer_ok());
+        run->close();
         QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD") == nullptr);
         QVERIFY(!f.program->context().scoreboard.timer_ok());
         QVERIFY(f.ends.isEmpty());

@@ -543,7 +543,7 @@ private slots:
     void editWithoutASetIsRefused()
     {
         open();
-        m_values.ISET = "NO SUCH SET";
+        combo("cmbSETNAME")->setCurrentIndex(-1); // no set chosen
         button("btnEDITSET")->click();
         QCOMPARE(lastMessage(), QString("THERE ARE NO SETS TO EDIT IN THIS CATEGORY"));
         QCOMPARE(m_dialogs.asked.last().title, QString("NO SETS"));
