@@ -97,6 +97,16 @@ bool Program::start()
         m_dialogs->ask({message, QString(), core::Dialogs::Icon::None, core::Dialogs::Buttons::Ok,
                         core::Dialogs::Answer::Ok});
     };
+    // What the store repaired or set aside while opening a table (a journal it refused, records
+    // beyond a short header count, a memo pointer past its file) is told to the coach once a run;
+    // a table opened again by a later screen would otherwise say the same thing each time.
+    m_session->warning = [this](const QString& message) {
+        if (m_toldWarnings.contains(message))
+            return;
+        m_toldWarnings.insert(message);
+        m_dialogs->ask({message, QStringLiteral("WARNING"), core::Dialogs::Icon::Exclamation,
+                        core::Dialogs::Buttons::Ok, core::Dialogs::Answer::Ok});
+    };
     m_session->progress = [this](const QString& title, const QString& text) {
         // The notice of a long step carries the step's title in its caption, its progress as its line.
         if (text.isEmpty()) {
@@ -146,6 +156,7 @@ bool Program::start()
             m_scoreboard = std::make_unique<board::Scoreboard>(m_settings, *m_ports, *m_dialogs);
         }))
         return false;
+    tellPortMapProblems();
     m_virtualBoard =
         new boardsim::VirtualBoardWindow(m_ports->virtualBoard(), m_settings, m_mainWindow.get());
 
@@ -237,6 +248,23 @@ void Program::openSystemScreen()
 SystemScreen* Program::systemScreen() const
 {
     return m_system.data();
+}
+
+// Lines of PORTS.INI that could not be read leave their ports on the defaults, which may be
+// another device than the coach meant: the coach is told which lines they were.
+void Program::tellPortMapProblems()
+{
+    const board::PortMap& map = m_ports->portMap();
+    const QStringList problems = map.problems();
+    if (problems.isEmpty())
+        return;
+    QStringList lines = problems.mid(0, 3);
+    if (problems.size() > 3)
+        lines.append(QStringLiteral("%1 more lines were not read.").arg(problems.size() - 3));
+    lines.append(QStringLiteral("The ports without a readable line in %1 take their defaults.")
+                     .arg(QDir::toNativeSeparators(map.filePath())));
+    m_dialogs->ask({lines.join(QLatin1Char('\n')), QStringLiteral("WARNING"),
+                    core::Dialogs::Icon::Exclamation, core::Dialogs::Buttons::Ok, core::Dialogs::Answer::Ok});
 }
 
 void Program::reindex()

@@ -7,6 +7,7 @@
 #include <memory>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 namespace vornella::boardsim {
 class VirtualBoardWindow;
@@ -73,6 +74,7 @@ private:
     bool step(const QString& procedure, const QString& statement, Step&& body,
               core::SourceLine where = core::SourceLine::current());
     void settingsChanged();
+    void tellPortMapProblems();
 
     QString m_mainDir;
     core::SysSettings m_settings;
@@ -92,6 +94,7 @@ private:
     QPointer<SystemScreen> m_system;
     bool m_ended = false;
     bool m_shutDown = false;
+    QSet<QString> m_toldWarnings;
 };
 
 } // namespace vornella::ui

@@ -114,6 +114,41 @@ private slots:
         QVERIFY(f.program->session().openAreas().isEmpty());
     }
 
+    // What the store repaired while opening and the lines of PORTS.INI it could not read are told
+    // once, and the program starts on what it could read.
+    void repairsAndUnreadablePortLinesAreTold()
+    {
+        ProgramFixture f;
+        {
+            QFile set(f.installation.dataDir() + "SET.DBF");
+            QVERIFY(set.open(QIODevice::ReadWrite));
+            set.seek(4);
+            const char three[4] = {3, 0, 0, 0};
+            set.write(three, 4);
+        }
+        {
+            QFile ports(f.installation.mainDir() + "PORTS.INI");
+            QVERIFY(ports.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ports.write("\x01\x02 garbage\nCom12=/dev/null\n");
+        }
+        QVERIFY(f.start());
+        QStringList told;
+        for (const core::Dialogs::Message& m : f.dialogs.asked)
+            if (m.title == "WARNING")
+                told.append(m.text);
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.at(0).contains("Com12") && told.at(0).contains("PORTS.INI"), qPrintable(told.at(0)));
+        QVERIFY2(told.at(1).contains("SET.DBF"), qPrintable(told.at(1)));
+        QCOMPARE(f.program->session().GF("0", "SET", true).recordCount(), qint64(18));
+        // The same repair met again by a screen that opens SET anew is not told twice.
+        f.program->session().closeAll();
+        f.program->session().GF("0", "SET", true);
+        qsizetype warnings = 0;
+        for (const core::Dialogs::Message& m : f.dialogs.asked)
+            warnings += m.title == "WARNING";
+        QCOMPARE(warnings, qsizetype(2));
+    }
+
     void anErrorEscapingAnEventHandlerIsFatal()
     {
         ProgramFixture f;
