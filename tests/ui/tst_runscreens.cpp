@@ -6,8 +6,8 @@
 #include "core/ScriptedDialogs.h"
 #include "LibraryFixture.h"
 #include "run/ManualRunClock.h"
-#include "ui/Runscbd.h"
-#include "ui/ScbSetup.h"
+#include "ui/scoreboard/Runscbd.h"
+#include "ui/scoreboard/ScbSetup.h"
 
 #include <QApplication>
 #include <QCheckBox>

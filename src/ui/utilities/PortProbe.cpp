@@ -1,4 +1,4 @@
-#include "PortProbe.h"
+#include "ui/utilities/PortProbe.h"
 
 namespace vornella::ui {
 

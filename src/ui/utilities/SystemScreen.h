@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramContext.h"
+#include "ui/shell/ProgramContext.h"
 
 #include <array>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ScreenWidgets.h"
+#include "ui/shell/ScreenWidgets.h"
 
 #include "core/ProgramOptions.h"
 #include "store/FileNames.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CapsLock.h"
 #include "core/SourceLine.h"
-#include "ProgramContext.h"
+#include "ui/shell/CapsLock.h"
+#include "ui/shell/ProgramContext.h"
 
 #include <memory>
 #include <QObject>

@@ -1,16 +1,16 @@
-#include "SetMain.h"
+#include "ui/library/SetMain.h"
 
 #include "core/Dialogs.h"
 #include "core/Installation.h"
-#include "HelpWindow.h"
 #include "library/EditingValues.h"
 #include "library/SetMessages.h"
 #include "library/SetTotals.h"
 #include "library/TimeEntry.h"
-#include "Rest.h"
-#include "ScreenWidgets.h"
 #include "store/FileNames.h"
 #include "store/Session.h"
+#include "ui/library/Rest.h"
+#include "ui/shell/HelpWindow.h"
+#include "ui/shell/ScreenWidgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "Shell.h"
+#include "ui/shell/Shell.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,10 +1,10 @@
-#include "SystemScreen.h"
+#include "ui/utilities/SystemScreen.h"
 
 #include "core/Sysinit.h"
-#include "HelpWindow.h"
-#include "PortProbe.h"
-#include "ScreenWidgets.h"
 #include "store/Table.h"
+#include "ui/shell/HelpWindow.h"
+#include "ui/shell/ScreenWidgets.h"
+#include "ui/utilities/PortProbe.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "CapsLock.h"
+#include "ui/shell/CapsLock.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,12 +1,12 @@
-#include "Runscbd.h"
+#include "ui/scoreboard/Runscbd.h"
 
 #include "boardsim/BoardPanel.h"
 #include "boardsim/VirtualBoardWindow.h"
 #include "core/Dialogs.h"
-#include "HelpWindow.h"
-#include "ProgramContext.h"
 #include "run/SteadyRunClock.h"
-#include "ScreenWidgets.h"
+#include "ui/shell/HelpWindow.h"
+#include "ui/shell/ProgramContext.h"
+#include "ui/shell/ScreenWidgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

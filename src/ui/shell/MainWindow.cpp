@@ -1,7 +1,7 @@
-#include "MainWindow.h"
+#include "ui/shell/MainWindow.h"
 
-#include "HelpWindow.h"
 #include "store/FileNames.h"
+#include "ui/shell/HelpWindow.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "MainMenu.h"
+#include "ui/shell/MainMenu.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,18 +1,18 @@
-#include "WorkMain.h"
+#include "ui/library/WorkMain.h"
 
 #include "core/Dialogs.h"
 #include "core/Installation.h"
 #include "core/TimeFormat.h"
-#include "HelpWindow.h"
 #include "library/EditingValues.h"
 #include "library/TableFields.h"
 #include "library/WorkoutMessages.h"
 #include "library/WorkoutTotals.h"
-#include "ScreenWidgets.h"
-#include "SetMain.h"
 #include "store/FileNames.h"
 #include "store/Session.h"
 #include "store/Table.h"
+#include "ui/library/SetMain.h"
+#include "ui/shell/HelpWindow.h"
+#include "ui/shell/ScreenWidgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "NoticeWindow.h"
+#include "ui/shell/NoticeWindow.h"
 
 #include "core/NoticeGeometry.h"
 

@@ -1,4 +1,4 @@
-#include "WidgetDialogs.h"
+#include "ui/shell/WidgetDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

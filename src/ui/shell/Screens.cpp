@@ -1,13 +1,13 @@
-#include "Screens.h"
+#include "ui/shell/Screens.h"
 
 #include "library/EditingValues.h"
-#include "MainMenu.h"
-#include "ProgramContext.h"
-#include "Runscbd.h"
-#include "ScbSetup.h"
-#include "ScreenWidgets.h"
-#include "SetMain.h"
-#include "WorkMain.h"
+#include "ui/library/SetMain.h"
+#include "ui/library/WorkMain.h"
+#include "ui/scoreboard/Runscbd.h"
+#include "ui/scoreboard/ScbSetup.h"
+#include "ui/shell/MainMenu.h"
+#include "ui/shell/ProgramContext.h"
+#include "ui/shell/ScreenWidgets.h"
 
 #include <memory>
 #include <QPointer>

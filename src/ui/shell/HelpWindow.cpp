@@ -1,6 +1,6 @@
-#include "HelpWindow.h"
+#include "ui/shell/HelpWindow.h"
 
-#include "ScreenWidgets.h"
+#include "ui/shell/ScreenWidgets.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "AboutBox.h"
+#include "ui/shell/AboutBox.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
-#include "ScbSetup.h"
+#include "ui/scoreboard/ScbSetup.h"
 
-#include "HelpWindow.h"
-#include "ProgramContext.h"
-#include "Runscbd.h"
-#include "ScreenWidgets.h"
+#include "ui/scoreboard/Runscbd.h"
+#include "ui/shell/HelpWindow.h"
+#include "ui/shell/ProgramContext.h"
+#include "ui/shell/ScreenWidgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
-#include "Rest.h"
+#include "ui/library/Rest.h"
 
-#include "HelpWindow.h"
 #include "library/EditingValues.h"
 #include "library/TimeEntry.h"
-#include "ScreenWidgets.h"
+#include "ui/shell/HelpWindow.h"
+#include "ui/shell/ScreenWidgets.h"
 
 #include <QApplication>
 #include <QFontMetrics>
