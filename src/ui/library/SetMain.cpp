@@ -5,19 +5,18 @@
 #include "library/EditingValues.h"
 #include "library/SetMessages.h"
 #include "library/SetTotals.h"
-#include "library/TimeEntry.h"
 #include "store/FileNames.h"
 #include "store/Session.h"
 #include "ui/library/Rest.h"
+#include "ui/library/SetEntryPanel.h"
+#include "ui/library/SetPrintPanel.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ScreenWidgets.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -28,13 +27,10 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace vornella::ui {
 
@@ -134,15 +130,9 @@ void SetMain::buildControls()
                              2 * m_list->frameWidth());
 
     m_yardsLabel = label(this, "lblTOTYRDS", QStringLiteral("TOTAL YARDS"));
-    m_yards = named(new QLineEdit(this), "txtTOTYRDS");
-    m_yards->setReadOnly(true);
-    m_yards->setAlignment(Qt::AlignRight);
-    m_yards->setFocusPolicy(Qt::NoFocus);
+    m_yards = readOnlyBox(this, "txtTOTYRDS");
     m_timeLabel = label(this, "lblTOTTIME", QStringLiteral("TOTAL TIME"));
-    m_time = named(new QLineEdit(this), "txtTOTTIME");
-    m_time->setReadOnly(true);
-    m_time->setAlignment(Qt::AlignRight);
-    m_time->setFocusPolicy(Qt::NoFocus);
+    m_time = readOnlyBox(this, "txtTOTTIME");
     m_setRepLabel = label(this, "lblSETREP", QStringLiteral("SET REPEATS"));
     m_setRep = named(new QLineEdit(this), "txtSETREP");
     m_setRep->setValidator(new QIntValidator(0, 500, m_setRep));
@@ -157,41 +147,7 @@ void SetMain::buildControls()
     m_printSet = button(this, "btnPRINTSET", QStringLiteral("Print Set"));
     m_exit = button(this, "btnEXIT", QStringLiteral("Exit"));
 
-    m_entry = named(new QWidget(this), "fraENTRY");
-    m_intRep = spinner(m_entry, "sprINT_REP", 0, 500, 1, 1);
-    m_dist = spinner(m_entry, "sprDIST", 0, 99975, 25, 25);
-    m_stroke = named(new QLineEdit(m_entry), "txtSTROKE");
-    m_stroke->setMaxLength(15);
-    m_onTime = named(new QLineEdit(m_entry), "txtTIME");
-    m_onTime->setMaxLength(6);
-    m_onTime->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^ {0,5}\\d{0,5}$|^ {0,2}\\d{0,3}:\\d{0,2}$")), m_onTime));
-    m_countDir = named(new QGroupBox(m_entry), "optCOUNTDIR");
-    m_countUp = named(new QRadioButton(QStringLiteral("COUNT UP"), m_countDir), "optCOUNTUP");
-    m_countDown = named(new QRadioButton(QStringLiteral("COUNT DOWN"), m_countDir), "optCOUNTDOWN");
-    m_countUp->setChecked(true);
-    auto* countLayout = new QVBoxLayout(m_countDir);
-    countLayout->addWidget(m_countUp);
-    countLayout->addWidget(m_countDown);
-    m_enter = button(m_entry, "btnENTER", QStringLiteral("ENTER"));
-    m_pause = button(m_entry, "btnPAUSE", QStringLiteral("INSERT PAUSE"));
-    m_insertRest = button(m_entry, "btnREST", QStringLiteral("INSERT REST"));
-    auto* entryGrid = new QGridLayout(m_entry);
-    entryGrid->addWidget(label(m_entry, "lblREPEAT", QStringLiteral("REPEAT")), 0, 0);
-    entryGrid->addWidget(label(m_entry, "lblX", QStringLiteral("X")), 0, 1);
-    entryGrid->addWidget(label(m_entry, "lblDISTANCE", QStringLiteral("DISTANCE")), 0, 2);
-    entryGrid->addWidget(label(m_entry, "lblSTROKE", QStringLiteral("STROKE")), 0, 3);
-    entryGrid->addWidget(label(m_entry, "lblONTIME", QStringLiteral("ON TIME")), 0, 4);
-    entryGrid->addWidget(m_intRep, 1, 0);
-    entryGrid->addWidget(m_dist, 1, 2);
-    entryGrid->addWidget(m_stroke, 1, 3);
-    entryGrid->addWidget(m_onTime, 1, 4);
-    entryGrid->addWidget(m_countDir, 0, 5, 2, 1);
-    auto* entryButtons = new QHBoxLayout;
-    entryButtons->addWidget(m_enter);
-    entryButtons->addWidget(m_pause);
-    entryButtons->addWidget(m_insertRest);
-    entryGrid->addLayout(entryButtons, 2, 0, 1, 6);
+    m_entry = new SetEntryPanel(m_values, this);
 
     m_spinnerLabel = label(this, "lblSETREPSPIN", QStringLiteral("SET REPEATS"));
     m_setRepSpinner = spinner(this, "sprSETREP", 0, 500, 1, 1);
@@ -204,22 +160,7 @@ void SetMain::buildControls()
     m_copyTo = named(new QLineEdit(this), "txtCOPYTO");
     m_copyTo->setMaxLength(30);
 
-    m_print = named(new QWidget(this), "fraPRINT");
-    m_copies = spinner(m_print, "sprCOPIES", 1, 99, 1, 1);
-    m_preview = named(new QCheckBox(QStringLiteral("PREVIEW"), m_print), "chkPREVIEW");
-    m_printButton = button(m_print, "btnPRINT", QStringLiteral("PRINT"));
-    m_printDone = button(m_print, "btnPRINTDONE", QStringLiteral("DONE"));
-    m_status = named(new QLineEdit(m_print), "txtSTATUS");
-    m_status->setReadOnly(true);
-    m_status->setFocusPolicy(Qt::NoFocus);
-    auto* printGrid = new QGridLayout(m_print);
-    printGrid->addWidget(label(m_print, "lblCOPIES", QStringLiteral("COPIES")), 0, 0);
-    printGrid->addWidget(m_copies, 0, 1);
-    printGrid->addWidget(m_preview, 0, 2);
-    printGrid->addWidget(m_printButton, 1, 0);
-    printGrid->addWidget(m_printDone, 1, 1);
-    printGrid->addWidget(label(m_print, "lblSTATUS", QStringLiteral("PRINT STATUS")), 2, 0);
-    printGrid->addWidget(m_status, 2, 1, 1, 2);
+    m_print = new SetPrintPanel(m_values, this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_categoryLabel, 0, 0);
@@ -254,23 +195,19 @@ void SetMain::buildControls()
     grid->addWidget(m_print, 8, 0, 1, 3);
     grid->setRowStretch(3, 1);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{m_category, m_set, m_setName, m_copyTo, m_stroke,
-                                                      m_onTime, m_intRep, m_dist, m_setRep})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_category, m_set, m_setName, m_copyTo, m_setRep})
         w->installEventFilter(this);
-    m_intRep->findChild<QLineEdit*>()->installEventFilter(this);
     // While a set is edited a step of the category chooser would move the set; no step chooses.
     chooseOnlyFromOpenList(m_category);
     chooseOnlyFromOpenList(m_set);
-    m_dist->findChild<QLineEdit*>()->installEventFilter(this);
 
     connect(m_category, &QComboBox::activated, this, &SetMain::categoryClicked);
     connect(m_categoryBox, &QLineEdit::editingFinished, this, &SetMain::categoryBoxLeft);
     connect(m_set, &QComboBox::activated, this, &SetMain::setClicked);
     connect(m_search, &QPushButton::clicked, this, &SetMain::searchClicked);
-    connect(m_onTime, &QLineEdit::editingFinished, this, &SetMain::timeEntered);
-    connect(m_enter, &QPushButton::clicked, this, &SetMain::enterClicked);
-    connect(m_pause, &QPushButton::clicked, this, &SetMain::pauseClicked);
-    connect(m_insertRest, &QPushButton::clicked, this, &SetMain::restClicked);
+    connect(m_entry, &SetEntryPanel::enterClicked, this, &SetMain::enterClicked);
+    connect(m_entry, &SetEntryPanel::pauseClicked, this, &SetMain::pauseClicked);
+    connect(m_entry, &SetEntryPanel::restClicked, this, &SetMain::restClicked);
     connect(m_setRepSpinner, &QSpinBox::valueChanged, this, [this](int value) {
         m_values.ISETREP = value;
         lencalc();
@@ -291,16 +228,15 @@ void SetMain::buildControls()
     connect(m_deleteSet, &QPushButton::clicked, this, &SetMain::deleteSetClicked);
     connect(m_copySet, &QPushButton::clicked, this, &SetMain::copySetClicked);
     connect(m_printSet, &QPushButton::clicked, this, &SetMain::printSetClicked);
-    connect(m_printButton, &QPushButton::clicked, this, &SetMain::printClicked);
-    connect(m_printDone, &QPushButton::clicked, this, &SetMain::printDoneClicked);
+    connect(m_print, &SetPrintPanel::printClicked, this, &SetMain::printClicked);
+    connect(m_print, &SetPrintPanel::doneClicked, this, &SetMain::printDoneClicked);
     connect(m_exit, &QPushButton::clicked, this, &SetMain::exitClicked);
-    connect(m_preview, &QCheckBox::toggled, this, [this](bool on) { m_values.P_PREVIEW = on; });
-    connect(m_copies, &QSpinBox::valueChanged, this, [this](int n) { m_values.NO_COPIES = n; });
 
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             m_entry, m_spinnerLabel, m_setRepSpinner, m_countDir, m_setDone, m_doneEdit, m_setCancel,
-             m_addInterval, m_deleteInterval, m_print, m_setName, m_categoryBox, m_copyToLabel, m_copyTo})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_spinnerLabel, m_setRepSpinner, m_setDone, m_doneEdit,
+                                                      m_setCancel, m_addInterval, m_deleteInterval, m_print,
+                                                      m_setName, m_categoryBox, m_copyToLabel, m_copyTo})
         w->hide();
+    m_entry->hideEntry();
 }
 
 QSize SetMain::sizeHint() const
@@ -315,8 +251,7 @@ QSize SetMain::sizeHint() const
 void SetMain::start()
 {
     m_values.openSetEditor();
-    m_copies->setValue(m_values.NO_COPIES);
-    m_preview->setChecked(m_values.P_PREVIEW);
+    m_print->load();
     m_library.open();
     catlstbld();
     setlstbld();
@@ -515,8 +450,7 @@ void SetMain::showBrowse()
     m_set->setEnabled(true);
     m_search->setText(QStringLiteral("Search"));
     m_search->setEnabled(true);
-    m_entry->hide();
-    m_countDir->hide();
+    m_entry->hideEntry();
     for (QWidget* w : std::initializer_list<QWidget*>{m_spinnerLabel, m_setRepSpinner, m_setDone, m_setCancel,
                                                       m_addInterval, m_deleteInterval, m_doneEdit})
         w->hide();
@@ -528,7 +462,7 @@ void SetMain::showBrowse()
     m_list->setEnabled(false);
     m_list->setDragDropMode(QAbstractItemView::NoDragDrop);
     m_setRep->setReadOnly(true);
-    markRefused(m_stroke, false);
+    markRefused(m_entry->strokeBox(), false);
     setNameRefused(false);
 }
 
@@ -545,28 +479,6 @@ void SetMain::setNameRefused(bool refused)
         return;
     m_nameRefused = refused;
     showCloseBox(this, !refused);
-}
-
-void SetMain::loadEntryDefaults()
-{
-    m_values.entryDefaults();
-    m_intRep->setValue(m_values.IINTREP);
-    m_dist->setValue(m_values.IDIST);
-    m_stroke->setText(m_values.ISTROKE);
-    m_onTime->setText(m_values.ITIME);
-}
-
-void SetMain::readEntryPanel()
-{
-    m_values.IINTREP = m_intRep->value();
-    m_values.IDIST = m_dist->value();
-    m_values.ISTROKE = m_stroke->text();
-    timeEntered();
-}
-
-bool SetMain::countDown() const
-{
-    return m_countDown->isChecked();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -707,10 +619,9 @@ bool SetMain::nameCheck()
     rebuildSetChooser();
     clearList();
     showTotals(QStringLiteral("0"), QStringLiteral("0:00.00"));
-    loadEntryDefaults();
+    m_entry->loadDefaults();
     m_values.BLDROW = 1;
-    m_entry->show();
-    m_countDir->show();
+    m_entry->showEntry();
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_spinnerLabel, m_setRepSpinner, m_setDone, m_setCancel})
         w->show();
@@ -733,33 +644,22 @@ bool SetMain::nameCheck()
 // ---------------------------------------------------------------------------------------------
 // Entering rows
 
-void SetMain::timeEntered()
-{
-    const auto entry = library::TimeEntry::fromTyped(m_onTime->text());
-    m_values.ITIME = entry.display;
-    m_values.ISEC = entry.seconds;
-    // Nothing typed stays an empty box rather than five blanks.
-    const QString shown = entry.display.trimmed().isEmpty() ? QString() : entry.display;
-    if (m_onTime->text() != shown)
-        m_onTime->setText(shown);
-}
-
 void SetMain::enterClicked()
 {
-    readEntryPanel();
+    m_entry->read();
     if (m_values.IINTREP == 0)
         return;
     if (m_values.ISTROKE.trimmed().isEmpty()) {
         m_dialogs.ask(SetMessages::strokeEmpty());
-        markRefused(m_stroke, true);
-        m_stroke->setFocus();
+        markRefused(m_entry->strokeBox(), true);
+        m_entry->strokeBox()->setFocus();
         return;
     }
-    markRefused(m_stroke, false);
+    markRefused(m_entry->strokeBox(), false);
     if (m_values.ADD_SET)
         m_values.ISETREP = m_setRepSpinner->value();
     putRow(IntervalRow::swim(m_values.BLDROW, m_values.IINTREP, m_values.IDIST, m_values.ISTROKE,
-                             m_values.ITIME, m_values.ISEC, countDown()));
+                             m_values.ITIME, m_values.ISEC, m_entry->countDown()));
     lencalc();
     intervalDone();
 }
@@ -767,8 +667,7 @@ void SetMain::enterClicked()
 void SetMain::intervalDone()
 {
     if (m_values.ADD_INT) {
-        m_entry->hide();
-        m_countDir->hide();
+        m_entry->hideEntry();
         m_setCancel->hide();
         m_values.ADD_INT = false;
         m_doneEdit->setFocus();
@@ -776,9 +675,9 @@ void SetMain::intervalDone()
     }
     m_setDone->setEnabled(true);
     m_setCancel->setEnabled(true);
-    loadEntryDefaults();
+    m_entry->loadDefaults();
     ++m_values.BLDROW;
-    m_intRep->setFocus();
+    m_entry->focusRepeats();
 }
 
 void SetMain::pauseClicked()
@@ -796,7 +695,7 @@ void SetMain::putPauseOrRest(const IntervalRow& row)
         return;
     }
     ++m_values.BLDROW;
-    m_intRep->setFocus();
+    m_entry->focusRepeats();
 }
 
 void SetMain::restClicked()
@@ -813,7 +712,7 @@ void SetMain::restClicked()
         restAccepted();
     };
     m_rest->onCancel = [this] {
-        m_intRep->setFocus();
+        m_entry->focusRepeats();
     };
     m_rest->show();
     m_rest->timeBox()->setFocus();
@@ -826,7 +725,7 @@ Rest* SetMain::restDialog() const
 
 void SetMain::restAccepted()
 {
-    putPauseOrRest(IntervalRow::rest(m_values.BLDROW, m_values.IREST, m_values.ISEC, countDown()));
+    putPauseOrRest(IntervalRow::rest(m_values.BLDROW, m_values.IREST, m_values.ISEC, m_entry->countDown()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -845,7 +744,7 @@ void SetMain::addSet()
     m_addName.clear();
     showTotals(QStringLiteral("0"), QStringLiteral("0:00.00"));
     m_values.ISETLEN = 0;
-    loadEntryDefaults();
+    m_entry->loadDefaults();
     m_values.BLDROW = 1;
     clearList();
     m_setRep->clear();
@@ -904,8 +803,7 @@ bool SetMain::refuseSave(library::SetLibrary::SaveResult result, const QString& 
 void SetMain::setCancelClicked()
 {
     if (m_values.ADD_INT) {
-        m_entry->hide();
-        m_countDir->hide();
+        m_entry->hideEntry();
         m_setCancel->hide();
         m_values.ADD_INT = false;
         return;
@@ -992,35 +890,24 @@ void SetMain::rowDoubleClicked(QTreeWidgetItem* item)
     IntervalRow row;
     for (int c = 0; c < 6; ++c)
         row.cells[size_t(c)] = item->text(c);
-    m_values.IINTREP = int(row.repeats());
-    m_values.IDIST = int(row.distance());
-    m_values.ISTROKE = row.stroke();
-    m_values.ITIME = row.cells[3].trimmed();
-    m_values.ISEC = row.seconds();
-    m_intRep->setValue(m_values.IINTREP);
-    m_dist->setValue(m_values.IDIST);
-    m_stroke->setText(m_values.ISTROKE);
-    m_onTime->setText(m_values.ITIME);
-    (row.count() == QLatin1String("U") ? m_countUp : m_countDown)->setChecked(true);
-    m_entry->show();
-    m_countDir->show();
+    m_entry->showRow(row);
+    m_entry->showEntry();
     m_setCancel->show();
     m_setCancel->setEnabled(true);
     m_values.ADD_INT = true;
     m_values.BLDROW = item->data(0, kIdRole).toInt();
-    m_intRep->setFocus();
+    m_entry->focusRepeats();
 }
 
 void SetMain::addIntervalClicked()
 {
-    loadEntryDefaults();
+    m_entry->loadDefaults();
     m_values.BLDROW = nextRowId();
     m_values.ADD_INT = true;
-    m_entry->show();
-    m_countDir->show();
+    m_entry->showEntry();
     m_setCancel->show();
     m_setCancel->setEnabled(true);
-    m_intRep->setFocus();
+    m_entry->focusRepeats();
 }
 
 void SetMain::deleteIntervalClicked()
@@ -1157,26 +1044,22 @@ void SetMain::endCopy(const QString& show)
 void SetMain::printSetClicked()
 {
     m_session.GF(QStringLiteral("0"), QStringLiteral("SYSCOM"), false);
-    m_values.SAY_STATUS.clear();
-    m_status->clear();
+    m_print->showStatus(QString());
     m_print->show();
     for (QPushButton* b : {m_search, m_addSet, m_editSet, m_deleteSet, m_copySet, m_exit})
         b->setEnabled(false);
-    m_copies->setFocus();
+    m_print->focusCopies();
 }
 
 void SetMain::printClicked()
 {
     takeChoosers();
-    m_values.SAY_STATUS = QStringLiteral("PRINTING...");
-    m_status->setText(m_values.SAY_STATUS);
-    m_values.NO_COPIES = m_copies->value();
-    m_values.P_PREVIEW = m_preview->isChecked();
+    m_print->showStatus(QStringLiteral("PRINTING..."));
+    m_print->read();
     if (printSet)
         printSet(m_values.ICAT, m_values.ISET, m_values.NO_COPIES, m_values.P_PREVIEW);
-    m_values.SAY_STATUS = QStringLiteral("DONE");
-    m_status->setText(m_values.SAY_STATUS);
-    m_copies->setFocus();
+    m_print->showStatus(QStringLiteral("DONE"));
+    m_print->focusCopies();
 }
 
 void SetMain::printDoneClicked()
@@ -1252,7 +1135,7 @@ void SetMain::closeEvent(QCloseEvent* event)
 bool SetMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
-        // The text boxes of the entry panel select their whole content on entry.
+        // The text boxes select their whole content on entry.
         if (auto* box = qobject_cast<QLineEdit*>(watched))
             QTimer::singleShot(0, box, [box] { box->selectAll(); });
         return QWidget::eventFilter(watched, event);
@@ -1286,10 +1169,6 @@ bool SetMain::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_copyTo && isConfirmKey(key)) {
         copyToConfirmed();
-        return true;
-    }
-    if (watched == m_onTime && enter) {
-        timeEntered();
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -8,13 +8,10 @@
 #include <QPointer>
 #include <QWidget>
 
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QSpinBox;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -32,10 +29,13 @@ class Session;
 namespace vornella::ui {
 
 class Rest;
+class SetEntryPanel;
+class SetPrintPanel;
 
 // `set_main`, the set editor ("Set Information"): lists the categories and their sets, shows the
 // chosen set's interval rows with its totals, and adds, edits, copies, deletes and prints sets. The
-// rows being entered live in the interval list until DONE stores the set in one unit of work. The
+// rows come in through its entry panel and live in the interval list until DONE stores the set in
+// one unit of work; printing goes through its print panel. The
 // editing values are the program-wide ones handed in, so the workout editor and the searches can
 // drive this screen through its public procedures.
 class SetMain : public QWidget
@@ -95,9 +95,6 @@ private:
     QTreeWidgetItem* itemWithId(int id) const;
     void putRow(const library::IntervalRow& row);
     int nextRowId() const;
-    void loadEntryDefaults();
-    void readEntryPanel();
-    bool countDown() const;
     void markRefused(QWidget* box, bool refused);
     void setNameRefused(bool refused);
 
@@ -109,7 +106,6 @@ private:
     // The browse buttons act on the set this screen's choosers show.
     void takeChoosers();
     bool nameCheck();
-    void timeEntered();
     void enterClicked();
     void pauseClicked();
     // A pause or rest row goes in without the entry panel's defaults being loaded again.
@@ -177,17 +173,7 @@ private:
     QPushButton* m_copySet;
     QPushButton* m_printSet;
     QPushButton* m_exit;
-    QWidget* m_entry;
-    QSpinBox* m_intRep;
-    QSpinBox* m_dist;
-    QLineEdit* m_stroke;
-    QLineEdit* m_onTime;
-    QGroupBox* m_countDir;
-    QRadioButton* m_countUp;
-    QRadioButton* m_countDown;
-    QPushButton* m_enter;
-    QPushButton* m_pause;
-    QPushButton* m_insertRest;
+    SetEntryPanel* m_entry;
     QLabel* m_spinnerLabel;
     QSpinBox* m_setRepSpinner;
     QPushButton* m_setDone;
@@ -197,12 +183,7 @@ private:
     QPushButton* m_doneEdit;
     QLabel* m_copyToLabel;
     QLineEdit* m_copyTo;
-    QWidget* m_print;
-    QSpinBox* m_copies;
-    QCheckBox* m_preview;
-    QPushButton* m_printButton;
-    QPushButton* m_printDone;
-    QLineEdit* m_status;
+    SetPrintPanel* m_print;
 };
 
 } // namespace vornella::ui

@@ -47,15 +47,6 @@ using library::WorkoutRow;
 constexpr int kIdRole = Qt::UserRole;
 const QString kAcceptText = QStringLiteral("Click ACCEPT to save this workout");
 
-QLineEdit* readOnlyBox(QWidget* parent, const char* name)
-{
-    auto* box = named(new QLineEdit(parent), name);
-    box->setReadOnly(true);
-    box->setAlignment(Qt::AlignRight);
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
-}
-
 } // namespace
 
 WorkMain::WorkMain(store::Session& session, library::EditingValues& values, core::Dialogs& dialogs,

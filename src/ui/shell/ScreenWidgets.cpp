@@ -81,6 +81,15 @@ QSpinBox* spinner(QWidget* parent, const char* name, int low, int high, int step
     return s;
 }
 
+QLineEdit* readOnlyBox(QWidget* parent, const char* name)
+{
+    auto* box = named(new QLineEdit(parent), name);
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
 bool isConfirmKey(const QKeyEvent* key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab;

@@ -26,6 +26,8 @@ template <typename W> W* named(W* widget, const char* name)
 QPushButton* button(QWidget* parent, const char* name, const QString& caption);
 QLabel* label(QWidget* parent, const char* name, const QString& caption);
 QSpinBox* spinner(QWidget* parent, const char* name, int low, int high, int step, int value);
+// A box showing a number the screen works out: read-only, right-aligned, out of the tab order.
+QLineEdit* readOnlyBox(QWidget* parent, const char* name);
 
 // Return, Enter and Tab confirm what was typed into a box.
 bool isConfirmKey(const QKeyEvent* key);
