@@ -11,28 +11,23 @@
 #include "store/Session.h"
 #include "store/Table.h"
 #include "ui/library/SetMain.h"
+#include "ui/library/WorkoutPrintPanel.h"
+#include "ui/library/WorkoutSetPanel.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ScreenWidgets.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QSpinBox>
-#include <QTableWidget>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -52,8 +47,7 @@ const QString kAcceptText = QStringLiteral("Click ACCEPT to save this workout");
 WorkMain::WorkMain(store::Session& session, library::EditingValues& values, core::Dialogs& dialogs,
                    const QString& mainDir, QWidget* parent)
     : QWidget(parent, screenFlags()), m_session(session), m_values(values), m_dialogs(dialogs),
-      m_library(session), m_sets(session),
-      m_graphics(core::Installation(mainDir).folder(QStringLiteral("GRAPHICS")))
+      m_library(session), m_graphics(core::Installation(mainDir).folder(QStringLiteral("GRAPHICS")))
 {
     setObjectName(QStringLiteral("work_main"));
     setWindowTitle(QStringLiteral("Workout Information"));
@@ -106,79 +100,8 @@ void WorkMain::buildControls()
     m_cancel = button(this, "btnCANCEL", QStringLiteral("CANCEL"));
     m_acceptLabel = label(this, "LBLACCEPT", kAcceptText);
 
-    m_panel = named(new QWidget(this), "fraSETS");
-    m_searchSet = button(m_panel, "btnSEARCHSET", QStringLiteral("Search"));
-    m_panelAddSet = button(m_panel, "cmdADDSET", QStringLiteral("Add Set"));
-    m_panelEditSet = button(m_panel, "cmdEDITSET", QStringLiteral("Edit Set"));
-    // The choosers grow with the screen; at their narrowest the screen still fits 1024 pixels.
-    m_category = named(new QComboBox(m_panel), "cmbCATEGORY");
-    m_category->setMinimumContentsLength(20);
-    m_set = named(new QComboBox(m_panel), "cmbSET");
-    m_set->setMinimumContentsLength(20);
-    m_setRepeats = readOnlyBox(m_panel, "txtSETREP");
-    m_grid = named(new QTableWidget(0, 4, m_panel), "grdSET");
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("REP"), QStringLiteral("DISTANCE"),
-                                       QStringLiteral("STROKE"), QStringLiteral("TIME")});
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
-    m_grid->verticalHeader()->hide();
-    m_setYards = readOnlyBox(m_panel, "txtSETYRDS");
-    m_setTime = readOnlyBox(m_panel, "txtSETTIME");
-    m_select = button(m_panel, "btnSELECT", QStringLiteral("Select"));
-    auto* panelGrid = new QGridLayout(m_panel);
-    auto* chooseSets = label(m_panel, "lblCHOOSESETS", QStringLiteral("CHOOSE SET(S) TO INCLUDE"));
-    // On a narrow screen the heading takes two lines rather than pushing the screen wider.
-    chooseSets->setWordWrap(true);
-    panelGrid->addWidget(chooseSets, 0, 0, 1, 2);
-    auto* panelButtons = new QHBoxLayout;
-    panelButtons->addWidget(m_searchSet);
-    panelButtons->addWidget(m_panelAddSet);
-    panelButtons->addWidget(m_panelEditSet);
-    panelGrid->addLayout(panelButtons, 0, 2, 1, 2);
-    panelGrid->addWidget(label(m_panel, "lblCATEGORY", QStringLiteral("CATEGORY")), 1, 0);
-    panelGrid->addWidget(m_category, 1, 1, 1, 3);
-    panelGrid->addWidget(label(m_panel, "lblSET", QStringLiteral("SET")), 2, 0);
-    panelGrid->addWidget(m_set, 2, 1, 1, 3);
-    panelGrid->addWidget(label(m_panel, "lblSETREP", QStringLiteral("Set Repeats")), 3, 0);
-    panelGrid->addWidget(m_setRepeats, 3, 1);
-    panelGrid->addWidget(m_grid, 4, 0, 1, 4);
-    panelGrid->addWidget(label(m_panel, "lblSETYRDS", QStringLiteral("TOTAL YARDS")), 5, 0);
-    panelGrid->addWidget(m_setYards, 5, 1);
-    panelGrid->addWidget(label(m_panel, "lblSETTIME", QStringLiteral("TOTAL TIME")), 5, 2);
-    panelGrid->addWidget(m_setTime, 5, 3);
-    panelGrid->addWidget(m_select, 6, 3);
-
-    m_print = named(new QWidget(this), "fraPRINT");
-    m_startTime = named(new QLineEdit(m_print), "txtSTIME");
-    m_startTime->setMaxLength(6);
-    // Digits as typed, or the time as the box shows it once formatted.
-    m_startTime->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^ {0,5}\\d{0,5}$|^ {0,2}\\d{0,3}:\\d{0,2}$")), m_startTime));
-    m_ampm = named(new QComboBox(m_print), "cmbAMPM");
-    m_ampm->addItems({QStringLiteral("AM"), QStringLiteral("PM")});
-    m_between = spinner(m_print, "spnBETWN", 0, 99, 1, 1);
-    m_copies = spinner(m_print, "spnCOPIES", 1, 99, 1, 1);
-    m_preview = named(new QCheckBox(QStringLiteral("PREVIEW"), m_print), "chkPREVIEW");
-    m_printButton = button(m_print, "btnPRINTGO", QStringLiteral("Print"));
-    m_printDone = button(m_print, "btnPRINTDONE", QStringLiteral("Done"));
-    m_status = named(new QLineEdit(m_print), "txtSTATUS");
-    m_status->setReadOnly(true);
-    m_status->setFocusPolicy(Qt::NoFocus);
-    auto* printGrid = new QGridLayout(m_print);
-    printGrid->addWidget(label(m_print, "lblPRINTWORK", QStringLiteral("PRINT WORKOUT")), 0, 0, 1, 3);
-    printGrid->addWidget(label(m_print, "lblSTIME", QStringLiteral("WORKOUT START TIME:")), 1, 0);
-    printGrid->addWidget(m_startTime, 1, 1);
-    printGrid->addWidget(m_ampm, 1, 2);
-    printGrid->addWidget(label(m_print, "lblBETWN", QStringLiteral("TIME BETWEEN SETS:")), 2, 0);
-    printGrid->addWidget(m_between, 2, 1);
-    printGrid->addWidget(label(m_print, "lblMINUTES", QStringLiteral("MINUTES")), 2, 2);
-    printGrid->addWidget(label(m_print, "lblCOPIES", QStringLiteral("NUMBER OF COPIES:")), 3, 0);
-    printGrid->addWidget(m_copies, 3, 1);
-    printGrid->addWidget(m_preview, 3, 2);
-    printGrid->addWidget(m_printButton, 4, 1);
-    printGrid->addWidget(m_printDone, 4, 2);
-    printGrid->addWidget(label(m_print, "lblSTATUS", QStringLiteral("PRINT STATUS")), 5, 0);
-    printGrid->addWidget(m_status, 5, 1, 1, 2);
+    m_panel = new WorkoutSetPanel(m_session, m_values, this);
+    m_print = new WorkoutPrintPanel(m_values, this);
 
     m_details = named(new QListWidget(this), "lstDISPSET");
     m_details->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
@@ -232,40 +155,21 @@ void WorkMain::buildControls()
     connect(m_deleteSet, &QPushButton::clicked, this, &WorkMain::deleteSetClicked);
     connect(m_ok, &QPushButton::clicked, this, &WorkMain::acceptClicked);
     connect(m_cancel, &QPushButton::clicked, this, &WorkMain::cancelClicked);
-    connect(m_category, &QComboBox::activated, this, &WorkMain::categoryClicked);
-    connect(m_set, &QComboBox::activated, this, &WorkMain::setClicked);
-    connect(m_select, &QPushButton::clicked, this, &WorkMain::selectSet);
-    connect(m_searchSet, &QPushButton::clicked, this, [this] {
+    connect(m_panel, &WorkoutSetPanel::selectClicked, this, &WorkMain::selectSet);
+    connect(m_panel, &WorkoutSetPanel::searchClicked, this, [this] {
         if (openSetSearch)
             openSetSearch();
     });
-    connect(m_panelAddSet, &QPushButton::clicked, this, &WorkMain::panelAddSetClicked);
-    connect(m_panelEditSet, &QPushButton::clicked, this, &WorkMain::panelEditSetClicked);
-    connect(m_printButton, &QPushButton::clicked, this, &WorkMain::printClicked);
-    connect(m_printDone, &QPushButton::clicked, this, &WorkMain::printDoneClicked);
+    connect(m_panel, &WorkoutSetPanel::addSetClicked, this, &WorkMain::panelAddSetClicked);
+    connect(m_panel, &WorkoutSetPanel::editSetClicked, this, &WorkMain::panelEditSetClicked);
+    connect(m_print, &WorkoutPrintPanel::printClicked, this, &WorkMain::printClicked);
+    connect(m_print, &WorkoutPrintPanel::doneClicked, this, &WorkMain::printDoneClicked);
     connect(m_list, &QWidget::customContextMenuRequested, this, &WorkMain::showSetDetails);
-    connect(m_ampm, &QComboBox::currentTextChanged, this, [this](const QString& t) { m_values.MOR_NT = t; });
-    connect(m_between, &QSpinBox::valueChanged, this, [this](int v) { m_values.BETWN = v; });
-    connect(m_copies, &QSpinBox::valueChanged, this, [this](int v) { m_values.NUM_COPIES = v; });
-    connect(m_preview, &QCheckBox::toggled, this, [this](bool on) { m_values.P_PREVIEW = on; });
 
     for (QWidget* w : {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_copyTo),
-                       static_cast<QWidget*>(m_startTime), static_cast<QWidget*>(m_category),
-                       static_cast<QWidget*>(m_set), static_cast<QWidget*>(m_details), m_details->viewport()})
+                       static_cast<QWidget*>(m_details), m_details->viewport()})
         w->installEventFilter(this);
-    for (QComboBox* list : {m_workout, m_category, m_set})
-        chooseOnlyFromOpenList(list);
-    onFocusLeave(m_startTime, [this](QWidget* now) {
-        if (!m_print->isVisible())
-            return;
-        startTimeLeft();
-        // Left with the mouse as with Tab, the focus goes on to AM/PM; a button clicked acts.
-        if (!qobject_cast<QAbstractButton*>(now))
-            QTimer::singleShot(0, m_ampm, [this] {
-                if (m_ampm->isVisible())
-                    m_ampm->setFocus();
-            });
-    });
+    chooseOnlyFromOpenList(m_workout);
 }
 
 // Opening
@@ -287,10 +191,7 @@ void WorkMain::start()
     m_values.EWORK.clear();
     m_values.DISP_START.clear();
     m_values.SAY_STATUS.clear();
-    m_between->setValue(m_values.BETWN);
-    m_copies->setValue(m_values.NUM_COPIES);
-    m_ampm->setCurrentText(m_values.MOR_NT);
-    m_preview->setChecked(m_values.P_PREVIEW);
+    m_print->load();
     setWindowState(windowState() | Qt::WindowMaximized);
 
     m_library.open();
@@ -511,88 +412,18 @@ void WorkMain::refresh()
 
 void WorkMain::bldcat()
 {
-    m_filling = true;
-    m_category->clear();
-    m_category->addItems(m_sets.categories());
-    m_category->setCurrentIndex(0);
-    m_values.ICAT = m_category->currentText();
-    m_filling = false;
-    bldset();
+    m_panel->bldcat();
 }
 
 void WorkMain::bldset()
 {
-    m_filling = true;
-    int at = m_category->findText(m_values.ICAT);
-    if (at < 0) {
-        // A category the set editor has just made.
-        m_category->clear();
-        m_category->addItems(m_sets.categories());
-        at = m_category->findText(m_values.ICAT);
-        if (at < 0) {
-            at = 0;
-            m_values.ICAT = m_category->itemText(0);
-        }
-    }
-    m_category->setCurrentIndex(at);
-    m_set->clear();
-    if (!m_values.ICAT.isEmpty())
-        m_set->addItems(m_sets.setNames(m_values.ICAT));
-    m_set->setCurrentIndex(0);
-    m_values.ISET = m_set->currentText();
-    m_filling = false;
-    const auto stored = m_sets.read(m_values.ICAT, m_values.ISET);
-    m_values.TOTYRDS = QString::number(stored.setDistance);
-    m_values.DISP_TLTIME = stored.setLengthText;
-    m_values.CALC_TIME = stored.setLength;
-    showPanelSet(stored);
-}
-
-void WorkMain::showPanelSet(const library::SetLibrary::StoredSet& stored)
-{
-    m_grid->setRowCount(0);
-    for (const auto& row : stored.rows) {
-        const int r = m_grid->rowCount();
-        m_grid->insertRow(r);
-        const QStringList cells{row.cells[0].trimmed(), row.cells[1].trimmed(), row.stroke(),
-                                row.displayTime()};
-        for (int c = 0; c < cells.size(); ++c)
-            m_grid->setItem(r, c, new QTableWidgetItem(cells.at(c)));
-    }
-    m_setRepeats->setText(stored.exists() ? QString::number(stored.setRepeats) : QString());
-    m_setYards->setText(stored.exists() ? m_values.TOTYRDS.trimmed() : QString());
-    m_setTime->setText(stored.exists() ? m_values.DISP_TLTIME.trimmed() : QString());
-}
-
-void WorkMain::categoryClicked(int index)
-{
-    if (m_filling || index < 0)
-        return;
-    m_values.ICAT = m_category->itemText(index);
-    bldset();
-}
-
-void WorkMain::setClicked(int index)
-{
-    if (m_filling || index < 0)
-        return;
-    m_values.ISET = m_set->itemText(index);
-    const auto stored = m_sets.read(m_values.ICAT, m_values.ISET);
-    m_values.TOTYRDS = QString::number(stored.setDistance);
-    m_values.CALC_TIME = stored.setLength;
-    m_values.DISP_TLTIME = core::HCONVERT(stored.setLength);
-    showPanelSet(stored);
-    m_select->setFocus();
+    m_panel->bldset();
 }
 
 void WorkMain::selectSet()
 {
     // The set shown on the panel goes in, whatever another screen left in the shared values.
-    m_values.ICAT = m_category->currentText();
-    m_values.ISET = m_set->currentText();
-    if (m_values.ISET.isEmpty())
-        return;
-    const auto stored = m_sets.read(m_values.ICAT, m_values.ISET);
+    const auto stored = m_panel->chosenSet();
     if (!stored.exists())
         return;
     const int id = m_mode == Mode::Editing ? lastRowId() + 1 : m_values.W_ROW;
@@ -603,7 +434,7 @@ void WorkMain::selectSet()
     m_acceptLabel->show();
     if (m_mode == Mode::Editing)
         m_panel->hide();
-    m_category->setFocus();
+    m_panel->focusCategory();
 }
 
 void WorkMain::attachSetEditor(SetMain* setEditor)
@@ -647,8 +478,8 @@ void WorkMain::panelAddSetClicked()
 
 void WorkMain::panelEditSetClicked()
 {
-    const QString category = m_category->currentText();
-    const QString set = m_set->currentText();
+    const QString category = m_panel->category();
+    const QString set = m_panel->setName();
     SetMain* editor = openSetEditor ? openSetEditor() : nullptr;
     if (!editor)
         return;
@@ -712,7 +543,7 @@ bool WorkMain::nameCheck()
         m_library.filterTo(check.name);
         bldcat();
         showMode(Mode::BuildingSets);
-        m_category->setFocus();
+        m_panel->focusCategory();
     }
     m_checking = false;
     return true;
@@ -750,7 +581,7 @@ void WorkMain::addSetClicked()
     m_panel->show();
     m_values.W_ROW = lastRowId() + 1;
     bldcat();
-    m_category->setFocus();
+    m_panel->focusCategory();
 }
 
 void WorkMain::deleteSetClicked()
@@ -810,7 +641,10 @@ void WorkMain::cancelClicked()
 {
     if (m_mode == Mode::BuildingName || m_mode == Mode::BuildingSets) {
         if (m_dialogs.ask(WorkoutMessages::loseWorkout()) != core::Dialogs::Answer::Yes) {
-            (m_mode == Mode::BuildingSets ? static_cast<QWidget*>(m_category) : m_name)->setFocus();
+            if (m_mode == Mode::BuildingSets)
+                m_panel->focusCategory();
+            else
+                m_name->setFocus();
             return;
         }
         if (m_mode == Mode::BuildingSets)
@@ -892,51 +726,29 @@ void WorkMain::printWorkoutClicked()
 {
     if (m_values.IWORK.isEmpty())
         return;
-    m_startTime->setText(m_values.DISP_START);
-    m_ampm->setCurrentText(m_values.MOR_NT);
-    m_between->setValue(m_values.BETWN);
-    m_copies->setValue(m_values.NUM_COPIES);
-    m_preview->setChecked(m_values.P_PREVIEW);
+    m_print->load();
     showMode(Mode::Printing);
-    m_startTime->setFocus();
-}
-
-void WorkMain::startTimeLeft()
-{
-    QString digits = m_startTime->text();
-    digits.remove(QLatin1Char(':'));
-    digits = digits.trimmed();
-    m_values.DISP_START = digits.isEmpty() ? QString() : core::GETTIME(digits);
-    m_startTime->setText(m_values.DISP_START);
+    m_print->focusStartTime();
 }
 
 void WorkMain::printClicked()
 {
-    startTimeLeft();
-    if (!library::WorkoutPrint::startTimeValid(m_values.DISP_START)) {
+    if (!m_print->read()) {
         m_dialogs.ask(WorkoutMessages::startTimeInvalid());
-        m_startTime->setFocus();
+        m_print->focusStartTime();
         return;
     }
-    m_values.MOR_NT = m_ampm->currentText();
-    m_values.BETWN = m_between->value();
-    m_values.NUM_COPIES = m_copies->value();
-    m_values.P_PREVIEW = m_preview->isChecked();
-    m_values.SAY_STATUS =
-        QStringLiteral("PRINTING WORKOUT ") + trimmedRight(m_values.IWORK) + QStringLiteral("...");
-    m_status->setText(m_values.SAY_STATUS);
+    m_print->showStatus(QStringLiteral("PRINTING WORKOUT ") + trimmedRight(m_values.IWORK) +
+                        QStringLiteral("..."));
     m_lastPrint =
         library::WorkoutPrint::prntwork(m_library.workoutTable(), m_library.setTable(), m_values.IWORK,
                                         m_values.DISP_START, m_values.MOR_NT, m_values.BETWN);
     if (printWorkout)
         printWorkout(m_lastPrint, m_values.P_PREVIEW, m_values.NUM_COPIES);
-    m_values.SAY_STATUS = QStringLiteral("DONE..SPOOLING TO BUFFER");
-    m_status->setText(m_values.SAY_STATUS);
-    // Every printout asks for its start time again.
-    m_values.DISP_START.clear();
-    m_startTime->clear();
+    m_print->showStatus(QStringLiteral("DONE..SPOOLING TO BUFFER"));
+    m_print->clearStartTime();
     reselect();
-    m_printDone->setFocus();
+    m_print->focusDone();
 }
 
 void WorkMain::reselect()
@@ -1027,10 +839,6 @@ bool WorkMain::eventFilter(QObject* watched, QEvent* event)
             m_details->hide();
         return QWidget::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::FocusIn && watched == m_startTime) {
-        m_values.SAY_STATUS.clear();
-        m_status->clear();
-    }
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool leftForGood = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
@@ -1054,20 +862,6 @@ bool WorkMain::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_copyTo) {
         copyToConfirmed();
-        return true;
-    }
-    if (watched == m_startTime) {
-        startTimeLeft();
-        m_ampm->setFocus();
-        return true;
-    }
-    if (watched == m_category && key->key() != Qt::Key_Tab) {
-        categoryClicked(m_category->currentIndex());
-        m_set->setFocus();
-        return true;
-    }
-    if (watched == m_set && key->key() != Qt::Key_Tab) {
-        setClicked(m_set->currentIndex());
         return true;
     }
     return QWidget::eventFilter(watched, event);

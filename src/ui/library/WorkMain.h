@@ -9,14 +9,11 @@
 #include <QPointer>
 #include <QWidget>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QSpinBox;
-class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -33,10 +30,13 @@ class Session;
 namespace vornella::ui {
 
 class SetMain;
+class WorkoutPrintPanel;
+class WorkoutSetPanel;
 
 // `work_main`, the workout editor ("Workout Information", maximised): lists the workouts, shows the
 // sets of the chosen one with its totals, and builds, edits, copies, deletes and prints workouts.
-// A workout's sets live in the set list until ACCEPT stores them in one unit of work. The editing
+// A workout's sets are chosen on its set-choosing panel and live in the set list until ACCEPT
+// stores them in one unit of work; printing goes through its print panel. The editing
 // values are the program-wide ones handed in, so the set editor and the searches can drive this
 // screen through its public procedures.
 class WorkMain : public QWidget
@@ -103,8 +103,6 @@ private:
     void markRefused(QLineEdit* box, bool refused);
     void setNameRefused(bool refused);
     void rebuildChooser(const QString& choose);
-    // The chosen set's rows and totals in the panel, from the read its caller has already made.
-    void showPanelSet(const library::SetLibrary::StoredSet& stored);
 
     void workoutClicked(int index);
     bool nameCheck();
@@ -115,7 +113,6 @@ private:
     void endCopy();
     void deleteWorkoutClicked();
     void printWorkoutClicked();
-    void startTimeLeft();
     void printClicked();
     void printDoneClicked();
     void reselect();
@@ -125,8 +122,6 @@ private:
     void acceptClicked();
     void cancelClicked();
     void backToBrowse(const QString& show);
-    void categoryClicked(int index);
-    void setClicked(int index);
     void panelAddSetClicked();
     void panelEditSetClicked();
     void followRename(const QString& oldName, const QString& newName);
@@ -138,7 +133,6 @@ private:
     library::EditingValues& m_values;
     core::Dialogs& m_dialogs;
     library::WorkoutLibrary m_library;
-    library::SetLibrary m_sets;
     QString m_graphics;
     Mode m_mode = Mode::Browse;
     bool m_nameRefused = false;
@@ -169,26 +163,8 @@ private:
     QPushButton* m_ok;
     QPushButton* m_cancel;
     QLabel* m_acceptLabel;
-    QWidget* m_panel;
-    QPushButton* m_searchSet;
-    QPushButton* m_panelAddSet;
-    QPushButton* m_panelEditSet;
-    QComboBox* m_category;
-    QComboBox* m_set;
-    QLineEdit* m_setRepeats;
-    QTableWidget* m_grid;
-    QLineEdit* m_setYards;
-    QLineEdit* m_setTime;
-    QPushButton* m_select;
-    QWidget* m_print;
-    QLineEdit* m_startTime;
-    QComboBox* m_ampm;
-    QSpinBox* m_between;
-    QSpinBox* m_copies;
-    QCheckBox* m_preview;
-    QPushButton* m_printButton;
-    QPushButton* m_printDone;
-    QLineEdit* m_status;
+    WorkoutSetPanel* m_panel;
+    WorkoutPrintPanel* m_print;
     QLabel* m_copyToLabel;
     QLineEdit* m_copyTo;
     QListWidget* m_details;
