@@ -3,7 +3,7 @@
 #include "board/Scoreboard.h"
 #include "board/SerialPorts.h"
 #include "core/ScriptedDialogs.h"
-#include "LibraryFixture.h"
+#include "EmptyLibraryFixture.h"
 #include "run/LaneFiles.h"
 #include "run/ManualRunClock.h"
 #include "run/ScoreboardRun.h"
@@ -18,7 +18,7 @@ using Rows = QList<std::tuple<QString, int, int>>;
 namespace {
 
 // An earlier visit to the setup screen: EXAMPLE in each of these lanes, OK, and the screen closed.
-void setUpExample(LibraryFixture& lib, core::ScriptedDialogs& dialogs, std::initializer_list<int> lanes,
+void setUpExample(EmptyLibraryFixture& lib, core::ScriptedDialogs& dialogs, std::initializer_list<int> lanes,
                   bool runScreenFollows)
 {
     run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
@@ -32,7 +32,7 @@ void setUpExample(LibraryFixture& lib, core::ScriptedDialogs& dialogs, std::init
 // The run screen on the installation's virtual board, with a clock that only the test moves.
 struct RunScreen
 {
-    RunScreen(LibraryFixture& lib, core::ScriptedDialogs& dialogs)
+    RunScreen(EmptyLibraryFixture& lib, core::ScriptedDialogs& dialogs)
         : ports(lib.installation.mainDir()), board(lib.settings, ports, dialogs),
           run(*lib.session, lib.settings, board, dialogs, clock)
     {}
@@ -69,7 +69,7 @@ private slots:
 
 void TestScoreboardSetup::buildsTheWorkedExample()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.addWorkedExample();
     core::ScriptedDialogs dialogs;
     run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
@@ -95,7 +95,7 @@ void TestScoreboardSetup::buildsTheWorkedExample()
 
 void TestScoreboardSetup::sameSetTwiceInARowAndAtTwoPlaces()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.addSet({{"C", "KICK", 1, 1, 50, "KICK", 60}, {"C", "KICK", 1, 1, 50, "FREE", 60}});
     lib.addSet({{"C", "SWIM", 1, 4, 100, "IM", 90}});
     lib.addWorkout("TWICE", {"KICK", "KICK", "SWIM", "KICK"});
@@ -115,7 +115,7 @@ void TestScoreboardSetup::sameSetTwiceInARowAndAtTwoPlaces()
 
 void TestScoreboardSetup::setNameInTwoCategories()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.addSet({{"SPRINT", "SHORT", 1, 8, 25, "FLY", 30}});
     lib.addSet({{"OTHER", "X", 1, 1, 50, "FREE", 60}});
     lib.addSet({{"DISTANCE", "SHORT", 1, 2, 400, "FREE", 300}});
@@ -130,7 +130,7 @@ void TestScoreboardSetup::setNameInTwoCategories()
 
 void TestScoreboardSetup::emptyLaneGetsEmptyFile()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.addWorkedExample();
     core::ScriptedDialogs dialogs;
     run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
@@ -161,7 +161,7 @@ void TestScoreboardSetup::laneBoxCheck()
 {
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.addWorkedExample();
     core::ScriptedDialogs dialogs;
     run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
@@ -183,7 +183,7 @@ void TestScoreboardSetup::laneBoxCheck()
 
 void TestScoreboardSetup::clearAll()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.addWorkedExample();
     core::ScriptedDialogs dialogs;
     setUpExample(lib, dialogs, {1, 4}, false);
@@ -208,7 +208,7 @@ void TestScoreboardSetup::clearAll()
 
 void TestScoreboardSetup::reopenKeepsAssignments()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.addWorkedExample();
     core::ScriptedDialogs dialogs;
     setUpExample(lib, dialogs, {2}, false);
@@ -224,7 +224,7 @@ void TestScoreboardSetup::reopenKeepsAssignments()
 
 void TestScoreboardSetup::lanesAboveWorkLinesUnchanged()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.addWorkedExample();
     core::ScriptedDialogs dialogs;
     setUpExample(lib, dialogs, {6}, false);
@@ -255,7 +255,7 @@ void TestScoreboardSetup::workLines()
     QFETCH(int, fixed);
     QFETCH(int, scroll);
     QFETCH(int, lanes);
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.settings.sys_fixed = fixed;
     lib.settings.sys_scroll = scroll;
     lib.settings.sb = fixed + scroll;
@@ -269,7 +269,7 @@ void TestScoreboardSetup::workLines()
 
 void TestScoreboardSetup::runOpensTheSetUpLanes()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.addWorkedExample();
     core::ScriptedDialogs dialogs;
     setUpExample(lib, dialogs, {1, 3}, true);
@@ -313,7 +313,7 @@ void TestScoreboardSetup::runOpensTheSetUpLanes()
 
 void TestScoreboardSetup::runWithoutLaneFiles()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     for (int n = 1; n <= 10; ++n)
         QFile::remove(lib.session->tablePath(run::LaneFiles::name(n)));
     core::ScriptedDialogs dialogs;
@@ -332,7 +332,7 @@ void TestScoreboardSetup::runWithoutLaneFiles()
 
 void TestScoreboardSetup::runPortFails()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.settings.time_com = 7;
     core::ScriptedDialogs dialogs;
     RunScreen screen(lib, dialogs);
@@ -345,7 +345,7 @@ void TestScoreboardSetup::runPortFails()
 
 void TestScoreboardSetup::brokenLaneFileIsSetAside()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.addWorkedExample();
     core::ScriptedDialogs dialogs;
     setUpExample(lib, dialogs, {1}, true);
@@ -367,4 +367,4 @@ void TestScoreboardSetup::brokenLaneFileIsSetAside()
 }
 
 QTEST_GUILESS_MAIN(TestScoreboardSetup)
-#include "TestScoreboardSetup.moc"
+#include "tst_scoreboardsetup.moc"

@@ -303,4 +303,4 @@ void TestSerialPorts::unknownChannelIsIgnored()
 }
 
 QTEST_GUILESS_MAIN(TestSerialPorts)
-#include "TestSerialPorts.moc"
+#include "tst_serialports.moc"

@@ -11,7 +11,7 @@
 
 // The library tests' fixture: a fresh sample installation in a temporary folder for every test
 // function, a session on it and the library under test opened as its screen opens it.
-template <typename Library> class LibraryTestFixture
+template <typename Library> class SampleLibraryFixture
 {
 protected:
     void openSample()

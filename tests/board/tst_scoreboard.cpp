@@ -338,4 +338,4 @@ void TestScoreboard::closePortFreesThePort()
 }
 
 QTEST_GUILESS_MAIN(TestScoreboard)
-#include "TestScoreboard.moc"
+#include "tst_scoreboard.moc"

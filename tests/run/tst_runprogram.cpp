@@ -1,6 +1,6 @@
 // End to end: the worked example set up with vornella-cli, run fifty times faster over a
 // pseudo-terminal pair into vornella-board --text, and read back from the board's own output.
-#include "LibraryFixture.h"
+#include "EmptyLibraryFixture.h"
 
 #include <csignal>
 #include <QDeadlineTimer>
@@ -66,7 +66,7 @@ QByteArray untilQuiet(QProcess& board, int msecs)
 
 void TestRunProgram::workedExampleOverAPseudoTerminal()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.addWorkedExample();
     lib.session->closeAll();
     const QString home = lib.installation.mainDir();
@@ -137,7 +137,7 @@ void TestRunProgram::workedExampleOverAPseudoTerminal()
 
 void TestRunProgram::interruptClearsTheBoard()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.addWorkedExample();
     lib.session->closeAll();
     const QString home = lib.installation.mainDir();
@@ -171,7 +171,7 @@ void TestRunProgram::interruptClearsTheBoard()
 
 void TestRunProgram::stopAfterSetWaitsForInput()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.addSet({{"C", "ONE", 1, 1, 50, "FREE", 2}});
     lib.addSet({{"C", "TWO", 1, 1, 50, "BACK", 2}});
     lib.addWorkout("SHORT", {"ONE", "TWO"});
@@ -205,7 +205,7 @@ void TestRunProgram::stopAfterSetWaitsForInput()
 
 void TestRunProgram::usageErrors()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     lib.session->closeAll();
     const QString home = lib.installation.mainDir();
     auto cli = [&](const QStringList& args) {
@@ -232,7 +232,7 @@ void TestRunProgram::usageErrors()
 
 void TestRunProgram::setupTellsOfALaneFileSetAside()
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     const QString lanePath = lib.session->tablePath(QStringLiteral("WORK3"));
     lib.session->closeAll();
     QFile broken(lanePath);
@@ -251,4 +251,4 @@ void TestRunProgram::setupTellsOfALaneFileSetAside()
 }
 
 QTEST_GUILESS_MAIN(TestRunProgram)
-#include "TestRunProgram.moc"
+#include "tst_runprogram.moc"

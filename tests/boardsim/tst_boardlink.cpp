@@ -125,4 +125,4 @@ void TestBoardLink::clearedBoardIsBlank()
 }
 
 QTEST_GUILESS_MAIN(TestBoardLink)
-#include "TestBoardLink.moc"
+#include "tst_boardlink.moc"

@@ -196,4 +196,4 @@ void TestBoardView::virtualBoardWindowShowsThePort()
 }
 
 QTEST_MAIN(TestBoardView)
-#include "TestBoardView.moc"
+#include "tst_boardview.moc"

@@ -397,4 +397,4 @@ void TestBoardFrames::unknownCodeSendsNothing()
 }
 
 QTEST_GUILESS_MAIN(TestBoardFrames)
-#include "TestBoardFrames.moc"
+#include "tst_boardframes.moc"

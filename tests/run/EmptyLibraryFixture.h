@@ -1,10 +1,11 @@
 #pragma once
 
-// A fresh installation in a temporary folder whose library holds only the sets and workouts a test
-// writes, opened through a session as the program opens it.
+// A fresh installation in a temporary folder whose library starts empty and holds only the sets and
+// workouts a test writes, opened through a session as the program opens it, with the settings of an
+// eight-lane board; the lane files built from it are read back with laneRows.
 #include "core/Installation.h"
 #include "core/SysSettings.h"
-#include "IntervalSpec.h"
+#include "IntervalRowFixture.h"
 #include "store/Session.h"
 #include "store/Table.h"
 
@@ -12,17 +13,18 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
-struct SetRowSpec
+// One row of SET: the set's category and name and one of its intervals.
+struct SetRowFixture
 {
     QString category;
     QString name;
-    IntervalSpec interval;
+    IntervalRowFixture interval;
 };
 
-class LibraryFixture
+class EmptyLibraryFixture
 {
 public:
-    LibraryFixture() : installation(folder.path())
+    EmptyLibraryFixture() : installation(folder.path())
     {
         installation.ensure();
         session = std::make_unique<vornella::store::Session>(installation.mainDir(), installation.dataDir());
@@ -39,10 +41,10 @@ public:
         settings.time_com = 1;
     }
 
-    void addSet(const QList<SetRowSpec>& rows)
+    void addSet(const QList<SetRowFixture>& rows)
     {
         vornella::store::Table& set = session->GF(QStringLiteral("0"), QStringLiteral("SET"), true);
-        for (const SetRowSpec& r : rows)
+        for (const SetRowFixture& r : rows)
             set.appendRecord(QList<QPair<QString, QVariant>>{{QStringLiteral("CATEGORY"), r.category},
                                                              {QStringLiteral("NAME"), r.name}} +
                              r.interval.values());

@@ -131,4 +131,4 @@ void TestPortMap::portsWithoutLineShareTheDevicesFound()
 }
 
 QTEST_GUILESS_MAIN(TestPortMap)
-#include "TestPortMap.moc"
+#include "tst_portmap.moc"

@@ -657,7 +657,7 @@ void TestLaneEngine::randomEventsKeepTheRules()
     f.start();
     QRandomGenerator random(20261222);
     for (int n = 1; n <= 4; ++n) {
-        QList<LaneRowSpec> rows;
+        QList<LaneRowFixture> rows;
         int setNum = 0;
         for (int set = 0; set < 3; ++set) {
             ++setNum;
@@ -740,4 +740,4 @@ void TestLaneEngine::randomEventsKeepTheRules()
 }
 
 QTEST_GUILESS_MAIN(TestLaneEngine)
-#include "TestLaneEngine.moc"
+#include "tst_laneengine.moc"

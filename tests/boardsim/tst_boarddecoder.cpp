@@ -335,4 +335,4 @@ void TestBoardDecoder::toTextFramesEveryLine()
 }
 
 QTEST_GUILESS_MAIN(TestBoardDecoder)
-#include "TestBoardDecoder.moc"
+#include "tst_boarddecoder.moc"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVariant>
 
-struct IntervalSpec
+struct IntervalRowFixture
 {
     int setRep = 1;
     int intRep = 1;

@@ -148,4 +148,4 @@ void TestBoardProgram::missingDevice()
 }
 
 QTEST_GUILESS_MAIN(TestBoardProgram)
-#include "TestBoardProgram.moc"
+#include "tst_boardprogram.moc"
