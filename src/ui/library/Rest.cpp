@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace vornella::ui {
 
@@ -27,8 +26,7 @@ Rest::Rest(library::EditingValues& values, QWidget* parent) : QDialog(parent), m
     auto* prompt = label(this, "lblREST", QStringLiteral("ENTER LENGTH OF REST"));
     m_time = named(new QLineEdit(this), "txtREST");
     m_time->setMaxLength(6);
-    m_time->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^ {0,5}\\d{0,5}$|^ {0,2}\\d{0,3}:\\d{0,2}$")), m_time));
+    acceptTypedTimes(m_time);
     m_time->setText(m_values.IREST);
     auto* ok = button(this, "btnOK", QStringLiteral("OK"));
     auto* cancel = button(this, "btnCANCEL", QStringLiteral("CANCEL"));

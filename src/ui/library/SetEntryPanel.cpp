@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,8 +29,7 @@ SetEntryPanel::SetEntryPanel(library::EditingValues& values, QWidget* parent)
     m_stroke->setMaxLength(15);
     m_onTime = named(new QLineEdit(this), "txtTIME");
     m_onTime->setMaxLength(6);
-    m_onTime->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^ {0,5}\\d{0,5}$|^ {0,2}\\d{0,3}:\\d{0,2}$")), m_onTime));
+    acceptTypedTimes(m_onTime);
     m_countDir = named(new QGroupBox(this), "optCOUNTDIR");
     m_countUp = named(new QRadioButton(QStringLiteral("COUNT UP"), m_countDir), "optCOUNTUP");
     m_countDown = named(new QRadioButton(QStringLiteral("COUNT DOWN"), m_countDir), "optCOUNTDOWN");

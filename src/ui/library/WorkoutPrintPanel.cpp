@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -25,9 +24,7 @@ WorkoutPrintPanel::WorkoutPrintPanel(library::EditingValues& values, QWidget* pa
     setObjectName(QStringLiteral("fraPRINT"));
     m_startTime = named(new QLineEdit(this), "txtSTIME");
     m_startTime->setMaxLength(6);
-    // Digits as typed, or the time as the box shows it once formatted.
-    m_startTime->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^ {0,5}\\d{0,5}$|^ {0,2}\\d{0,3}:\\d{0,2}$")), m_startTime));
+    acceptTypedTimes(m_startTime);
     m_ampm = named(new QComboBox(this), "cmbAMPM");
     m_ampm->addItems({QStringLiteral("AM"), QStringLiteral("PM")});
     m_between = spinner(this, "spnBETWN", 0, 99, 1, 1);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
@@ -88,6 +89,12 @@ QLineEdit* readOnlyBox(QWidget* parent, const char* name)
     box->setAlignment(Qt::AlignRight);
     box->setFocusPolicy(Qt::NoFocus);
     return box;
+}
+
+void acceptTypedTimes(QLineEdit* box)
+{
+    box->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^ {0,5}\\d{0,5}$|^ {0,2}\\d{0,3}:\\d{0,2}$")), box));
 }
 
 bool isConfirmKey(const QKeyEvent* key)

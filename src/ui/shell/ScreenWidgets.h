@@ -28,6 +28,9 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption);
 QSpinBox* spinner(QWidget* parent, const char* name, int low, int high, int step, int value);
 // A box showing a number the screen works out: read-only, right-aligned, out of the tab order.
 QLineEdit* readOnlyBox(QWidget* parent, const char* name);
+// A time box takes digits as typed (seconds, or minutes and seconds) or the time as it shows it
+// once formatted ("  1:30").
+void acceptTypedTimes(QLineEdit* box);
 
 // Return, Enter and Tab confirm what was typed into a box.
 bool isConfirmKey(const QKeyEvent* key);
