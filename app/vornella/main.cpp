@@ -1,12 +1,12 @@
 // The desktop program: vornella [--home DIR] [--screenshots DIR] [--exit-when-idle]
 #include "core/SysSettings.h"
-#include "ui/Application.h"
-#include "ui/HelpWindow.h"
-#include "ui/MainMenu.h"
-#include "ui/MainWindow.h"
-#include "ui/Program.h"
-#include "ui/ScbSetup.h"
-#include "ui/SystemScreen.h"
+#include "ui/scoreboard/ScbSetup.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/HelpWindow.h"
+#include "ui/shell/MainMenu.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/Program.h"
+#include "ui/utilities/SystemScreen.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,7 +10,7 @@
 #include "library/SetLibrary.h"
 #include "store/Session.h"
 #include "store/Table.h"
-#include "ui/SetMain.h"
+#include "ui/library/SetMain.h"
 
 #include <cstdio>
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "library/WorkoutPrint.h"
 #include "store/Session.h"
 #include "store/Table.h"
-#include "ui/WorkMain.h"
+#include "ui/library/WorkMain.h"
 
 #include <cstdio>
 #include <QApplication>

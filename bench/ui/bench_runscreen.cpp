@@ -10,11 +10,11 @@
 #include "run/ScoreboardSetup.h"
 #include "store/Session.h"
 #include "store/Table.h"
-#include "ui/Application.h"
-#include "ui/MainMenu.h"
-#include "ui/MainWindow.h"
-#include "ui/Program.h"
-#include "ui/Runscbd.h"
+#include "ui/scoreboard/Runscbd.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/MainMenu.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/Program.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "library/SetLibrary.h"
 #include "library/SetTotals.h"
 #include "library/TimeEntry.h"
-#include "LibraryTestFixture.h"
+#include "SampleLibraryFixture.h"
 #include "store/Session.h"
 #include "store/Table.h"
 
@@ -29,7 +29,7 @@ IntervalRow rest(int id, const QString& typedTime)
 
 } // namespace
 
-class TestSetLibrary : public QObject, private LibraryTestFixture<SetLibrary>
+class TestSetLibrary : public QObject, private SampleLibraryFixture<SetLibrary>
 {
     Q_OBJECT
 

@@ -1,7 +1,7 @@
 #include "library/WorkoutLibrary.h"
 #include "library/WorkoutPrint.h"
 #include "library/WorkoutTotals.h"
-#include "LibraryTestFixture.h"
+#include "SampleLibraryFixture.h"
 #include "store/Session.h"
 #include "store/Table.h"
 
@@ -37,7 +37,7 @@ void addSetRow(store::Table& set, const QString& category, const QString& name, 
 
 } // namespace
 
-class TestWorkoutLibrary : public QObject, private LibraryTestFixture<WorkoutLibrary>
+class TestWorkoutLibrary : public QObject, private SampleLibraryFixture<WorkoutLibrary>
 {
     Q_OBJECT
 

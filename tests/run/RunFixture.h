@@ -8,7 +8,7 @@
 #include "boardsim/BoardDecoder.h"
 #include "core/ScriptedDialogs.h"
 #include "core/SysSettings.h"
-#include "IntervalSpec.h"
+#include "IntervalRowFixture.h"
 #include "run/LaneRunEngine.h"
 #include "run/LaneView.h"
 #include "run/ManualRunClock.h"
@@ -20,20 +20,22 @@
 #include <QTemporaryDir>
 #include <vector>
 
-struct LaneRowSpec
+// One row of a lane file: the set's name, one of its intervals and their places in the workout.
+struct LaneRowFixture
 {
     QString name;
-    IntervalSpec interval;
+    IntervalRowFixture interval;
     int intNum = 1;
     int setNum = 1;
 };
 
 // Writes a lane file of the WORKXX structure.
-inline void writeLaneFile(const QString& path, const QList<LaneRowSpec>& rows, const QString& workout = "W")
+inline void writeLaneFile(const QString& path, const QList<LaneRowFixture>& rows,
+                          const QString& workout = "W")
 {
     vornella::store::Table::create(path, vornella::store::Schema::workxxTable());
     auto t = vornella::store::Table::open(path, vornella::store::Table::Access::Exclusive);
-    for (const LaneRowSpec& r : rows)
+    for (const LaneRowFixture& r : rows)
         t->appendRecord(QList<QPair<QString, QVariant>>{{QStringLiteral("NAME"), r.name}} +
                         r.interval.values() +
                         QList<QPair<QString, QVariant>>{{QStringLiteral("INT_NUM"), double(r.intNum)},
@@ -43,7 +45,7 @@ inline void writeLaneFile(const QString& path, const QList<LaneRowSpec>& rows, c
 
 // The worked example: WARM (2 passes) 4 x 100 FREE on 1:30 down and 1 x 0 REST on :30 down, then
 // MAIN (1 pass) 2 x 200 BACK on 3:00 up.
-inline QList<LaneRowSpec> workedExampleRows()
+inline QList<LaneRowFixture> workedExampleRows()
 {
     return {{QStringLiteral("WARM"), 2, 4, 100, QStringLiteral("FREE"), 90, QStringLiteral("D"), 1, 1},
             {QStringLiteral("WARM"), 2, 1, 0, QStringLiteral("REST"), 30, QStringLiteral("D"), 2, 1},
@@ -80,7 +82,7 @@ public:
     }
 
     // Lane n runs these rows; the lane is opened as the run screen opens it.
-    vornella::store::Table* lane(int n, const QList<LaneRowSpec>& rows, bool open = true)
+    vornella::store::Table* lane(int n, const QList<LaneRowFixture>& rows, bool open = true)
     {
         const QString path = QDir(folder.path()).filePath(QStringLiteral("WORK%1.DBF").arg(n));
         writeLaneFile(path, rows);

@@ -4,10 +4,10 @@
 #include "core/ScriptedDialogs.h"
 #include "store/Session.h"
 #include "store/Table.h"
-#include "ui/Application.h"
-#include "ui/MainMenu.h"
-#include "ui/NoticeWindow.h"
-#include "ui/Program.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/MainMenu.h"
+#include "ui/shell/NoticeWindow.h"
+#include "ui/shell/Program.h"
 
 #include <memory>
 #include <QDir>

@@ -10,11 +10,11 @@
 #include "library/EditingValues.h"
 #include "ProgramFixture.h"
 #include "run/ScoreboardSetup.h"
-#include "ui/MainWindow.h"
-#include "ui/Runscbd.h"
-#include "ui/SetMain.h"
-#include "ui/WidgetDialogs.h"
-#include "ui/WorkMain.h"
+#include "ui/library/SetMain.h"
+#include "ui/library/WorkMain.h"
+#include "ui/scoreboard/Runscbd.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/WidgetDialogs.h"
 
 #include <QAction>
 #include <QApplication>

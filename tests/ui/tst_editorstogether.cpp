@@ -4,8 +4,8 @@
 #include "LibraryScreenFixture.h"
 #include "store/Session.h"
 #include "store/Table.h"
-#include "ui/SetMain.h"
-#include "ui/WorkMain.h"
+#include "ui/library/SetMain.h"
+#include "ui/library/WorkMain.h"
 
 #include <functional>
 #include <QComboBox>

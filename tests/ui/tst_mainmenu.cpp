@@ -1,8 +1,8 @@
 #include "core/ProgramOptions.h"
 #include "ProgramFixture.h"
-#include "ui/HelpWindow.h"
-#include "ui/MainWindow.h"
-#include "ui/SystemScreen.h"
+#include "ui/shell/HelpWindow.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/utilities/SystemScreen.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The desktop program opens the scoreboard setup and the run screen from Download Options, and
 // RUN SCOREBOARD goes on from one to the other.
 #include "ProgramFixture.h"
-#include "ui/MainWindow.h"
-#include "ui/Runscbd.h"
-#include "ui/ScbSetup.h"
+#include "ui/scoreboard/Runscbd.h"
+#include "ui/scoreboard/ScbSetup.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>

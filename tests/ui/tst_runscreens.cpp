@@ -4,10 +4,10 @@
 #include "board/Scoreboard.h"
 #include "board/SerialPorts.h"
 #include "core/ScriptedDialogs.h"
-#include "LibraryFixture.h"
+#include "EmptyLibraryFixture.h"
 #include "run/ManualRunClock.h"
-#include "ui/Runscbd.h"
-#include "ui/ScbSetup.h"
+#include "ui/scoreboard/Runscbd.h"
+#include "ui/scoreboard/ScbSetup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,7 +25,7 @@ namespace {
 // The library of the worked example plus a workout whose second lane starts with a PAUSE row.
 struct Screens
 {
-    LibraryFixture lib;
+    EmptyLibraryFixture lib;
     core::ScriptedDialogs dialogs;
     board::SerialPorts ports{lib.installation.mainDir()};
     board::Scoreboard board{lib.settings, ports, dialogs};

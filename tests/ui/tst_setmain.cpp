@@ -5,8 +5,8 @@
 #include "ProgramFixture.h"
 #include "store/Session.h"
 #include "store/Table.h"
-#include "ui/Rest.h"
-#include "ui/SetMain.h"
+#include "ui/library/Rest.h"
+#include "ui/library/SetMain.h"
 
 #include <memory>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "core/SysSettings.h"
-#include "ui/CapsLock.h"
-#include "ui/HelpWindow.h"
-#include "ui/NoticeWindow.h"
-#include "ui/Shell.h"
-#include "ui/WidgetDialogs.h"
+#include "ui/shell/CapsLock.h"
+#include "ui/shell/HelpWindow.h"
+#include "ui/shell/NoticeWindow.h"
+#include "ui/shell/Shell.h"
+#include "ui/shell/WidgetDialogs.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "ProgramFixture.h"
 #include "store/StoreError.h"
-#include "ui/MainWindow.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QPushButton>
 #include <QTimer>

@@ -5,12 +5,12 @@
 #include "ProgramFixture.h"
 #include "run/ManualRunClock.h"
 #include "run/ScoreboardSetup.h"
-#include "ui/ProgramContext.h"
-#include "ui/Runscbd.h"
-#include "ui/ScbSetup.h"
-#include "ui/SetMain.h"
-#include "ui/SystemScreen.h"
-#include "ui/WorkMain.h"
+#include "ui/library/SetMain.h"
+#include "ui/library/WorkMain.h"
+#include "ui/scoreboard/Runscbd.h"
+#include "ui/scoreboard/ScbSetup.h"
+#include "ui/shell/ProgramContext.h"
+#include "ui/utilities/SystemScreen.h"
 
 #include <functional>
 #include <memory>

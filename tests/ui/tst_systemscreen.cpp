@@ -1,6 +1,6 @@
 #include "ProgramFixture.h"
 #include "PtyPair.h"
-#include "ui/SystemScreen.h"
+#include "ui/utilities/SystemScreen.h"
 
 #include <chrono>
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 #include "ProgramFixture.h"
 #include "store/Session.h"
 #include "store/Table.h"
-#include "ui/SetMain.h"
-#include "ui/WorkMain.h"
+#include "ui/library/SetMain.h"
+#include "ui/library/WorkMain.h"
 
 #include <memory>
 #include <QAction>

@@ -1,0 +1,540 @@
+#include "ui/scoreboard/Runscbd.h"
+
+#include "boardsim/BoardPanel.h"
+#include "boardsim/VirtualBoardWindow.h"
+#include "core/Dialogs.h"
+#include "run/SteadyRunClock.h"
+#include "ui/shell/HelpWindow.h"
+#include "ui/shell/ProgramContext.h"
+#include "ui/shell/ScreenWidgets.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vornella::ui {
+
+namespace {
+
+using run::LaneStatus;
+
+// Column widths, shared by the headings and every lane row so that they line up.
+enum Column
+{
+    ColLane,
+    ColStatus,
+    ColWorkout,
+    ColSet,
+    ColDist,
+    ColStroke,
+    ColOn,
+    ColTime,
+    ColSetRep,
+    ColIntRep,
+    ColInt,
+    ColHold,
+    ColumnCount
+};
+constexpr int kSetNumberRole = Qt::UserRole + 1;
+// The narrowest each column may be; the columns of names (workout, set, stroke) share out the rest
+// of the width in the proportions of kShares, so that the screen fits from 1024 pixels up.
+constexpr int kWidths[ColumnCount] = {56, 84, 110, 110, 52, 80, 72, 130, 64, 64, 56, 56};
+constexpr int kShares[ColumnCount] = {0, 0, 19, 19, 0, 11, 0, 0, 0, 0, 0, 0};
+constexpr int kSpacing = 4;
+constexpr int kRowMargin = 2;
+
+QColor statusColour(LaneStatus status)
+{
+    switch (status) {
+    case LaneStatus::RUN:
+        return QColor(0, 255, 0);
+    case LaneStatus::PAUSE:
+    case LaneStatus::NEXT:
+        return QColor(255, 255, 0);
+    default:
+        return QColor(255, 0, 0);
+    }
+}
+
+QLineEdit* display(QWidget* parent, const QString& name, int width, bool large = false)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setAlignment(Qt::AlignCenter);
+    box->setFixedWidth(width);
+    if (large) {
+        QFont f = box->font();
+        // Large enough to read across the deck, small enough for ten lanes on a 720-pixel screen.
+        f.setPointSize(f.pointSize() * 7 / 4);
+        f.setBold(true);
+        f.setFamily(QStringLiteral("monospace"));
+        f.setStyleHint(QFont::TypeWriter);
+        box->setFont(f);
+    }
+    return box;
+}
+
+} // namespace
+
+Runscbd::Runscbd(store::Session& session, core::SysSettings& settings, board::Scoreboard& board,
+                 core::Dialogs& dialogs, const run::RunClock* clock, QWidget* parent)
+    : QDialog(parent), m_ownClock(clock ? nullptr : std::make_unique<run::SteadyRunClock>()),
+      m_run(session, settings, board, dialogs, clock ? *clock : *m_ownClock), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("RUNSCBD"));
+    setWindowTitle(QStringLiteral("RUN WORKOUTS ON SCOREBOARD"));
+    setProperty(HelpWindow::topicProperty, int(HelpWindow::RunScoreboard));
+    setModal(true);
+    m_run.engine().setView(this);
+    build();
+}
+
+Runscbd::~Runscbd()
+{
+    finish(false);
+}
+
+QComboBox* Runscbd::rowList(int n, const QString& name, const QString& toolTip, int width, Pick pick)
+{
+    auto* list = new QComboBox(m_lanes.at(size_t(n)).row);
+    list->setObjectName(name);
+    list->setToolTip(toolTip);
+    list->setFixedWidth(width);
+    // A wheel turn over a running lane's list, or an arrow key on it, is no choice.
+    chooseOnlyFromOpenList(list);
+    connect(list, &QComboBox::activated, this, [this, n, list, pick](int index) {
+        const qint64 recno = list->itemData(index).toLongLong();
+        (engine().*pick)(n, recno);
+        recolourStatus(n);
+    });
+    return list;
+}
+
+void Runscbd::build()
+{
+    QFont base = font();
+    base.setPointSize(std::max(base.pointSize(), 9) + 4);
+    setFont(base);
+
+    auto* outer = new QVBoxLayout(this);
+    m_outer = outer;
+    auto* headings = new QHBoxLayout;
+    headings->setSpacing(kSpacing);
+    headings->setContentsMargins(kRowMargin, 0, kRowMargin, 0);
+    const QStringList titles = {"LANE", "STATUS", "WORKOUT",  "SET",       "DIST.", "STROKE",
+                                "ON",   "TIME",   "SET\nREP", "INTV\nREP", "INT.",  "HOLD"};
+    for (int c = 0; c < ColumnCount; ++c) {
+        auto* label = new QLabel(titles.at(c), this);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFixedWidth(kWidths[c]);
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+        headings->addWidget(label);
+        m_columns.at(size_t(c)).append(label);
+    }
+    headings->addStretch();
+    outer->addLayout(headings);
+
+    auto* rows = new QWidget(this);
+    auto* rowsLayout = new QVBoxLayout(rows);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(2);
+    for (int n = 1; n <= run::LaneState::lanes; ++n) {
+        Lane& l = m_lanes.at(size_t(n));
+        const QString s = QString::number(n);
+        l.row = new QFrame(rows);
+        l.row->setObjectName(QStringLiteral("rowLANE") + s);
+        l.row->setAutoFillBackground(true);
+        auto* h = new QHBoxLayout(l.row);
+        h->setContentsMargins(kRowMargin, kRowMargin, kRowMargin, kRowMargin);
+        h->setSpacing(kSpacing);
+
+        l.button = new QPushButton(s, l.row);
+        l.button->setObjectName(QStringLiteral("btnLANE") + s);
+        l.button->setToolTip(QStringLiteral("PRESS TO START OR STOP LANE"));
+        l.button->setFixedWidth(kWidths[ColLane]);
+        // Enter in a box of the screen must never press a lane button.
+        l.button->setAutoDefault(false);
+        QFont big = l.button->font();
+        big.setBold(true);
+        big.setPointSize(big.pointSize() + 4);
+        l.button->setFont(big);
+        connect(l.button, &QPushButton::clicked, this, [this, n] {
+            engine().laneButton(n);
+            recolourStatus(n);
+        });
+
+        l.status = display(l.row, QStringLiteral("TXTST") + s, kWidths[ColStatus]);
+        l.status->installEventFilter(this);
+        l.workout = display(l.row, QStringLiteral("TXTWK") + s, kWidths[ColWorkout]);
+
+        l.sets = rowList(n, QStringLiteral("CMBSET") + s, QStringLiteral("SELECT A DIFFERENT SET"),
+                         kWidths[ColSet], &run::LaneRunEngine::pickSet);
+
+        l.dist = display(l.row, QStringLiteral("DIST") + s, kWidths[ColDist]);
+        l.stroke = display(l.row, QStringLiteral("STROKE") + s, kWidths[ColStroke]);
+
+        l.on = new QLineEdit(l.row);
+        l.on->setObjectName(QStringLiteral("TXTON") + s);
+        l.on->setToolTip(QStringLiteral("SET NEW TIME"));
+        l.on->setFixedWidth(kWidths[ColOn]);
+        l.on->setAlignment(Qt::AlignCenter);
+        l.on->setMaxLength(8);
+        onFocusLeave(l.on, [this, n](QWidget*) {
+            if (m_enterApplied != n)
+                onLeft(n);
+        });
+        // Enter applies the time once and moves on; that move is no second leave.
+        connect(l.on, &QLineEdit::returnPressed, this, [this, n] {
+            onLeft(n);
+            m_enterApplied = n;
+            focusNextChild();
+            m_enterApplied = 0;
+        });
+
+        l.time = display(l.row, QStringLiteral("TIME") + s, kWidths[ColTime], true);
+        l.setReps = display(l.row, QStringLiteral("TXTIS") + s, kWidths[ColSetRep]);
+        l.setReps->setToolTip(QStringLiteral("REP'S LEFT OF..."));
+        l.intReps = display(l.row, QStringLiteral("TXTIR") + s, kWidths[ColIntRep]);
+        l.intReps->setToolTip(QStringLiteral("REP'S LEFT OF..."));
+
+        l.intervals = rowList(n, QStringLiteral("CMBINT") + s, QStringLiteral("SELECT THE INTERVAL"),
+                              kWidths[ColInt], &run::LaneRunEngine::pickInterval);
+
+        l.hold = new QCheckBox(l.row);
+        l.hold->setObjectName(QStringLiteral("CHKHOLD") + s);
+        l.hold->setToolTip(QStringLiteral("PUT LANE ON HOLD"));
+        l.hold->setFixedWidth(kWidths[ColHold]);
+        connect(l.hold, &QCheckBox::toggled, this, [this, n](bool on) {
+            engine().setHold(n, on);
+            recolourStatus(n);
+            refreshLane(n);
+        });
+
+        int column = 0;
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{l.button, l.status, l.workout, l.sets, l.dist, l.stroke, l.on,
+                                             l.time, l.setReps, l.intReps, l.intervals, l.hold}) {
+            h->addWidget(w);
+            m_columns.at(size_t(column++)).append(w);
+        }
+        h->addStretch();
+        rowsLayout->addWidget(l.row);
+    }
+    rowsLayout->addStretch();
+    // The lane rows fit the screen without scrolling; the room below them is the board's when the
+    // screen shows the board inside (showBoardInside).
+    outer->addWidget(rows);
+
+    auto* buttons = new QHBoxLayout;
+    m_start = new QPushButton(QStringLiteral("START ALL"), this);
+    m_start->setObjectName(QStringLiteral("cmdstart"));
+    m_start->setAutoDefault(false);
+    connect(m_start, &QPushButton::clicked, this, [this] {
+        engine().startStopAll();
+        m_start->setText(engine().startAllCaption());
+    });
+    m_stopAfterSet = new QCheckBox(QStringLiteral("STOP AFTER SET"), this);
+    m_stopAfterSet->setObjectName(QStringLiteral("CHKSTOP"));
+    connect(m_stopAfterSet, &QCheckBox::toggled, this,
+            [this](bool on) { engine().lane_state.set_stop = on; });
+    m_exit = new QPushButton(QStringLiteral("EXIT"), this);
+    m_exit->setObjectName(QStringLiteral("cmdexit"));
+    m_exit->setAutoDefault(false);
+    connect(m_exit, &QPushButton::clicked, this, &Runscbd::exitScreen);
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_stopAfterSet);
+    buttons->addStretch();
+    buttons->addWidget(m_exit);
+    outer->addLayout(buttons);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("TMRCLOCK"));
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setInterval(90);
+    connect(m_timer, &QTimer::timeout, this, &Runscbd::timerCall);
+    fitColumns();
+}
+
+void Runscbd::fitColumns()
+{
+    const QMargins margins = m_outer->contentsMargins();
+    int room = width() - margins.left() - margins.right() - 2 * kRowMargin - (ColumnCount - 1) * kSpacing;
+    int shares = 0;
+    for (int c = 0; c < ColumnCount; ++c) {
+        room -= kWidths[c];
+        shares += kShares[c];
+    }
+    room = std::max(room, 0);
+    for (int c = 0; c < ColumnCount; ++c) {
+        const int w = kWidths[c] + room * kShares[c] / shares;
+        for (QWidget* widget : m_columns.at(size_t(c)))
+            if (widget->width() != w || widget->minimumWidth() != w)
+                widget->setFixedWidth(w);
+    }
+}
+
+void Runscbd::resizeEvent(QResizeEvent* event)
+{
+    fitColumns();
+    QDialog::resizeEvent(event);
+}
+
+void Runscbd::showBoardInside(boardsim::VirtualBoardWindow* board)
+{
+    if (board == nullptr || m_boardPanel != nullptr)
+        return;
+    m_virtualBoard = board;
+    m_virtualBoard->setShownInside(true);
+    m_boardPanel = new boardsim::BoardPanel(board, this);
+    m_boardPanel->hide();
+    // Below the lane rows, above the buttons.
+    m_outer->insertWidget(m_outer->count() - 1, m_boardPanel, 1);
+}
+
+bool Runscbd::start()
+{
+    const run::ScoreboardRun::Opened opened = m_run.open();
+    if (opened == run::ScoreboardRun::Opened::PortFailed) {
+        releaseBoard();
+        m_finished = true;
+        return false;
+    }
+    const run::LaneState& st = engine().lane_state;
+    for (int n = 1; n <= run::LaneState::lanes; ++n) {
+        Lane& l = m_lanes.at(size_t(n));
+        l.row->setVisible(n == 1 || n <= st.work_lines);
+        const bool rows = n <= st.work_lines && m_run.laneHasRows(n);
+        l.workout->setText(engine().laneFile(n).workoutName());
+        fillSetList(n);
+        enableLane(n, rows);
+        refreshLane(n);
+        moveIntervalList(n);
+        recolourStatus(n);
+    }
+    {
+        const QSignalBlocker block(m_stopAfterSet);
+        m_stopAfterSet->setChecked(false);
+    }
+    m_start->setText(engine().startAllCaption());
+    if (m_boardPanel)
+        m_boardPanel->setVisible(m_virtualBoard && m_virtualBoard->isDriven());
+    m_timer->start();
+    return true;
+}
+
+void Runscbd::open(ProgramContext& context)
+{
+    auto* screen = new Runscbd(context.session, context.settings, context.scoreboard, context.dialogs,
+                               nullptr, context.mainWindow);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->showBoardInside(context.virtualBoard);
+    if (!screen->start()) {
+        screen->deleteLater();
+        return;
+    }
+    screen->setWindowModality(Qt::ApplicationModal);
+    screen->showMaximized();
+}
+
+void Runscbd::releaseBoard()
+{
+    // Once: the board's window shows itself again for the screens that follow, and the separate
+    // window opened from this screen goes with it.
+    if (!m_virtualBoard)
+        return;
+    m_virtualBoard->setShownInside(false);
+    m_virtualBoard->hideFrom(this);
+    m_virtualBoard = nullptr;
+}
+
+void Runscbd::timerCall()
+{
+    engine().UP_CLK();
+}
+
+void Runscbd::fillSetList(int n)
+{
+    Lane& l = m_lanes.at(size_t(n));
+    const QSignalBlocker block(l.sets);
+    l.sets->clear();
+    for (const run::LaneFile::SetEntry& e : engine().laneFile(n).sets()) {
+        l.sets->addItem(e.name, QVariant::fromValue(e.firstRecno));
+        l.sets->setItemData(l.sets->count() - 1, QVariant::fromValue(e.setNum), kSetNumberRole);
+    }
+}
+
+void Runscbd::enableLane(int n, bool rows)
+{
+    Lane& l = m_lanes.at(size_t(n));
+    for (QWidget* w : std::initializer_list<QWidget*>{l.status, l.button, l.setReps, l.intReps, l.on, l.hold,
+                                                      l.time, l.sets, l.intervals})
+        w->setEnabled(rows);
+}
+
+void Runscbd::refreshLane(int n)
+{
+    if (!run::LaneState::valid(n))
+        return;
+    Lane& l = m_lanes.at(size_t(n));
+    const run::LaneState& st = engine().lane_state;
+    const bool rows = m_run.laneHasRows(n) && n <= st.work_lines;
+    const run::LaneFile& file = engine().laneFile(n);
+    const qint64 shown = file.atRow() ? file.recno() : engine().loadedRow(n);
+    const run::LaneRow row = file.row(shown);
+    l.time->setText(rows ? st.LN_TIME[n].text : QString());
+    l.setReps->setText(rows ? st.SET_REP[n].text : QString());
+    l.intReps->setText(rows ? st.INT_REP[n].text : QString());
+    l.dist->setText(rows && row.recno ? QString::number(row.dist) : QString());
+    l.stroke->setText(rows && row.recno ? row.stroke : QString());
+    if (!l.on->hasFocus())
+        l.on->setText(rows ? st.TIME[n] : QString());
+    {
+        const QSignalBlocker block(l.hold);
+        l.hold->setChecked(st.HOLD[n]);
+    }
+    // The set list shows the set of the lane's row, by its set number.
+    const QSignalBlocker block(l.sets);
+    int index = row.recno ? l.sets->findData(QVariant::fromValue(row.setNum), kSetNumberRole) : -1;
+    if (index < 0)
+        index = l.sets->findText(st.SET[n]);
+    l.sets->setCurrentIndex(index);
+}
+
+void Runscbd::moveIntervalList(int n)
+{
+    if (!run::LaneState::valid(n))
+        return;
+    Lane& l = m_lanes.at(size_t(n));
+    const run::LaneFile& file = engine().laneFile(n);
+    const qint64 current = file.atRow() ? file.recno() : engine().loadedRow(n);
+    const QSignalBlocker block(l.intervals);
+    l.intervals->clear();
+    int index = -1;
+    for (const run::LaneFile::IntervalEntry& e : file.intervalsOfSet(current)) {
+        if (e.recno == current)
+            index = l.intervals->count();
+        l.intervals->addItem(QString::number(e.intNum), QVariant::fromValue(e.recno));
+    }
+    l.intervals->setCurrentIndex(index);
+}
+
+void Runscbd::recolourStatus(int n)
+{
+    if (!run::LaneState::valid(n))
+        return;
+    Lane& l = m_lanes.at(size_t(n));
+    const run::LaneState& st = engine().lane_state;
+    const bool rows = m_run.laneHasRows(n) && n <= st.work_lines;
+    const LaneStatus status = st.LN_STATUS[n];
+    const QColor colour = statusColour(status);
+    l.status->setText(run::statusText(status));
+    // Every status but RUN and PAUSE (and NEXT) is red, a lane without rows included.
+    l.status->setStyleSheet(
+        QStringLiteral(
+            "QLineEdit { background-color: %1; color: black; font-weight: bold; font-size: %2pt; }")
+            .arg(colour.name())
+            .arg(l.button->font().pointSize()));
+    // The row carries a pale tint of the status colour, readable from the side of the pool.
+    QPalette p = l.row->palette();
+    const QColor tint((colour.red() + 3 * 255) / 4, (colour.green() + 3 * 255) / 4,
+                      (colour.blue() + 3 * 255) / 4);
+    p.setColor(QPalette::Window, rows ? tint : palette().color(QPalette::Window));
+    l.row->setPalette(p);
+    if (m_start)
+        m_start->setText(engine().startAllCaption());
+}
+
+void Runscbd::onLeft(int n)
+{
+    Lane& l = m_lanes.at(size_t(n));
+    if (!m_run.isOpen() || !l.on->isEnabled() || m_refusing)
+        return;
+    run::LaneRunEngine& e = engine();
+    const run::LaneFile& file = e.laneFile(n);
+    // A finished lane left as it was stays finished; a new time brings it back at its last row.
+    if (!file.atRow() && l.on->text() == e.lane_state.TIME[n])
+        return;
+    // The box left as it was keeps the row's own time, whatever form its text has.
+    std::optional<long long> seconds;
+    if (l.on->text() == e.lane_state.TIME[n] && file.atRow())
+        seconds = file.row().time;
+    else
+        seconds = run::LaneRunEngine::readSendOff(l.on->text());
+    if (!seconds || !e.setSendOff(n, *seconds)) {
+        m_refusing = true;
+        m_dialogs.refuse(
+            QStringLiteral("PLEASE ENTER THE TIME AS MINUTES AND SECONDS, FOR EXAMPLE 1:30 OR 130"),
+            QStringLiteral("SET NEW TIME"));
+        m_refusing = false;
+        l.on->setText(e.lane_state.TIME[n]);
+        return;
+    }
+    l.on->setText(e.lane_state.TIME[n]);
+    recolourStatus(n);
+}
+
+bool Runscbd::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int n = 1; n <= run::LaneState::lanes; ++n) {
+        const Lane& l = m_lanes.at(size_t(n));
+        if (watched == l.status && event->type() == QEvent::MouseButtonPress && l.status->isEnabled())
+            recolourStatus(n);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Runscbd::exitScreen()
+{
+    m_exitButton = true;
+    close();
+}
+
+void Runscbd::keyPressEvent(QKeyEvent* event)
+{
+    // The screen closes only by EXIT or the close box: a stray Escape must not end every lane's run.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Runscbd::reject()
+{
+    // The close box ends the screen as EXIT does, without EXIT's second clear.
+    finish(m_exitButton);
+    QDialog::reject();
+}
+
+void Runscbd::finish(bool exitButton)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_timer)
+        m_timer->stop();
+    m_run.close(exitButton);
+    releaseBoard();
+}
+
+void Runscbd::closeEvent(QCloseEvent* event)
+{
+    finish(m_exitButton);
+    QDialog::closeEvent(event);
+}
+
+} // namespace vornella::ui

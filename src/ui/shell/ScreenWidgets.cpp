@@ -1,0 +1,221 @@
+#include "ui/shell/ScreenWidgets.h"
+
+#include "core/ProgramOptions.h"
+#include "store/FileNames.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QSettings>
+#include <QSpinBox>
+#include <QWindow>
+
+namespace vornella::ui {
+
+namespace {
+
+class ClosedListFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* list = qobject_cast<QComboBox*>(watched);
+        if (!list)
+            return false;
+        if (event->type() == QEvent::Wheel) {
+            // Ignored, so that the page of controls beneath scrolls instead.
+            event->ignore();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress || list->view()->isVisible())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            return false;
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            list->showPopup();
+            return true;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            // A letter would pick the first entry that begins with it.
+            return !key->text().isEmpty() && key->text().at(0).isPrint();
+        }
+    }
+};
+
+} // namespace
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption)
+{
+    return named(new QLabel(caption, parent), name);
+}
+
+QSpinBox* spinner(QWidget* parent, const char* name, int low, int high, int step, int value)
+{
+    auto* s = named(new QSpinBox(parent), name);
+    s->setRange(low, high);
+    s->setSingleStep(step);
+    s->setValue(value);
+    return s;
+}
+
+QLineEdit* readOnlyBox(QWidget* parent, const char* name)
+{
+    auto* box = named(new QLineEdit(parent), name);
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+void acceptTypedTimes(QLineEdit* box)
+{
+    box->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^ {0,5}\\d{0,5}$|^ {0,2}\\d{0,3}:\\d{0,2}$")), box));
+}
+
+bool isConfirmKey(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab;
+}
+
+void chooseOnlyFromOpenList(QComboBox* list)
+{
+    list->setFocusPolicy(Qt::StrongFocus);
+    list->installEventFilter(new ClosedListFilter(list));
+}
+
+void onFocusLeave(QWidget* control, std::function<void(QWidget* now)> left)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, control,
+                     [control, left = std::move(left)](QWidget* old, QWidget* now) {
+                         if (old == control && now && now != control && now->window() == control->window())
+                             left(now);
+                     });
+}
+
+void showCloseBox(QWidget* window, bool shown)
+{
+    Qt::WindowFlags flags = window->windowFlags();
+    if (flags.testFlag(Qt::WindowCloseButtonHint) == shown)
+        return;
+    // setWindowFlags would give the window a new native window: that one starts at another place and
+    // size, loses the maximised state, and the old one can stay painted on the desktop. The flags
+    // are handed to the native window that is there instead.
+    flags.setFlag(Qt::WindowCloseButtonHint, shown);
+    window->overrideWindowFlags(flags);
+    if (QWindow* handle = window->windowHandle())
+        handle->setFlags(flags);
+}
+
+Qt::WindowFlags screenFlags()
+{
+    return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+           Qt::WindowCloseButtonHint;
+}
+
+namespace {
+
+class TabStopKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ReadOnlyChange)
+            if (auto* box = qobject_cast<QLineEdit*>(watched))
+                box->setFocusPolicy(box->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Writes the size and place of the screen it watches into the ini file whenever the screen hides.
+class PlaceKeeper : public QObject
+{
+public:
+    PlaceKeeper(QWidget* screen, QString file) : QObject(screen), m_screen(screen), m_file(std::move(file))
+    {
+        screen->installEventFilter(this);
+    }
+
+    static QString key(const QWidget* screen) { return QStringLiteral("Windows/") + screen->objectName(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_screen && event->type() == QEvent::Hide && !m_screen->isMinimized()) {
+            QSettings ini(m_file, QSettings::IniFormat);
+            ini.setValue(key(m_screen), m_screen->saveGeometry());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_screen;
+    QString m_file;
+};
+
+} // namespace
+
+void tabStopWhileEditable(QLineEdit* box)
+{
+    box->installEventFilter(new TabStopKeeper(box));
+    box->setFocusPolicy(box->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void showRemembered(QWidget* screen, const QString& mainDir, bool maximised)
+{
+    const QString file = store::FileNames::resolve(mainDir, core::ProgramOptions::fileName());
+    const QByteArray kept =
+        QSettings(file, QSettings::IniFormat).value(PlaceKeeper::key(screen)).toByteArray();
+    new PlaceKeeper(screen, file);
+    if (!kept.isEmpty() && screen->restoreGeometry(kept)) {
+        screen->show();
+        return;
+    }
+    if (maximised) {
+        screen->showMaximized();
+        return;
+    }
+    QWidget* over = screen->parentWidget() ? screen->parentWidget()->window() : nullptr;
+    const QRect room = screen->screen()->availableGeometry();
+    QSize size = screen->sizeHint().expandedTo(screen->minimumSizeHint());
+    size = size.boundedTo(room.size() - QSize(16, 48));
+    screen->resize(size);
+    QRect frame(QPoint(), size);
+    // A maximised main window may not have heard its final size yet; its centre is the desktop's.
+    const bool overPlaced = over != nullptr && over->isVisible() && !over->isMaximized();
+    frame.moveCenter(overPlaced ? over->frameGeometry().center() : room.center());
+    // The title bar stays on the screen.
+    frame.moveTop(qBound(room.top(), frame.top(), qMax(room.top(), room.bottom() - frame.height())));
+    frame.moveLeft(qBound(room.left(), frame.left(), qMax(room.left(), room.right() - frame.width())));
+    screen->move(frame.topLeft());
+    screen->show();
+}
+
+} // namespace vornella::ui

@@ -1,0 +1,72 @@
+#include "ui/shell/Screens.h"
+
+#include "library/EditingValues.h"
+#include "ui/library/SetMain.h"
+#include "ui/library/WorkMain.h"
+#include "ui/scoreboard/Runscbd.h"
+#include "ui/scoreboard/ScbSetup.h"
+#include "ui/shell/MainMenu.h"
+#include "ui/shell/ProgramContext.h"
+#include "ui/shell/ScreenWidgets.h"
+
+#include <memory>
+#include <QPointer>
+
+namespace vornella::ui {
+
+void connectScreens(MainMenu& menu, ProgramContext& context)
+{
+    // The editing values the library screens share live as long as the menu's handlers.
+    auto editing = std::make_shared<library::EditingValues>();
+    // The screens using them are children of the main window and may still read them while they
+    // are destroyed (a rest dialog left open at the end): the values go with the main window's last
+    // signal, after its children, not with the menu's handlers.
+    if (context.mainWindow != nullptr)
+        QObject::connect(context.mainWindow, &QObject::destroyed, [editing] {});
+    auto setMain = std::make_shared<QPointer<SetMain>>();
+    auto workMain = std::make_shared<QPointer<WorkMain>>();
+    menu.connect(MainMenu::Names::sets, [&context, editing, setMain, workMain] {
+        // A screen that was closed is on its way out (deleted later); a new one takes its place.
+        if (!*setMain || !(*setMain)->isVisible()) {
+            *setMain = new SetMain(context.session, *editing, context.dialogs, context.settings.main_dir,
+                                   context.mainWindow);
+            showRemembered(*setMain, context.settings.main_dir, false);
+            (*setMain)->start();
+            if (*workMain)
+                (*workMain)->attachSetEditor(*setMain);
+        }
+        if ((*setMain)->isMinimized())
+            (*setMain)->showNormal();
+        (*setMain)->raise();
+        (*setMain)->activateWindow();
+    });
+    menu.connect(MainMenu::Names::workouts, [&context, editing, setMain, workMain] {
+        if (!*workMain || !(*workMain)->isVisible()) {
+            *workMain = new WorkMain(context.session, *editing, context.dialogs, context.settings.main_dir,
+                                     context.mainWindow);
+            // The set editor opened from the panel is the one the menu opens.
+            (*workMain)->openSetEditor = [&context, editing, setMain]() -> SetMain* {
+                if (!*setMain || !(*setMain)->isVisible()) {
+                    *setMain = new SetMain(context.session, *editing, context.dialogs,
+                                           context.settings.main_dir, context.mainWindow);
+                    showRemembered(*setMain, context.settings.main_dir, false);
+                    (*setMain)->start();
+                }
+                (*setMain)->raise();
+                return *setMain;
+            };
+            if (*setMain)
+                (*workMain)->attachSetEditor(*setMain);
+            showRemembered(*workMain, context.settings.main_dir, true);
+            (*workMain)->start();
+        }
+        if ((*workMain)->isMinimized())
+            (*workMain)->showMaximized();
+        (*workMain)->raise();
+        (*workMain)->activateWindow();
+    });
+    menu.connect(MainMenu::Names::setupScoreboard, [&context] { ScbSetup::open(context); });
+    menu.connect(MainMenu::Names::runScoreboard, [&context] { Runscbd::open(context); });
+}
+
+} // namespace vornella::ui
