@@ -5,12 +5,10 @@
 #include "UnitOfWork.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 namespace vornella::store {
 

@@ -15,7 +15,6 @@
 #include <optional>
 #include <QByteArray>
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
