@@ -95,7 +95,7 @@ double IndexTags::numericKey(const Key& key, quint32 recno) const
     return ValueCodec::parseNumber(t, s.length).value_or(0.0);
 }
 
-int IndexTags::compareRecords(const Key& key, quint32 a, quint32 b) const
+int IndexTags::compareRecords(Records records, const Key& key, quint32 a, quint32 b) const
 {
     if (key.numeric) {
         const double x = numericKey(key, a);
@@ -103,8 +103,8 @@ int IndexTags::compareRecords(const Key& key, quint32 a, quint32 b) const
         if (x != y)
             return x < y ? -1 : 1;
     } else {
-        const char* ra = record(a);
-        const char* rb = record(b);
+        const char* ra = records.at(a);
+        const char* rb = records.at(b);
         for (const KeySegment& s : key.segments) {
             const int c = std::memcmp(ra + s.offset, rb + s.offset, size_t(s.length));
             if (c != 0)
@@ -166,14 +166,17 @@ void IndexTags::sortKey(Key& key)
         });
         return;
     }
+    const Records all = records();
     std::stable_sort(key.entries.begin(), key.entries.end(),
-                     [&](quint32 a, quint32 b) { return compareRecords(key, a, b) < 0; });
+                     [&](quint32 a, quint32 b) { return compareRecords(all, key, a, b) < 0; });
 }
 
 qsizetype IndexTags::positionIn(const Key& key, quint32 recno) const
 {
-    auto it = std::lower_bound(key.entries.begin(), key.entries.end(), recno,
-                               [&](quint32 entry, quint32 r) { return compareRecords(key, entry, r) < 0; });
+    const Records all = records();
+    auto it = std::lower_bound(key.entries.begin(), key.entries.end(), recno, [&](quint32 entry, quint32 r) {
+        return compareRecords(all, key, entry, r) < 0;
+    });
     return it - key.entries.begin();
 }
 

@@ -79,8 +79,17 @@ private:
         std::vector<quint32> entries; // record numbers sorted by (key, record number)
     };
     const char* record(qint64 recno) const { return m_data.constData() + (recno - 1) * m_recordLength; }
+    // The records as one pointer and stride, taken once before a sort or search rather than
+    // through the table's members on every comparison.
+    struct Records
+    {
+        const char* data;
+        qint64 length;
+        const char* at(quint32 recno) const { return data + (recno - 1) * length; }
+    };
+    Records records() const { return {m_data.constData(), m_recordLength}; }
     const Key& currentKey() const { return m_keys[size_t(m_tags.at(m_order).keyIndex)]; }
-    int compareRecords(const Key& key, quint32 a, quint32 b) const;
+    int compareRecords(Records records, const Key& key, quint32 a, quint32 b) const;
     bool sameKey(const Key& key, quint32 a, quint32 b) const;
     int compareWith(const Key& key, quint32 recno, const QByteArray& value, bool prefix) const;
     double numericKey(const Key& key, quint32 recno) const;
