@@ -32,5 +32,6 @@ int main(int argc, char** argv)
         }
     }
     std::printf("replayed %d inputs\n", count);
-    return 0;
+    // A replay that found nothing to feed proves nothing: a corpus moved or named wrongly fails.
+    return count > 0 ? 0 : 1;
 }

@@ -5,12 +5,10 @@
 #include "UnitOfWork.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 namespace vornella::store {
 
@@ -22,26 +20,6 @@ constexpr qint64 kRecordLockBase = 2147483646LL;
 constexpr qint64 kOpenLockOffset = 2147483647LL;
 constexpr qint64 kMaxTableBytes = qint64(1) << 31;
 
-bool knownVersion(unsigned char v)
-{
-    switch (v) {
-    case Table::DbaseIII:
-    case Table::DbaseIIIMemo:
-    case Table::DbaseIVMemo:
-    case Table::FoxPro2Memo:
-    case Table::VisualFoxPro:
-    case Table::VisualFoxProAuto:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isVisualFoxPro(unsigned char v)
-{
-    return v == Table::VisualFoxPro || v == Table::VisualFoxProAuto;
-}
-
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -50,81 +28,6 @@ QString native(const QString& path)
 [[noreturn]] void corrupt(const QString& what, const QString& path)
 {
     throw StoreError(StoreError::CorruptTable, what, native(path));
-}
-
-// Beyond 18 digits no xBase number is exact, and every number read must convert to a 64-bit
-// integer without overflow: the widest fields of other programs are held to it.
-constexpr double kLargestNumber = 1e18;
-
-// The value of a numeric field's text (blanks trimmed, a comma read as the decimal point): only a
-// finite number that its width can hold, so that inf, nan or 1e300 never reach a caller.
-std::optional<double> parseNumber(QByteArray text, int width)
-{
-    text.replace(',', '.');
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) >= std::min(std::pow(10.0, width), kLargestNumber))
-        return std::nullopt;
-    return v;
-}
-
-bool binaryType(char type)
-{
-    return type == 'I' || type == 'B' || type == 'Y' || type == 'T' || type == '0';
-}
-
-bool memoPointerIsBinary(const Field& f)
-{
-    return f.type == 'M' && f.length == 4;
-}
-
-QByteArray buildHeader(const Structure& structure, unsigned char version, bool hasMemo)
-{
-    const bool vfp = isVisualFoxPro(version);
-    const int headerLength = 32 + 32 * int(structure.size()) + 1 + (vfp ? 263 : 0);
-    int recordLength = 1;
-    for (const FieldDef& f : structure)
-        recordLength += f.length;
-    QByteArray header(headerLength, '\0');
-    header[0] = char(version);
-    const QDate today = QDate::currentDate();
-    header[1] = char(today.year() - 1900);
-    header[2] = char(today.month());
-    header[3] = char(today.day());
-    qToLittleEndian<quint32>(0, header.data() + 4);
-    qToLittleEndian<quint16>(quint16(headerLength), header.data() + 8);
-    qToLittleEndian<quint16>(quint16(recordLength), header.data() + 10);
-    header[28] = char(hasMemo ? 0x02 : 0x00);
-    header[29] = char(CodePage::Windows1252Mark);
-    int offset = 1;
-    for (int i = 0; i < structure.size(); ++i) {
-        const FieldDef& f = structure.at(i);
-        char* d = header.data() + 32 + 32 * i;
-        const QByteArray name = f.name.toUpper().toLatin1().left(10);
-        std::memcpy(d, name.constData(), size_t(name.size()));
-        d[11] = f.type;
-        qToLittleEndian<quint32>(quint32(offset), d + 12);
-        d[16] = char(f.length);
-        d[17] = char(f.decimals);
-        offset += f.length;
-    }
-    header[32 + 32 * structure.size()] = 0x0D;
-    return header;
-}
-
-void checkStructure(const Structure& structure, const QString& path)
-{
-    if (structure.isEmpty())
-        throw StoreError(StoreError::Misuse, QStringLiteral("a table needs at least one field"),
-                         native(path));
-    int recordLength = 1;
-    for (const FieldDef& f : structure) {
-        if (f.name.isEmpty() || f.name.size() > 10 || f.length < 1 || f.length > 254)
-            throw StoreError(StoreError::Misuse, QStringLiteral("bad field ") + f.name, native(path));
-        recordLength += f.length;
-    }
-    if (recordLength > 65535)
-        throw StoreError(StoreError::Misuse, QStringLiteral("records are too long"), native(path));
 }
 
 } // namespace
@@ -141,11 +44,11 @@ std::unique_ptr<Table> Table::open(const QString& path, Access access)
 
 void Table::create(const QString& path, const Structure& structure, std::optional<unsigned char> version)
 {
-    checkStructure(structure, path);
+    TableHeader::checkStructure(structure, path);
     const bool hasMemo =
         std::any_of(structure.begin(), structure.end(), [](const FieldDef& f) { return f.type == 'M'; });
     const unsigned char v = version.value_or(hasMemo ? FoxPro2Memo : DbaseIII);
-    QByteArray image = buildHeader(structure, v, hasMemo);
+    QByteArray image = TableHeader::build(structure, v, hasMemo);
     image.append('\x1a');
 
     const QFileInfo info(path);
@@ -156,8 +59,7 @@ void Table::create(const QString& path, const Structure& structure, std::optiona
         throw StoreError(StoreError::IoFailure,
                          QStringLiteral("cannot create the table (") + file.errorString() + ')',
                          native(path));
-    const QString memoSuffix =
-        (v == DbaseIIIMemo || v == DbaseIVMemo) ? QStringLiteral(".DBT") : QStringLiteral(".FPT");
+    const QString memoSuffix = TableHeader::memoSuffix(v);
     const QString memoDraft =
         QDir(folder).filePath(QStringLiteral("~new_") + info.completeBaseName() + memoSuffix);
     // The drafts never outlive a failure (a table name taken by a folder, a full disk).
@@ -166,9 +68,7 @@ void Table::create(const QString& path, const Structure& structure, std::optiona
         file.sync();
         file.close();
         if (hasMemo) {
-            MemoFile::create(memoDraft, v == DbaseIIIMemo  ? MemoFile::Kind::DbaseIII
-                                        : v == DbaseIVMemo ? MemoFile::Kind::DbaseIV
-                                                           : MemoFile::Kind::Fpt);
+            MemoFile::create(memoDraft, TableHeader::memoKind(v));
             RawFile::replaceFile(memoDraft, FileNames::sibling(path, memoSuffix));
         }
         RawFile::replaceFile(draft, path);
@@ -209,17 +109,12 @@ void Table::load(const QString& path, Access access)
                          native(path));
     readFile();
 
-    const bool hasMemo =
-        std::any_of(m_fields.begin(), m_fields.end(), [](const Field& f) { return f.type == 'M'; });
+    const bool hasMemo = std::any_of(m_header.fields.begin(), m_header.fields.end(),
+                                     [](const Field& f) { return f.type == 'M'; });
     if (hasMemo) {
-        const bool dbt = m_version == DbaseIIIMemo || m_version == DbaseIVMemo;
-        const QString memoPath =
-            FileNames::sibling(path, dbt ? QStringLiteral(".DBT") : QStringLiteral(".FPT"));
+        const QString memoPath = FileNames::sibling(path, TableHeader::memoSuffix(m_header.version));
         m_memo = std::make_unique<MemoFile>();
-        const MemoFile::Kind kind = m_version == DbaseIIIMemo  ? MemoFile::Kind::DbaseIII
-                                    : m_version == DbaseIVMemo ? MemoFile::Kind::DbaseIV
-                                                               : MemoFile::Kind::Fpt;
-        if (!m_memo->open(memoPath, kind, access == Access::ReadOnly))
+        if (!m_memo->open(memoPath, TableHeader::memoKind(m_header.version), access == Access::ReadOnly))
             throw StoreError(StoreError::CorruptMemo, QStringLiteral("the memo file of the table is missing"),
                              native(memoPath));
         m_warnings += m_memo->warnings();
@@ -229,126 +124,25 @@ void Table::load(const QString& path, Access access)
 
 void Table::readFile()
 {
-    const qint64 size = m_file.size();
-    if (size < 32)
-        throw StoreError(StoreError::NotATable, QStringLiteral("the file is too short to be a table"),
-                         native(m_path));
-    const QByteArray head = m_file.readAt(0, 32);
-    const auto version = static_cast<unsigned char>(head[0]);
-    if (!knownVersion(version))
-        throw StoreError(StoreError::NotATable,
-                         QStringLiteral("the file is not a table (version byte 0x%1)")
-                             .arg(version, 2, 16, QLatin1Char('0')),
-                         native(m_path));
-    const qint64 headerLength = qFromLittleEndian<quint16>(head.constData() + 8);
-    if (headerLength < 33 || headerLength > size)
-        corrupt(QStringLiteral("the header length does not fit the file"), m_path);
-    parseHeader(m_file.readAt(0, headerLength), size);
-}
+    const qint64 fileSize = m_file.size();
+    TableHeader header = TableHeader::read(m_file, fileSize, m_path);
+    const qint64 headerLength = header.length;
+    const qint64 headerCount = header.count;
+    const int recordLength = header.recordLength;
 
-void Table::parseHeader(const QByteArray& header, qint64 fileSize)
-{
-    const char* h = header.constData();
-    const qint64 headerLength = header.size();
-    m_version = static_cast<unsigned char>(h[0]);
-    m_flags = static_cast<unsigned char>(h[28]);
-    m_codePage = CodePage(static_cast<unsigned char>(h[29]) == 0 || static_cast<unsigned char>(h[29]) == 0x57
-                              ? CodePage::Windows1252Mark
-                              : static_cast<unsigned char>(h[29]));
-    m_recordLength = qFromLittleEndian<quint16>(h + 10);
-    const qint64 headerCount = qFromLittleEndian<quint32>(h + 4);
-
-    QList<Field> fields;
-    QHash<QString, int> byName;
-    int offset = 1;
-    qint64 at = 32;
-    bool terminated = false;
-    while (at + 1 <= headerLength) {
-        if (h[at] == 0x0D) {
-            terminated = true;
-            break;
-        }
-        if (at + 32 > headerLength)
-            break;
-        const char* d = h + at;
-        Field f;
-        const qsizetype nameLength = qsizetype(strnlen(d, 11));
-        f.name = QString::fromLatin1(d, nameLength).trimmed().toUpper();
-        f.type = static_cast<char>(QChar::toUpper(static_cast<char16_t>(d[11])));
-        f.length = static_cast<unsigned char>(d[16]);
-        f.decimals = static_cast<unsigned char>(d[17]);
-        f.flags = static_cast<unsigned char>(d[18]);
-        f.offset = offset;
-        const int number = int(fields.size()) + 1;
-        bool printable = nameLength > 0;
-        for (qsizetype i = 0; i < nameLength; ++i)
-            printable =
-                printable && static_cast<unsigned char>(d[i]) > 32 && static_cast<unsigned char>(d[i]) < 127;
-        if (!printable)
-            corrupt(QStringLiteral("field %1 has no valid name").arg(number), m_path);
-        if (!QByteArray("CNFLDMIBYT0GVQW").contains(f.type))
-            corrupt(QStringLiteral("field %1 (%2) has the unknown type %3")
-                        .arg(number)
-                        .arg(f.name)
-                        .arg(QChar(f.type)),
-                    m_path);
-        if (f.length == 0)
-            corrupt(QStringLiteral("field %1 (%2) has no width").arg(number).arg(f.name), m_path);
-        if ((f.type == 'D' && f.length != 8) || (f.type == 'L' && f.length != 1) ||
-            (f.type == 'M' && f.length != 4 && f.length != 10) || (f.type == 'I' && f.length != 4) ||
-            ((f.type == 'B' || f.type == 'Y' || f.type == 'T') && f.length != 8))
-            corrupt(
-                QStringLiteral("field %1 (%2) has a width that its type cannot have").arg(number).arg(f.name),
-                m_path);
-        if (!byName.contains(f.name))
-            byName.insert(f.name, int(fields.size()));
-        fields.append(f);
-        offset += f.length;
-        at += 32;
-    }
-    if (fields.isEmpty())
-        corrupt(QStringLiteral("the table has no fields"), m_path);
-    if (!terminated)
-        corrupt(QStringLiteral("the field list is not terminated within the header"), m_path);
-    if (offset != m_recordLength)
-        corrupt(QStringLiteral("the record length (%1) does not match the fields (%2)")
-                    .arg(m_recordLength)
-                    .arg(offset),
-                m_path);
-    // The first record starts right after the terminator, after Visual FoxPro's backlink in the
-    // versions that have one. Other versions may carry a NUL after the terminator or an empty
-    // backlink, as some writers add them; any other length would read every record shifted.
-    const qint64 afterFields = at + 1;
-    auto zeros = [&](qint64 from, qint64 to) {
-        for (qint64 i = from; i < to; ++i)
-            if (h[i] != 0)
-                return false;
-        return true;
-    };
-    const bool lengthAgrees =
-        isVisualFoxPro(m_version)
-            ? headerLength == afterFields + 263
-            : headerLength == afterFields || (headerLength == afterFields + 1 && h[afterFields] == 0) ||
-                  (headerLength == afterFields + 263 && zeros(afterFields, headerLength));
-    if (!lengthAgrees)
-        corrupt(QStringLiteral("the header length (%1) does not agree with its %2 field descriptors")
-                    .arg(headerLength)
-                    .arg(fields.size()),
-                m_path);
-
-    const qint64 available = (fileSize - headerLength) / m_recordLength;
-    if (available * m_recordLength >= kMaxTableBytes)
+    const qint64 available = (fileSize - headerLength) / recordLength;
+    if (available * recordLength >= kMaxTableBytes)
         corrupt(QStringLiteral("the table is too large"), m_path);
     // Room for growth is reserved at once: growing a large table's buffer later would briefly need
     // it twice over.
-    const qint64 bytes = available * m_recordLength;
+    const qint64 bytes = available * recordLength;
     QByteArray data;
-    data.reserve(qMin(kMaxTableBytes - 1, bytes + bytes / 8 + 64 * qint64(m_recordLength)));
+    data.reserve(qMin(kMaxTableBytes - 1, bytes + bytes / 8 + 64 * qint64(recordLength)));
     data.resize(bytes);
     if (m_file.readInto(headerLength, data.data(), bytes) != bytes)
         corrupt(QStringLiteral("the table could not be read whole"), m_path);
     auto flagged = [&](qint64 recno) {
-        const char flag = data.at((recno - 1) * m_recordLength);
+        const char flag = data.at((recno - 1) * recordLength);
         return flag == ' ' || flag == '*';
     };
 
@@ -379,7 +173,7 @@ void Table::parseHeader(const QByteArray& header, qint64 fileSize)
                             .arg(headerCount)
                             .arg(count);
     }
-    const qint64 rest = fileSize - headerLength - count * m_recordLength;
+    const qint64 rest = fileSize - headerLength - count * recordLength;
     if (count == available && rest > 1)
         warnings << QStringLiteral("%1: an incomplete record at the end of the file was ignored")
                         .arg(native(m_path));
@@ -388,15 +182,11 @@ void Table::parseHeader(const QByteArray& header, qint64 fileSize)
                         .arg(native(m_path))
                         .arg(rest)
                         .arg(count);
-    data.resize(count * m_recordLength);
+    data.resize(count * recordLength);
 
-    m_fields = fields;
-    m_fieldByName = byName;
-    m_headerLength = int(headerLength);
-    m_headerRest = header.mid(32);
+    m_header = std::move(header);
     m_data = std::move(data);
     m_count = count;
-    m_headerCount = headerCount;
     m_fileSize = fileSize;
     m_warnings = warnings;
     rebuildTags();
@@ -415,7 +205,7 @@ QString Table::memoPath() const
 Structure Table::structure() const
 {
     Structure s;
-    for (const Field& f : m_fields)
+    for (const Field& f : m_header.fields)
         if (!f.hidden())
             s.append(f);
     return s;
@@ -423,7 +213,7 @@ Structure Table::structure() const
 
 int Table::fieldIndex(const QString& name) const
 {
-    return m_fieldByName.value(name.trimmed().toUpper(), -1);
+    return m_header.fieldByName.value(name.trimmed().toUpper(), -1);
 }
 
 int Table::field(const QString& name) const
@@ -433,22 +223,6 @@ int Table::field(const QString& name) const
         throw StoreError(StoreError::FieldNotFound, QStringLiteral("the table has no field ") + name,
                          native(m_path));
     return i;
-}
-
-QByteArray Table::headerImage() const
-{
-    QByteArray head(32, '\0');
-    head[0] = char(m_version);
-    const QDate today = QDate::currentDate();
-    head[1] = char(today.year() - 1900);
-    head[2] = char(today.month());
-    head[3] = char(today.day());
-    qToLittleEndian<quint32>(quint32(m_count), head.data() + 4);
-    qToLittleEndian<quint16>(quint16(m_headerLength), head.data() + 8);
-    qToLittleEndian<quint16>(quint16(m_recordLength), head.data() + 10);
-    head[28] = char(m_flags);
-    head[29] = char(m_codePage.mark());
-    return head;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -461,89 +235,10 @@ bool Table::isDeleted(qint64 recno) const
 
 QVariant Table::value(qint64 recno, int index) const
 {
-    if (recno < 1 || recno > m_count || index < 0 || index >= m_fields.size())
+    if (recno < 1 || recno > m_count || index < 0 || index >= m_header.fields.size())
         return {};
-    const Field& f = m_fields.at(index);
-    const char* p = record(recno) + f.offset;
-    switch (f.type) {
-    case 'C':
-    case 'V': {
-        qsizetype n = f.length;
-        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
-            --n;
-        return m_codePage.decode(p, n);
-    }
-    case 'N':
-    case 'F': {
-        QByteArray t = QByteArray(p, f.length).trimmed();
-        if (t.isEmpty() || t.count('*') == t.size())
-            return {};
-        const std::optional<double> v = parseNumber(t, f.length);
-        if (!v)
-            throw StoreError(StoreError::DamagedValue,
-                             QStringLiteral("record %1 holds \"%2\" in the numeric field %3 (width %4), "
-                                            "which is no number that fits it")
-                                 .arg(recno)
-                                 .arg(QString::fromLatin1(t).left(40), f.name)
-                                 .arg(f.length),
-                             native(m_path));
-        return *v;
-    }
-    case 'L':
-        switch (p[0]) {
-        case 'T':
-        case 't':
-        case 'Y':
-        case 'y':
-            return true;
-        case 'F':
-        case 'f':
-        case 'N':
-        case 'n':
-            return false;
-        default:
-            return {};
-        }
-    case 'D': {
-        const QDate d = QDate::fromString(QString::fromLatin1(p, 8), QStringLiteral("yyyyMMdd"));
-        return d.isValid() ? QVariant(d) : QVariant();
-    }
-    case 'M': {
-        quint32 block = 0;
-        if (memoPointerIsBinary(f)) {
-            block = qFromLittleEndian<quint32>(p);
-        } else {
-            const QByteArray t = QByteArray(p, f.length).trimmed();
-            bool ok = true;
-            block = t.isEmpty() ? 0 : t.toUInt(&ok);
-            if (!ok)
-                corrupt(QStringLiteral("record %1 has a bad memo pointer in %2").arg(recno).arg(f.name),
-                        m_path);
-        }
-        if (block == 0 || !m_memo)
-            return QString();
-        const QByteArray bytes = m_memo->read(block);
-        return m_codePage.decode(bytes.constData(), bytes.size());
-    }
-    case 'I':
-        return qFromLittleEndian<qint32>(p);
-    case 'B': {
-        double v;
-        std::memcpy(&v, p, 8);
-        return qFromLittleEndian(v);
-    }
-    case 'Y':
-        return double(qFromLittleEndian<qint64>(p)) / 10000.0;
-    case 'T': {
-        const qint32 julian = qFromLittleEndian<qint32>(p);
-        const qint32 ms = qFromLittleEndian<qint32>(p + 4);
-        if (julian == 0)
-            return {};
-        return QDateTime(QDate::fromJulianDay(julian), QTime::fromMSecsSinceStartOfDay(ms % 86400000));
-    }
-    default:
-        return {};
-    }
+    const Field& f = m_header.fields.at(index);
+    return codec().decode(f, record(recno) + f.offset, recno);
 }
 
 bool Table::textEquals(const QString& a, const QString& b) const
@@ -559,265 +254,44 @@ bool Table::textEquals(const QString& a, const QString& b) const
     return m_exact ? x == y : x.startsWith(y);
 }
 
-QByteArray Table::encodeValue(const Field& f, const QVariant& v)
-{
-    QByteArray out(f.length, ' ');
-    const bool empty = !v.isValid() || v.isNull();
-    switch (f.type) {
-    case 'C':
-    case 'V': {
-        const QByteArray bytes = m_codePage.encode(v.toString()).left(f.length);
-        std::memcpy(out.data(), bytes.constData(), size_t(bytes.size()));
-        break;
-    }
-    case 'N':
-    case 'F': {
-        if (empty || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
-            break;
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok || !std::isfinite(d))
-            throw StoreError(StoreError::ValueDoesNotFit,
-                             QStringLiteral("\"%1\" is not a number for field %2").arg(v.toString(), f.name),
-                             native(m_path));
-        QByteArray t = QByteArray::number(d, 'f', f.decimals);
-        if (t.startsWith('-') && t.count('0') + t.count('.') == t.size() - 1) // no negative zero
-            t.remove(0, 1);
-        if (t.size() > f.length)
-            throw StoreError(StoreError::ValueDoesNotFit,
-                             QStringLiteral("the value %1 does not fit field %2 (width %3)")
-                                 .arg(QString::fromLatin1(t), f.name)
-                                 .arg(f.length),
-                             native(m_path));
-        std::memcpy(out.data() + (f.length - t.size()), t.constData(), size_t(t.size()));
-        break;
-    }
-    case 'L':
-        if (!empty)
-            out[0] = v.toBool() ? 'T' : 'F';
-        break;
-    case 'D':
-        if (!empty && v.toDate().isValid())
-            out = v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-        break;
-    case 'M': {
-        const QString text = v.toString();
-        quint32 block = 0;
-        if (!text.isEmpty()) {
-            if (!m_memo)
-                throw StoreError(StoreError::CorruptMemo, QStringLiteral("the table has no memo file"),
-                                 native(m_path));
-            block = m_memo->append(m_codePage.encode(text));
-        }
-        if (memoPointerIsBinary(f)) {
-            qToLittleEndian<quint32>(block, out.data());
-        } else if (block != 0) {
-            const QByteArray t = QByteArray::number(block).rightJustified(f.length, ' ');
-            out = t;
-        }
-        break;
-    }
-    case 'I': {
-        const qint64 i = v.toLongLong();
-        if (i < INT32_MIN || i > INT32_MAX)
-            throw StoreError(StoreError::ValueDoesNotFit,
-                             QStringLiteral("the value does not fit field ") + f.name, native(m_path));
-        qToLittleEndian<qint32>(qint32(i), out.data());
-        break;
-    }
-    case 'B': {
-        const double d = qToLittleEndian(v.toDouble());
-        std::memcpy(out.data(), &d, 8);
-        break;
-    }
-    case 'Y':
-        qToLittleEndian<qint64>(qint64(std::llround(v.toDouble() * 10000.0)), out.data());
-        break;
-    case 'T': {
-        const QDateTime dt = v.toDateTime();
-        qToLittleEndian<qint32>(dt.isValid() ? qint32(dt.date().toJulianDay()) : 0, out.data());
-        qToLittleEndian<qint32>(dt.isValid() ? dt.time().msecsSinceStartOfDay() : 0, out.data() + 4);
-        break;
-    }
-    default:
-        out = QByteArray(f.length, '\0');
-        break;
-    }
-    return out;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Index tags
 
 void Table::addTag(const QString& name, const QStringList& keyFields, bool unique)
 {
-    Key key;
-    for (const QString& fieldName : keyFields) {
-        const Field& f = m_fields.at(field(fieldName));
-        key.fields << f.name;
-        key.segments.push_back({f.offset, f.length});
-        key.totalLength += f.length;
-        if (f.type == 'N' || f.type == 'F')
-            key.numeric = true;
-    }
-    if (key.numeric && key.segments.size() != 1)
-        throw StoreError(StoreError::Misuse, QStringLiteral("a numeric key must be one field: ") + name,
-                         native(m_path));
-    int keyIndex = -1;
-    for (size_t i = 0; i < m_keys.size(); ++i)
-        if (m_keys[i].fields == key.fields)
-            keyIndex = int(i);
-    if (keyIndex < 0) {
-        sortKey(key);
-        m_keys.push_back(std::move(key));
-        keyIndex = int(m_keys.size()) - 1;
-    }
-    for (Tag& tag : m_tags)
-        if (tag.name.compare(name, Qt::CaseInsensitive) == 0) {
-            tag = {name, keyIndex, unique};
-            return;
-        }
-    m_tags.append({name, keyIndex, unique});
+    QList<const Field*> fields;
+    for (const QString& fieldName : keyFields)
+        fields << &m_header.fields.at(field(fieldName));
+    m_index.add(name, fields, unique);
 }
 
 QStringList Table::tagNames() const
 {
-    QStringList names;
-    for (const Tag& tag : m_tags)
-        names << tag.name;
-    return names;
+    return m_index.names();
 }
 
 bool Table::hasTag(const QString& name) const
 {
-    return std::any_of(m_tags.begin(), m_tags.end(),
-                       [&](const Tag& t) { return t.name.compare(name, Qt::CaseInsensitive) == 0; });
+    return m_index.contains(name);
 }
 
 void Table::setOrder(const QString& tag)
 {
-    if (tag.trimmed().isEmpty()) {
-        m_order = -1;
-        return;
-    }
-    for (int i = 0; i < m_tags.size(); ++i)
-        if (m_tags.at(i).name.compare(tag.trimmed(), Qt::CaseInsensitive) == 0) {
-            m_order = i;
-            return;
-        }
-    throw StoreError(StoreError::Misuse, QStringLiteral("the table has no index tag ") + tag, native(m_path));
+    m_index.setOrder(tag);
 }
 
 QString Table::order() const
 {
-    return m_order < 0 ? QString() : m_tags.at(m_order).name;
+    return m_index.order();
 }
 
 void Table::rebuildTags()
 {
-    for (Key& key : m_keys)
-        sortKey(key);
-}
-
-double Table::numericKey(const Key& key, quint32 recno) const
-{
-    const KeySegment& s = key.segments.front();
-    // A damaged value sorts as zero (reading it is the error), so that the order stays a strict one.
-    const QByteArray t = QByteArray(record(recno) + s.offset, s.length).trimmed();
-    return parseNumber(t, s.length).value_or(0.0);
-}
-
-int Table::compareRecords(const Key& key, quint32 a, quint32 b) const
-{
-    if (key.numeric) {
-        const double x = numericKey(key, a);
-        const double y = numericKey(key, b);
-        if (x != y)
-            return x < y ? -1 : 1;
-    } else {
-        const char* ra = record(a);
-        const char* rb = record(b);
-        for (const KeySegment& s : key.segments) {
-            const int c = std::memcmp(ra + s.offset, rb + s.offset, size_t(s.length));
-            if (c != 0)
-                return c;
-        }
-    }
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
-
-int Table::compareWith(const Key& key, quint32 recno, const QByteArray& value, bool prefix) const
-{
-    // value is the search text, its trailing blanks removed; exact comparison pads it with blanks.
-    const char* r = record(recno);
-    qsizetype at = 0;
-    const qsizetype limit = prefix ? qMin<qsizetype>(value.size(), key.totalLength) : key.totalLength;
-    for (const KeySegment& s : key.segments) {
-        for (int i = 0; i < s.length && at < limit; ++i, ++at) {
-            const auto k = static_cast<unsigned char>(r[s.offset + i]);
-            const auto v = static_cast<unsigned char>(at < value.size() ? value[at] : ' ');
-            if (k != v)
-                return k < v ? -1 : 1;
-        }
-    }
-    if (value.size() > key.totalLength)
-        return -1; // the key is a proper prefix of a longer search text
-    return 0;
-}
-
-void Table::sortKey(Key& key)
-{
-    key.entries.resize(size_t(m_count));
-    for (qint64 i = 0; i < m_count; ++i)
-        key.entries[size_t(i)] = quint32(i + 1);
-    if (key.numeric) {
-        std::vector<double> values(size_t(m_count) + 1);
-        for (qint64 i = 1; i <= m_count; ++i)
-            values[size_t(i)] = numericKey(key, quint32(i));
-        std::stable_sort(key.entries.begin(), key.entries.end(),
-                         [&](quint32 a, quint32 b) { return values[a] < values[b]; });
-        return;
-    }
-    if (key.segments.size() == 1) {
-        const int offset = key.segments.front().offset;
-        const size_t length = size_t(key.segments.front().length);
-        const char* base = m_data.constData() - m_recordLength + offset;
-        const qint64 stride = m_recordLength;
-        std::stable_sort(key.entries.begin(), key.entries.end(), [&](quint32 a, quint32 b) {
-            return std::memcmp(base + a * stride, base + b * stride, length) < 0;
-        });
-        return;
-    }
-    std::stable_sort(key.entries.begin(), key.entries.end(),
-                     [&](quint32 a, quint32 b) { return compareRecords(key, a, b) < 0; });
-}
-
-qsizetype Table::positionOf(const Key& key, quint32 recno) const
-{
-    auto it = std::lower_bound(key.entries.begin(), key.entries.end(), recno,
-                               [&](quint32 entry, quint32 r) { return compareRecords(key, entry, r) < 0; });
-    return it - key.entries.begin();
-}
-
-void Table::insertKey(Key& key, quint32 recno)
-{
-    key.entries.insert(key.entries.begin() + positionOf(key, recno), recno);
-}
-
-void Table::removeKey(Key& key, quint32 recno)
-{
-    const qsizetype pos = positionOf(key, recno);
-    if (pos < qsizetype(key.entries.size()) && key.entries[size_t(pos)] == recno)
-        key.entries.erase(key.entries.begin() + pos);
+    m_index.rebuild();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Movement
-
-const Table::Tag* Table::currentTag() const
-{
-    return m_order < 0 ? nullptr : &m_tags.at(m_order);
-}
 
 void Table::setFilter(Filter filter)
 {
@@ -826,96 +300,39 @@ void Table::setFilter(Filter filter)
 
 bool Table::isVisible(qint64 recno) const
 {
-    return recno >= 1 && recno <= m_count && !isDeleted(recno) && (!m_filter || m_filter(*this, recno));
+    return recno >= 1 && recno <= m_count && !isDeleted(recno) && passesFilter(recno);
 }
 
-qint64 Table::orderSize() const
-{
-    return m_count;
-}
-
-quint32 Table::recnoAt(qint64 pos) const
-{
-    const Tag* tag = currentTag();
-    return tag ? m_keys[size_t(tag->keyIndex)].entries[size_t(pos)] : quint32(pos + 1);
-}
-
-bool Table::sameKey(const Key& key, quint32 a, quint32 b) const
-{
-    if (key.numeric)
-        return numericKey(key, a) == numericKey(key, b);
-    for (const KeySegment& s : key.segments)
-        if (std::memcmp(record(a) + s.offset, record(b) + s.offset, size_t(s.length)) != 0)
-            return false;
-    return true;
-}
-
-qint64 Table::groupStart(qint64 pos) const
-{
-    const Key& key = m_keys[size_t(currentTag()->keyIndex)];
-    const quint32 r = key.entries[size_t(pos)];
-    qint64 p = pos;
-    while (p > 0 && sameKey(key, key.entries[size_t(p - 1)], r))
-        --p;
-    return p;
-}
-
-qint64 Table::groupEnd(qint64 pos) const
-{
-    const Key& key = m_keys[size_t(currentTag()->keyIndex)];
-    const quint32 r = key.entries[size_t(pos)];
-    const qint64 n = qint64(key.entries.size());
-    qint64 p = pos + 1;
-    while (p < n && sameKey(key, key.entries[size_t(p)], r))
-        ++p;
-    return p;
-}
-
-// A position of record order or of a tag that is not unique: unique tags step by key groups.
-bool Table::acceptableAt(qint64 pos) const
-{
-    return isVisible(recnoAt(pos));
-}
-
+// Record order and tags that are not unique step by positions, unique tags by key groups.
 qint64 Table::forwardFrom(qint64 pos) const
 {
-    const qint64 n = orderSize();
-    const Tag* tag = currentTag();
-    if (!tag || !tag->unique) {
-        while (pos < n && !acceptableAt(pos))
+    const qint64 n = m_count;
+    if (!m_index.orderUnique()) {
+        while (pos < n && !isVisible(m_index.recnoAt(pos)))
             ++pos;
         return pos;
     }
     while (pos < n) {
-        const qint64 start = groupStart(pos);
-        const qint64 end = groupEnd(pos);
-        qint64 first = start;
-        while (first < end && isDeleted(recnoAt(first)))
-            ++first;
-        if (first < end && first >= pos && (!m_filter || m_filter(*this, recnoAt(first))))
-            return first;
-        pos = end;
+        const IndexTags::Group group = m_index.groupAt(pos);
+        if (group.first < group.end && group.first >= pos && passesFilter(m_index.recnoAt(group.first)))
+            return group.first;
+        pos = group.end;
     }
     return n;
 }
 
 qint64 Table::backwardFrom(qint64 pos) const
 {
-    const Tag* tag = currentTag();
-    if (!tag || !tag->unique) {
-        while (pos >= 0 && !acceptableAt(pos))
+    if (!m_index.orderUnique()) {
+        while (pos >= 0 && !isVisible(m_index.recnoAt(pos)))
             --pos;
         return pos;
     }
     while (pos >= 0) {
-        const qint64 start = groupStart(pos);
-        const qint64 end = groupEnd(pos);
-        qint64 first = start;
-        while (first < end && isDeleted(recnoAt(first)))
-            ++first;
-        if (first < end && first <= pos && (!m_filter || m_filter(*this, recnoAt(first))))
-            return first;
-        pos = start - 1;
+        const IndexTags::Group group = m_index.groupAt(pos);
+        if (group.first < group.end && group.first <= pos && passesFilter(m_index.recnoAt(group.first)))
+            return group.first;
+        pos = group.start - 1;
     }
     return -1;
 }
@@ -924,14 +341,13 @@ qint64 Table::currentPosition() const
 {
     if (m_recno < 1 || m_recno > m_count)
         return m_count;
-    const Tag* tag = currentTag();
-    return tag ? positionOf(m_keys[size_t(tag->keyIndex)], quint32(m_recno)) : m_recno - 1;
+    return m_index.positionOf(quint32(m_recno));
 }
 
 void Table::moveTo(qint64 pos)
 {
-    if (pos >= 0 && pos < orderSize()) {
-        m_recno = recnoAt(pos);
+    if (pos >= 0 && pos < m_count) {
+        m_recno = m_index.recnoAt(pos);
         m_eof = m_bof = false;
     } else {
         m_recno = m_count + 1;
@@ -948,7 +364,7 @@ void Table::goTop()
 
 void Table::goBottom()
 {
-    const qint64 pos = backwardFrom(orderSize() - 1);
+    const qint64 pos = backwardFrom(m_count - 1);
     if (pos < 0) {
         m_recno = m_count + 1;
         m_eof = m_bof = true;
@@ -972,19 +388,18 @@ bool Table::go(qint64 recno)
 
 void Table::skip(qint64 count)
 {
-    const Tag* tag = currentTag();
-    const bool unique = tag && tag->unique;
+    const bool unique = m_index.orderUnique();
     qint64 pos = currentPosition();
     if (count >= 0) {
         m_bof = false;
         for (qint64 i = 0; i < count; ++i) {
-            if (pos >= orderSize()) {
-                moveTo(orderSize());
+            if (pos >= m_count) {
+                moveTo(m_count);
                 return;
             }
-            pos = forwardFrom(unique ? groupEnd(pos) : pos + 1);
-            if (pos >= orderSize()) {
-                moveTo(orderSize());
+            pos = forwardFrom(unique ? m_index.groupEnd(pos) : pos + 1);
+            if (pos >= m_count) {
+                moveTo(m_count);
                 return;
             }
         }
@@ -1007,21 +422,12 @@ void Table::skip(qint64 count)
 
 bool Table::seekBytes(const QByteArray& value, std::optional<double> number)
 {
-    const Tag* tag = currentTag();
-    if (!tag)
+    if (!m_index.ordered())
         throw StoreError(StoreError::Misuse, QStringLiteral("seek needs an index order"), native(m_path));
-    const Key& key = m_keys[size_t(tag->keyIndex)];
     const bool prefix = !m_exact;
-    auto matches = [&](quint32 r) {
-        return key.numeric ? numericKey(key, r) == *number : compareWith(key, r, value, prefix) == 0;
-    };
-    auto it = std::lower_bound(key.entries.begin(), key.entries.end(), 0, [&](quint32 entry, int) {
-        return key.numeric ? numericKey(key, entry) < *number : compareWith(key, entry, value, prefix) < 0;
-    });
-    qint64 pos = it - key.entries.begin();
-    pos = forwardFrom(pos);
+    const qint64 pos = forwardFrom(m_index.lowerBound(value, number, prefix));
     // forwardFrom may have stepped past the matching keys (all deleted or filtered out).
-    if (pos < orderSize() && matches(recnoAt(pos))) {
+    if (pos < m_count && m_index.matches(m_index.recnoAt(pos), value, number, prefix)) {
         moveTo(pos);
         m_found = true;
         return true;
@@ -1034,9 +440,9 @@ bool Table::seekBytes(const QByteArray& value, std::optional<double> number)
 
 bool Table::seek(const QString& key)
 {
-    if (currentTag() && m_keys[size_t(currentTag()->keyIndex)].numeric)
+    if (m_index.orderNumeric())
         return seek(key.trimmed().toDouble());
-    QByteArray bytes = m_codePage.encode(key);
+    QByteArray bytes = m_header.codePage.encode(key);
     while (bytes.endsWith(' '))
         bytes.chop(1);
     return seekBytes(bytes, std::nullopt);
@@ -1044,7 +450,7 @@ bool Table::seek(const QString& key)
 
 bool Table::seek(double key)
 {
-    if (currentTag() && !m_keys[size_t(currentTag()->keyIndex)].numeric)
+    if (m_index.ordered() && !m_index.orderNumeric())
         return seek(QString::number(key));
     return seekBytes({}, key);
 }
@@ -1060,11 +466,11 @@ void Table::beginChange()
     if (!m_change) {
         Change c;
         c.count = m_count;
-        c.flags = m_flags;
+        c.flags = m_header.flags;
         // A structural index file of another program would go stale; it is removed once the change
         // is committed and the header no longer names it.
-        if (m_flags & 0x01) {
-            m_flags &= ~0x01;
+        if (m_header.flags & 0x01) {
+            m_header.flags &= ~0x01;
             c.removeIndexFile = true;
         }
         m_change = std::move(c);
@@ -1106,25 +512,16 @@ template <typename Body> void Table::changing(Body&& body)
 void Table::touchRecord(qint64 recno)
 {
     if (m_change && recno <= m_change->count && !m_change->original.count(recno))
-        m_change->original.emplace(recno, QByteArray(record(recno), m_recordLength));
+        m_change->original.emplace(recno, QByteArray(record(recno), m_header.recordLength));
 }
 
 void Table::appendBlank()
 {
-    if ((m_count + 1) * m_recordLength >= kMaxTableBytes)
+    if ((m_count + 1) * m_header.recordLength >= kMaxTableBytes)
         throw StoreError(StoreError::IoFailure, QStringLiteral("the table is full"), native(m_path));
-    QByteArray blank(m_recordLength, ' ');
-    for (const Field& f : m_fields)
-        if (binaryType(f.type) || memoPointerIsBinary(f))
-            std::memset(blank.data() + f.offset, 0, size_t(f.length));
-    m_data.append(blank);
+    m_data.append(ValueCodec::blankRecord(m_header.fields, m_header.recordLength));
     ++m_count;
-    for (Key& key : m_keys)
-        key.entries.push_back(quint32(m_count)); // placed below
-    for (Key& key : m_keys) {
-        key.entries.pop_back();
-        insertKey(key, quint32(m_count));
-    }
+    m_index.append(quint32(m_count));
     m_recno = m_count;
     m_eof = m_bof = false;
 }
@@ -1138,27 +535,19 @@ void Table::replace(int index, const QVariant& v)
 {
     if (m_recno < 1 || m_recno > m_count)
         return; // at the end of the table there is no record to change
-    if (index < 0 || index >= m_fields.size())
+    if (index < 0 || index >= m_header.fields.size())
         throw StoreError(StoreError::FieldNotFound, QStringLiteral("no such field"), native(m_path));
     changing([&] {
-        const Field& f = m_fields.at(index);
-        const QByteArray bytes = encodeValue(f, v);
+        const Field& f = m_header.fields.at(index);
+        const QByteArray bytes = codec().encode(f, v);
         char* r = record(m_recno);
         if (std::memcmp(r + f.offset, bytes.constData(), size_t(f.length)) == 0)
             return;
         touchRecord(m_recno);
-        std::vector<Key*> affected;
-        for (Key& key : m_keys)
-            for (const KeySegment& s : key.segments)
-                if (s.offset < f.offset + f.length && f.offset < s.offset + s.length) {
-                    affected.push_back(&key);
-                    break;
-                }
-        for (Key* key : affected)
-            removeKey(*key, quint32(m_recno));
+        const std::vector<int> affected = m_index.keysOver(f.offset, f.length);
+        m_index.remove(affected, quint32(m_recno));
         std::memcpy(r + f.offset, bytes.constData(), size_t(f.length));
-        for (Key* key : affected)
-            insertKey(*key, quint32(m_recno));
+        m_index.insert(affected, quint32(m_recno));
     });
 }
 
@@ -1198,7 +587,7 @@ void Table::prepareCommit(QList<Journal::FileChange>& out) const
     Journal::FileChange dbf;
     dbf.file = const_cast<RawFile*>(&m_file);
     dbf.originalSize = m_fileSize;
-    dbf.writes.append({0, headerImage()});
+    dbf.writes.append({0, m_header.image(m_count)});
     // Changed records, then the appended ones, in runs of adjacent records.
     std::vector<qint64> recnos;
     for (const auto& entry : m_change->original)
@@ -1212,11 +601,11 @@ void Table::prepareCommit(QList<Journal::FileChange>& out) const
         while (j < recnos.size() && recnos[j] == recnos[j - 1] + 1)
             ++j;
         const qint64 first = recnos[i];
-        const qint64 runLength = qint64(j - i) * m_recordLength;
+        const qint64 runLength = qint64(j - i) * m_header.recordLength;
         QByteArray bytes(record(first), runLength);
         if (recnos[j - 1] == m_count && m_count != m_change->count)
             bytes.append('\x1a');
-        dbf.writes.append({m_headerLength + (first - 1) * m_recordLength, bytes});
+        dbf.writes.append({m_header.length + (first - 1) * m_header.recordLength, bytes});
         i = j;
     }
     out.append(dbf);
@@ -1235,8 +624,8 @@ void Table::acceptCommit()
     if (!m_change)
         return;
     if (m_count != m_change->count)
-        m_fileSize = qMax(m_fileSize, m_headerLength + m_count * m_recordLength + 1);
-    m_headerCount = m_count;
+        m_fileSize = qMax(m_fileSize, m_header.length + m_count * m_header.recordLength + 1);
+    m_header.count = m_count;
     if (m_memo)
         m_memo->acceptPending();
     const bool removeIndexFile = m_change->removeIndexFile;
@@ -1253,10 +642,10 @@ void Table::discardChanges()
     if (!m_change)
         return;
     for (const auto& [recno, bytes] : m_change->original)
-        std::memcpy(record(recno), bytes.constData(), size_t(m_recordLength));
+        std::memcpy(record(recno), bytes.constData(), size_t(m_header.recordLength));
     m_count = m_change->count;
-    m_data.resize(m_count * m_recordLength);
-    m_flags = m_change->flags;
+    m_data.resize(m_count * m_header.recordLength);
+    m_header.flags = m_change->flags;
     if (m_memo)
         m_memo->discardPending();
     m_change.reset();
@@ -1276,14 +665,11 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
     if (m_change)
         throw StoreError(StoreError::Misuse, QStringLiteral("the table has changes that are not committed"),
                          native(m_path));
-    const bool hadIndexFile = m_flags & 0x01;
-    const unsigned char oldFlags = m_flags;
-    m_flags &= ~0x01;
-    const qint64 oldCount = m_count;
-    m_count = qint64(recnos.size());
-    const QByteArray header = headerImage() + m_headerRest;
-    m_count = oldCount;
-    m_flags = oldFlags;
+    const bool hadIndexFile = m_header.flags & 0x01;
+    const unsigned char oldFlags = m_header.flags;
+    m_header.flags &= ~0x01;
+    const QByteArray header = m_header.image(qint64(recnos.size())) + m_header.rest;
+    m_header.flags = oldFlags;
 
     const QFileInfo info(m_path);
     const QString draft = QDir(info.absolutePath()).filePath(QStringLiteral("~new_") + info.fileName());
@@ -1295,15 +681,15 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
     file.tryLock(kOpenLockOffset, 1, RawFile::LockKind::Exclusive);
     // The records are written in pieces straight from memory, so that a pack needs no second copy
     // of a large table.
-    const qint64 newSize = header.size() + qint64(recnos.size()) * m_recordLength + 1;
+    const qint64 newSize = header.size() + qint64(recnos.size()) * m_header.recordLength + 1;
     try {
         file.writeAt(0, header);
         qint64 at = header.size();
         QByteArray chunk;
         chunk.reserve(1 << 20);
         for (qint64 r : recnos) {
-            chunk.append(record(r), m_recordLength);
-            if (chunk.size() >= (1 << 20) - m_recordLength) {
+            chunk.append(record(r), m_header.recordLength);
+            if (chunk.size() >= (1 << 20) - m_header.recordLength) {
                 file.writeAt(at, chunk);
                 at += chunk.size();
                 chunk.clear();
@@ -1323,12 +709,12 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
     // Records keep their order, so each moves down or stays: compacting in place is safe.
     for (size_t i = 0; i < recnos.size(); ++i)
         if (recnos[i] != qint64(i) + 1)
-            std::memmove(m_data.data() + qint64(i) * m_recordLength, record(recnos[i]),
-                         size_t(m_recordLength));
-    m_data.resize(qint64(recnos.size()) * m_recordLength);
+            std::memmove(m_data.data() + qint64(i) * m_header.recordLength, record(recnos[i]),
+                         size_t(m_header.recordLength));
+    m_data.resize(qint64(recnos.size()) * m_header.recordLength);
     m_count = qint64(recnos.size());
-    m_headerCount = m_count;
-    m_flags &= ~0x01;
+    m_header.count = m_count;
+    m_header.flags &= ~0x01;
     m_fileSize = newSize;
     m_lockedRecords.clear();
     if (resetMemo && m_memo) {
@@ -1368,7 +754,8 @@ void Table::pack()
 void Table::copyStructureTo(const QString& path) const
 {
     create(path, structure(),
-           m_version == VisualFoxProAuto ? static_cast<unsigned char>(VisualFoxPro) : m_version);
+           m_header.version == VisualFoxProAuto ? static_cast<unsigned char>(VisualFoxPro)
+                                                : m_header.version);
 }
 
 void Table::copyTo(const QString& path) const
@@ -1389,14 +776,14 @@ void Table::copyTo(const QString& path) const
         UnitOfWork work;
         work.enlist(*target);
         QList<int> targetFields;
-        for (const Field& f : m_fields)
+        for (const Field& f : m_header.fields)
             targetFields.append(f.hidden() ? -1 : target->fieldIndex(f.name));
         auto* self = const_cast<Table*>(this);
         const qint64 keep = self->m_recno;
         const bool keepEof = self->m_eof, keepBof = self->m_bof;
         for (self->goTop(); !self->eof(); self->skip()) {
             target->appendBlank();
-            for (int i = 0; i < m_fields.size(); ++i)
+            for (int i = 0; i < m_header.fields.size(); ++i)
                 if (targetFields.at(i) >= 0)
                     target->replace(targetFields.at(i), value(i));
         }

@@ -2,9 +2,12 @@
 
 #include "CodePage.h"
 #include "Field.h"
+#include "IndexTags.h"
 #include "Journal.h"
 #include "MemoFile.h"
 #include "RawFile.h"
+#include "TableHeader.h"
+#include "ValueCodec.h"
 
 #include <functional>
 #include <map>
@@ -12,7 +15,6 @@
 #include <optional>
 #include <QByteArray>
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -28,19 +30,13 @@ class UnitOfWork;
 // every change is written through to the file when its unit of work commits (at once when no unit
 // is open). Records marked deleted are invisible to movement and seeking. Tags are kept by the
 // table itself and are current after every change; a unique tag yields, for each key, the first
-// live record that carries it.
+// live record that carries it. The file format is TableHeader's, the values ValueCodec's, and the
+// tags IndexTags'; the table moves, changes and locks on top of them.
 class Table
 {
 public:
-    enum Version : unsigned char
-    {
-        DbaseIII = 0x03,
-        DbaseIIIMemo = 0x83,
-        DbaseIVMemo = 0x8B,
-        FoxPro2Memo = 0xF5,
-        VisualFoxPro = 0x30,
-        VisualFoxProAuto = 0x31,
-    };
+    using Version = TableHeader::Version;
+    using enum TableHeader::Version;
 
     enum class Access
     {
@@ -66,17 +62,17 @@ public:
     QString alias() const;
     const QString& path() const { return m_path; }
     QString memoPath() const;
-    unsigned char version() const { return m_version; }
+    unsigned char version() const { return m_header.version; }
     Access access() const { return m_access; }
-    const CodePage& codePage() const { return m_codePage; }
+    const CodePage& codePage() const { return m_header.codePage; }
     // Problems that opening repaired in memory (a record count beyond the file, a torn record).
     const QStringList& warnings() const { return m_warnings; }
 
-    const QList<Field>& fields() const { return m_fields; }
+    const QList<Field>& fields() const { return m_header.fields; }
     Structure structure() const;
     int fieldIndex(const QString& name) const; // -1 when absent
     int field(const QString& name) const;      // throws StoreError (FieldNotFound)
-    int recordLength() const { return m_recordLength; }
+    int recordLength() const { return m_header.recordLength; }
 
     // Physical records, deleted ones included.
     qint64 recordCount() const { return m_count; }
@@ -156,7 +152,7 @@ public:
     void prepareCommit(QList<Journal::FileChange>& out) const;
     // The record count the file's header holds, as last read or committed (a damaged header's
     // count may differ from the records read).
-    qint64 headerRecordCount() const { return m_headerCount; }
+    qint64 headerRecordCount() const { return m_header.count; }
     void acceptCommit();
     void discardChanges();
 
@@ -164,11 +160,12 @@ private:
     Table() = default;
     void load(const QString& path, Access access);
     void readFile();
-    void parseHeader(const QByteArray& header, qint64 fileSize);
-    QByteArray headerImage() const;
-    char* record(qint64 recno) { return m_data.data() + (recno - 1) * m_recordLength; }
-    const char* record(qint64 recno) const { return m_data.constData() + (recno - 1) * m_recordLength; }
-    QByteArray encodeValue(const Field& f, const QVariant& value);
+    char* record(qint64 recno) { return m_data.data() + (recno - 1) * m_header.recordLength; }
+    const char* record(qint64 recno) const
+    {
+        return m_data.constData() + (recno - 1) * m_header.recordLength;
+    }
+    ValueCodec codec() const { return ValueCodec(m_header.codePage, m_memo.get(), m_path); }
     void touchRecord(qint64 recno);
     void beginChange();
     void endChange(bool ok);
@@ -176,41 +173,9 @@ private:
     void writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo);
     void appendBlank();
 
-    struct KeySegment
-    {
-        int offset;
-        int length;
-    };
-    struct Tag
-    {
-        QString name;
-        int keyIndex; // into m_keys
-        bool unique;
-    };
-    struct Key
-    {
-        QStringList fields;
-        std::vector<KeySegment> segments;
-        int totalLength = 0;
-        bool numeric = false;
-        std::vector<quint32> entries; // record numbers sorted by (key, record number)
-    };
-    int compareRecords(const Key& key, quint32 a, quint32 b) const;
-    bool sameKey(const Key& key, quint32 a, quint32 b) const;
-    int compareWith(const Key& key, quint32 recno, const QByteArray& value, bool prefix) const;
-    double numericKey(const Key& key, quint32 recno) const;
-    void sortKey(Key& key);
-    void insertKey(Key& key, quint32 recno);
-    void removeKey(Key& key, quint32 recno);
-    qsizetype positionOf(const Key& key, quint32 recno) const;
-    const Tag* currentTag() const;
-    // Movement helpers in the current order: positions are indexes into the key's entries, or
-    // record numbers minus one in record order.
-    qint64 orderSize() const;
-    quint32 recnoAt(qint64 pos) const;
-    bool acceptableAt(qint64 pos) const;
-    qint64 groupStart(qint64 pos) const;
-    qint64 groupEnd(qint64 pos) const;
+    // Movement helpers in the current order: positions are the tags' (record numbers minus one in
+    // record order).
+    bool passesFilter(qint64 recno) const { return !m_filter || m_filter(*this, recno); }
     qint64 currentPosition() const;
     void moveTo(qint64 pos);               // pos out of range: EOF or BOF
     qint64 forwardFrom(qint64 pos) const;  // first acceptable position at or after pos
@@ -221,23 +186,13 @@ private:
     Access m_access = Access::Shared;
     RawFile m_file;
     std::unique_ptr<MemoFile> m_memo;
-    CodePage m_codePage;
-    unsigned char m_version = DbaseIII;
-    unsigned char m_flags = 0;
-    QByteArray m_headerRest; // the header from byte 32 up to the first record, as read
-    int m_headerLength = 0;
-    int m_recordLength = 1;
-    QList<Field> m_fields;
-    QHash<QString, int> m_fieldByName;
+    TableHeader m_header;
     QByteArray m_data; // m_count records
     qint64 m_count = 0;
-    qint64 m_headerCount = 0; // as the file's header holds it
-    qint64 m_fileSize = 0;    // as last committed
+    qint64 m_fileSize = 0; // as last committed
     QStringList m_warnings;
 
-    std::vector<Key> m_keys;
-    QList<Tag> m_tags;
-    int m_order = -1;
+    IndexTags m_index{m_data, m_header.recordLength, m_count, m_path};
     bool m_exact = true;
     Filter m_filter;
 

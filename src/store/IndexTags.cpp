@@ -1,0 +1,297 @@
+#include "IndexTags.h"
+
+#include "StoreError.h"
+#include "ValueCodec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <QDir>
+
+namespace vornella::store {
+
+IndexTags::IndexTags(const QByteArray& data, const int& recordLength, const qint64& count,
+                     const QString& path)
+    : m_data(data), m_recordLength(recordLength), m_count(count), m_path(path)
+{}
+
+void IndexTags::add(const QString& name, const QList<const Field*>& keyFields, bool unique)
+{
+    Key key;
+    for (const Field* f : keyFields) {
+        key.fields << f->name;
+        key.segments.push_back({f->offset, f->length});
+        key.totalLength += f->length;
+        if (f->type == 'N' || f->type == 'F')
+            key.numeric = true;
+    }
+    if (key.numeric && key.segments.size() != 1)
+        throw StoreError(StoreError::Misuse, QStringLiteral("a numeric key must be one field: ") + name,
+                         QDir::toNativeSeparators(m_path));
+    int keyIndex = -1;
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i].fields == key.fields)
+            keyIndex = int(i);
+    if (keyIndex < 0) {
+        sortKey(key);
+        m_keys.push_back(std::move(key));
+        keyIndex = int(m_keys.size()) - 1;
+    }
+    for (Tag& tag : m_tags)
+        if (tag.name.compare(name, Qt::CaseInsensitive) == 0) {
+            tag = {name, keyIndex, unique};
+            return;
+        }
+    m_tags.append({name, keyIndex, unique});
+}
+
+QStringList IndexTags::names() const
+{
+    QStringList names;
+    for (const Tag& tag : m_tags)
+        names << tag.name;
+    return names;
+}
+
+bool IndexTags::contains(const QString& name) const
+{
+    return std::any_of(m_tags.begin(), m_tags.end(),
+                       [&](const Tag& t) { return t.name.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+void IndexTags::setOrder(const QString& tag)
+{
+    if (tag.trimmed().isEmpty()) {
+        m_order = -1;
+        return;
+    }
+    for (int i = 0; i < m_tags.size(); ++i)
+        if (m_tags.at(i).name.compare(tag.trimmed(), Qt::CaseInsensitive) == 0) {
+            m_order = i;
+            return;
+        }
+    throw StoreError(StoreError::Misuse, QStringLiteral("the table has no index tag ") + tag,
+                     QDir::toNativeSeparators(m_path));
+}
+
+QString IndexTags::order() const
+{
+    return m_order < 0 ? QString() : m_tags.at(m_order).name;
+}
+
+void IndexTags::rebuild()
+{
+    for (Key& key : m_keys)
+        sortKey(key);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+double IndexTags::numericKey(const Key& key, quint32 recno) const
+{
+    const KeySegment& s = key.segments.front();
+    // A damaged value sorts as zero (reading it is the error), so that the order stays a strict one.
+    const QByteArray t = QByteArray(record(recno) + s.offset, s.length).trimmed();
+    return ValueCodec::parseNumber(t, s.length).value_or(0.0);
+}
+
+int IndexTags::compareRecords(Records records, const Key& key, quint32 a, quint32 b) const
+{
+    if (key.numeric) {
+        const double x = numericKey(key, a);
+        const double y = numericKey(key, b);
+        if (x != y)
+            return x < y ? -1 : 1;
+    } else {
+        const char* ra = records.at(a);
+        const char* rb = records.at(b);
+        for (const KeySegment& s : key.segments) {
+            const int c = std::memcmp(ra + s.offset, rb + s.offset, size_t(s.length));
+            if (c != 0)
+                return c;
+        }
+    }
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+bool IndexTags::sameKey(const Key& key, quint32 a, quint32 b) const
+{
+    if (key.numeric)
+        return numericKey(key, a) == numericKey(key, b);
+    for (const KeySegment& s : key.segments)
+        if (std::memcmp(record(a) + s.offset, record(b) + s.offset, size_t(s.length)) != 0)
+            return false;
+    return true;
+}
+
+int IndexTags::compareWith(const Key& key, quint32 recno, const QByteArray& value, bool prefix) const
+{
+    // value is the search text, its trailing blanks removed; exact comparison pads it with blanks.
+    const char* r = record(recno);
+    qsizetype at = 0;
+    const qsizetype limit = prefix ? qMin<qsizetype>(value.size(), key.totalLength) : key.totalLength;
+    for (const KeySegment& s : key.segments) {
+        for (int i = 0; i < s.length && at < limit; ++i, ++at) {
+            const auto k = static_cast<unsigned char>(r[s.offset + i]);
+            const auto v = static_cast<unsigned char>(at < value.size() ? value[at] : ' ');
+            if (k != v)
+                return k < v ? -1 : 1;
+        }
+    }
+    if (value.size() > key.totalLength)
+        return -1; // the key is a proper prefix of a longer search text
+    return 0;
+}
+
+void IndexTags::sortKey(Key& key)
+{
+    key.entries.resize(size_t(m_count));
+    for (qint64 i = 0; i < m_count; ++i)
+        key.entries[size_t(i)] = quint32(i + 1);
+    if (key.numeric) {
+        std::vector<double> values(size_t(m_count) + 1);
+        for (qint64 i = 1; i <= m_count; ++i)
+            values[size_t(i)] = numericKey(key, quint32(i));
+        std::stable_sort(key.entries.begin(), key.entries.end(),
+                         [&](quint32 a, quint32 b) { return values[a] < values[b]; });
+        return;
+    }
+    if (key.segments.size() == 1) {
+        const int offset = key.segments.front().offset;
+        const size_t length = size_t(key.segments.front().length);
+        const char* base = m_data.constData() - m_recordLength + offset;
+        const qint64 stride = m_recordLength;
+        std::stable_sort(key.entries.begin(), key.entries.end(), [&](quint32 a, quint32 b) {
+            return std::memcmp(base + a * stride, base + b * stride, length) < 0;
+        });
+        return;
+    }
+    const Records all = records();
+    std::stable_sort(key.entries.begin(), key.entries.end(),
+                     [&](quint32 a, quint32 b) { return compareRecords(all, key, a, b) < 0; });
+}
+
+qsizetype IndexTags::positionIn(const Key& key, quint32 recno) const
+{
+    const Records all = records();
+    auto it = std::lower_bound(key.entries.begin(), key.entries.end(), recno, [&](quint32 entry, quint32 r) {
+        return compareRecords(all, key, entry, r) < 0;
+    });
+    return it - key.entries.begin();
+}
+
+void IndexTags::insertKey(Key& key, quint32 recno)
+{
+    key.entries.insert(key.entries.begin() + positionIn(key, recno), recno);
+}
+
+void IndexTags::removeKey(Key& key, quint32 recno)
+{
+    const qsizetype pos = positionIn(key, recno);
+    if (pos < qsizetype(key.entries.size()) && key.entries[size_t(pos)] == recno)
+        key.entries.erase(key.entries.begin() + pos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes of records
+
+void IndexTags::append(quint32 recno)
+{
+    // Every key grows first, so that placing the record cannot fail halfway.
+    for (Key& key : m_keys)
+        key.entries.push_back(recno);
+    for (Key& key : m_keys) {
+        key.entries.pop_back();
+        insertKey(key, recno);
+    }
+}
+
+std::vector<int> IndexTags::keysOver(int offset, int length) const
+{
+    std::vector<int> keys;
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        for (const KeySegment& s : m_keys[i].segments)
+            if (s.offset < offset + length && offset < s.offset + s.length) {
+                keys.push_back(int(i));
+                break;
+            }
+    return keys;
+}
+
+void IndexTags::remove(const std::vector<int>& keys, quint32 recno)
+{
+    for (int k : keys)
+        removeKey(m_keys[size_t(k)], recno);
+}
+
+void IndexTags::insert(const std::vector<int>& keys, quint32 recno)
+{
+    for (int k : keys)
+        insertKey(m_keys[size_t(k)], recno);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The current order
+
+bool IndexTags::orderUnique() const
+{
+    return m_order >= 0 && m_tags.at(m_order).unique;
+}
+
+bool IndexTags::orderNumeric() const
+{
+    return m_order >= 0 && currentKey().numeric;
+}
+
+quint32 IndexTags::recnoAt(qint64 pos) const
+{
+    return m_order >= 0 ? currentKey().entries[size_t(pos)] : quint32(pos + 1);
+}
+
+qint64 IndexTags::positionOf(quint32 recno) const
+{
+    return m_order >= 0 ? positionIn(currentKey(), recno) : qint64(recno) - 1;
+}
+
+qint64 IndexTags::groupEnd(qint64 pos) const
+{
+    const Key& key = currentKey();
+    const quint32 r = key.entries[size_t(pos)];
+    const qint64 n = qint64(key.entries.size());
+    qint64 p = pos + 1;
+    while (p < n && sameKey(key, key.entries[size_t(p)], r))
+        ++p;
+    return p;
+}
+
+IndexTags::Group IndexTags::groupAt(qint64 pos) const
+{
+    const Key& key = currentKey();
+    const quint32 r = key.entries[size_t(pos)];
+    qint64 start = pos;
+    while (start > 0 && sameKey(key, key.entries[size_t(start - 1)], r))
+        --start;
+    const qint64 end = groupEnd(pos);
+    qint64 first = start;
+    while (first < end && record(key.entries[size_t(first)])[0] == '*')
+        ++first;
+    return {start, end, first};
+}
+
+qint64 IndexTags::lowerBound(const QByteArray& value, std::optional<double> number, bool prefix) const
+{
+    const Key& key = currentKey();
+    auto it = std::lower_bound(key.entries.begin(), key.entries.end(), 0, [&](quint32 entry, int) {
+        return key.numeric ? numericKey(key, entry) < *number : compareWith(key, entry, value, prefix) < 0;
+    });
+    return it - key.entries.begin();
+}
+
+bool IndexTags::matches(quint32 recno, const QByteArray& value, std::optional<double> number,
+                        bool prefix) const
+{
+    const Key& key = currentKey();
+    return key.numeric ? numericKey(key, recno) == *number : compareWith(key, recno, value, prefix) == 0;
+}
+
+} // namespace vornella::store
