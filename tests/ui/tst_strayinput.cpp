@@ -38,6 +38,12 @@ template <typename T> T* child(QWidget* w, const QString& name)
     return c;
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // A turn of the mouse wheel over a control, as the window system delivers it.
 void wheel(QWidget* w)
 {
@@ -243,6 +249,30 @@ private slots:
             QCOMPARE(make->currentText(), QString("ZOR"));
             QVERIFY(activate(t.m_run.get()));
         }) << unchanged << unchanged;
+        QTest::newRow("a wheel turn and Down over the settings' device chooser")
+            << true << Steps([](TestStrayInput& t) {
+                   const QString ports = t.context().settings.main_dir + "PORTS.INI";
+                   const QByteArray before = fileBytes(ports);
+                   t.m_f->program->openSystemScreen();
+                   ui::SystemScreen* screen = t.m_f->program->systemScreen();
+                   QVERIFY(activate(screen));
+                   auto* device = child<QComboBox>(screen, "cmbDevice");
+                   const QString shown = device->currentText();
+                   device->setFocus();
+                   wheel(device);
+                   QTest::keyClick(device->focusWidget() ? device->focusWidget() : device, Qt::Key_Down);
+                   device->hidePopup();
+                   // The line still takes a typed path.
+                   QTest::keyClick(device->lineEdit(), Qt::Key_End);
+                   QTest::keyClick(device->lineEdit(), Qt::Key_X);
+                   QCOMPARE(device->currentText(), shown + "X");
+                   QTest::keyClick(device->lineEdit(), Qt::Key_Backspace);
+                   child<QPushButton>(screen, "CMDEXIT")->setFocus(Qt::TabFocusReason);
+                   QCOMPARE(device->currentText(), shown);
+                   QCOMPARE(fileBytes(ports), before);
+                   QVERIFY(activate(t.m_run.get()));
+               })
+            << unchanged << unchanged;
         QTest::newRow("a wheel turn over the setup's workout list, and a window switch from a lane box")
             << false << Steps([](TestStrayInput& t) {
                    ui::ScbSetup setup(t.context().session, t.context().settings, t.context().dialogs);

@@ -51,10 +51,12 @@ protected:
         case Qt::Key_PageDown:
         case Qt::Key_Home:
         case Qt::Key_End:
-            return true;
+            // In a list that takes typing these move within the typed text.
+            return !list->isEditable();
         default:
-            // A letter would pick the first entry that begins with it.
-            return !key->text().isEmpty() && key->text().at(0).isPrint();
+            // A letter would pick the first entry that begins with it; a list that takes typing
+            // takes it as typing.
+            return !list->isEditable() && !key->text().isEmpty() && key->text().at(0).isPrint();
         }
     }
 };

@@ -112,6 +112,8 @@ SystemScreen::SystemScreen(ProgramContext& context, QWidget* parent)
     m_device->setObjectName(QStringLiteral("cmbDevice"));
     m_device->setEditable(true);
     m_device->setInsertPolicy(QComboBox::NoInsert);
+    // Its line takes a typed path; a wheel turn or an arrow key on the closed list writes no device.
+    chooseOnlyFromOpenList(m_device);
     m_device->setToolTip(QStringLiteral("The device the score board port leads to: the virtual scoreboard, a "
                                         "serial device found on this computer, or a device path typed here"));
     auto* deviceRow = new QHBoxLayout;
