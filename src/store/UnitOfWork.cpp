@@ -12,12 +12,6 @@
 
 namespace vornella::store {
 
-namespace {
-
-constexpr qint64 kHeaderLockOffset = 2147483646LL; // record 0 of the shared lock scheme
-
-} // namespace
-
 UnitOfWork::~UnitOfWork()
 {
     if (!m_done)

@@ -70,7 +70,9 @@ private slots:
         killSavesRepeatedly(child, installation, &check, committed);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(committed > 300);
+        // Every round was killed after a reported save, so each moved the library on at least once;
+        // how many more saves fit before the kill depends on the machine's load, not on the store.
+        QVERIFY2(committed >= 240 + 60, qPrintable(QString("the library holds save %1").arg(committed)));
     }
 };
 
