@@ -12,6 +12,7 @@
 #include <memory>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <utility>
 
 // One row of SET: the set's category and name and one of its intervals.
 struct SetRowFixture
@@ -19,6 +20,16 @@ struct SetRowFixture
     QString category;
     QString name;
     IntervalRowFixture interval;
+
+    SetRowFixture(QString category, QString name, IntervalRowFixture interval)
+        : category(std::move(category)), name(std::move(name)), interval(std::move(interval))
+    {}
+    // The interval's fields written out in line, in their order; those left out keep their defaults.
+    template <typename... IntervalFields>
+    SetRowFixture(QString category, QString name, IntervalFields&&... fields)
+        : SetRowFixture(std::move(category), std::move(name),
+                        IntervalRowFixture{std::forward<IntervalFields>(fields)...})
+    {}
 };
 
 class EmptyLibraryFixture

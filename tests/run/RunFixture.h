@@ -18,6 +18,7 @@
 #include <memory>
 #include <QDir>
 #include <QTemporaryDir>
+#include <utility>
 #include <vector>
 
 // One row of a lane file: the set's name, one of its intervals and their places in the workout.
@@ -27,6 +28,17 @@ struct LaneRowFixture
     IntervalRowFixture interval;
     int intNum = 1;
     int setNum = 1;
+
+    LaneRowFixture(QString name, IntervalRowFixture interval, int intNum = 1, int setNum = 1)
+        : name(std::move(name)), interval(std::move(interval)), intNum(intNum), setNum(setNum)
+    {}
+    // The interval's fields written out in line, then the row's places.
+    LaneRowFixture(QString name, int setRep = 1, int intRep = 1, int dist = 100,
+                   QString stroke = QStringLiteral("FREE"), int time = 60,
+                   QString count = QStringLiteral("D"), int intNum = 1, int setNum = 1)
+        : LaneRowFixture(std::move(name), {setRep, intRep, dist, std::move(stroke), time, std::move(count)},
+                         intNum, setNum)
+    {}
 };
 
 // Writes a lane file of the WORKXX structure.
