@@ -3,6 +3,7 @@
 #include "board/SerialPorts.h"
 #include "CliInstallation.h"
 #include "core/ScriptedDialogs.h"
+#include "run/RunTicker.h"
 #include "run/ScoreboardRun.h"
 #include "run/SteadyRunClock.h"
 
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #ifndef Q_OS_WIN
 #include <unistd.h>
@@ -150,12 +150,8 @@ int runRun(Context& context, const QStringList& args)
         context.out << line << Qt::endl;
     };
 
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(std::max(1, int(std::lround(90.0 / speed))));
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (!engine.UP_CLK())
-            return;
+    run::RunTicker ticker(engine);
+    ticker.setOnSecond([&] {
         printLine();
         if (allDone())
             QCoreApplication::exit(0);
@@ -189,9 +185,9 @@ int runRun(Context& context, const QStringList& args)
         });
     }
 #endif
-    timer.start();
+    ticker.start();
     QCoreApplication::exec();
-    timer.stop();
+    ticker.stop();
 #ifndef Q_OS_WIN
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);

@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "HelpWindow.h"
 #include "ProgramContext.h"
+#include "run/RunTicker.h"
 #include "run/SteadyRunClock.h"
 #include "ScreenWidgets.h"
 
@@ -261,11 +262,8 @@ void Runscbd::build()
     buttons->addWidget(m_exit);
     outer->addLayout(buttons);
 
-    m_timer = new QTimer(this);
+    m_timer = (new run::RunTicker(engine(), this))->timer();
     m_timer->setObjectName(QStringLiteral("TMRCLOCK"));
-    m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setInterval(90);
-    connect(m_timer, &QTimer::timeout, this, &Runscbd::timerCall);
     fitColumns();
 }
 
