@@ -1,14 +1,17 @@
 #pragma once
 
-// The board of a new installation (the virtual link) under chosen settings, with every frame
-// recorded as sent and fed to the virtual board's decoder.
+// A new installation in a temporary folder, opened through a session, and its board (the virtual
+// link of Com1) under chosen settings, with every frame recorded as sent and fed to the virtual
+// board's decoder.
 #include "board/Scoreboard.h"
 #include "board/SerialPorts.h"
 #include "board/VirtualBoardLink.h"
 #include "boardsim/BoardDecoder.h"
+#include "core/Installation.h"
 #include "core/ScriptedDialogs.h"
 #include "core/Sysinit.h"
 #include "core/SysSettings.h"
+#include "store/Session.h"
 
 #include <memory>
 #include <QList>
@@ -44,8 +47,15 @@ class VirtualBoardFixture
 {
 public:
     explicit VirtualBoardFixture(vornella::core::SysSettings settings)
-        : s(std::move(settings)), ports(folder.path()), board(s, ports, dialogs)
+        : installation(folder.path()), s(std::move(settings)), ports(installation.mainDir()),
+          board(s, ports, dialogs)
     {
+        installation.ensure();
+        session = std::make_unique<vornella::store::Session>(installation.mainDir(), installation.dataDir());
+        s.main_dir = installation.mainDir();
+        s.data_dir = installation.dataDir();
+        s.sys_com_rec = 1;
+        s.time_com = 1;
         decoder = vornella::boardsim::BoardDecoder::create(vornella::boardsim::BoardConfig::fromSettings(s));
         QObject::connect(ports.virtualBoard(), &vornella::board::VirtualBoardLink::received,
                          [this](const QByteArray& bytes) {
@@ -65,6 +75,8 @@ public:
     QString line(int n) const { return decoder->face().lineText(decoder->config(), n); }
 
     QTemporaryDir folder;
+    vornella::core::Installation installation;
+    std::unique_ptr<vornella::store::Session> session;
     vornella::core::SysSettings s;
     vornella::core::ScriptedDialogs dialogs;
     vornella::board::SerialPorts ports;
