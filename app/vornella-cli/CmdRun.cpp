@@ -1,46 +1,15 @@
-#include "board/PortMap.h"
 #include "board/Scoreboard.h"
 #include "board/SerialPorts.h"
+#include "CliBoard.h"
 #include "CliInstallation.h"
+#include "CliLaneRun.h"
 #include "core/ScriptedDialogs.h"
-#include "run/RunTicker.h"
 #include "run/ScoreboardRun.h"
 #include "run/SteadyRunClock.h"
 
-#include <cmath>
-#include <csignal>
 #include <memory>
-#include <QCoreApplication>
-#include <QSocketNotifier>
-#include <QTemporaryDir>
-
-#ifndef Q_OS_WIN
-#include <unistd.h>
-#endif
 
 namespace vornella::cli {
-
-namespace {
-
-#ifndef Q_OS_WIN
-int interruptPipe[2] = {-1, -1};
-
-void onInterrupt(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(interruptPipe[1], &byte, 1);
-}
-#endif
-
-QString clockText(long long seconds)
-{
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600)
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-} // namespace
 
 // Runs the lanes that the setup built on the configured board, without a window: every lane with
 // rows starts at once, a line per counted second shows each lane, and the run ends when every lane
@@ -75,44 +44,20 @@ int runRun(Context& context, const QStringList& args)
     store::Session& session = home->session;
     core::SysSettings& settings = home->settings;
 
-    // --device leads the board's port there for this run only: the installation's port map is
-    // left as it is.
-    QTemporaryDir portFolder;
-    if (!device.isEmpty()) {
-        // Without its folder the map would be written to the working folder instead.
-        if (!portFolder.isValid()) {
-            context.err << "vornella-cli: no temporary folder for the port map: " << portFolder.errorString()
-                        << Qt::endl;
-            return 1;
-        }
-        board::PortMap map(portFolder.path());
-        if (!map.setEntry(settings.time_com, device)) {
-            context.err << "vornella-cli: " << map.problems().join(QStringLiteral("; ")) << Qt::endl;
-            return 1;
-        }
-    }
-    board::SerialPorts ports(device.isEmpty() ? home->installation.mainDir() : portFolder.path());
-    // A port map that cannot be read is said so: the ports then take their defaults, which may be
-    // another device than the coach meant.
-    const QStringList mapProblems = ports.portMap().problems();
-    for (qsizetype i = 0; i < qMin<qsizetype>(mapProblems.size(), 3); ++i)
-        context.err << "vornella-cli: warning: " << mapProblems.at(i) << Qt::endl;
-    if (mapProblems.size() > 3)
-        context.err << "vornella-cli: warning: " << ports.portMap().filePath() << ": "
-                    << mapProblems.size() - 3 << " more lines were not read" << Qt::endl;
-    if (!mapProblems.isEmpty())
-        context.err << "vornella-cli: warning: the ports without a readable line in "
-                    << ports.portMap().filePath() << " take their defaults" << Qt::endl;
-    core::ScriptedDialogs dialogs;
-    board::Scoreboard scoreboard(settings, ports, dialogs);
+    const std::unique_ptr<CliBoard> board =
+        CliBoard::open(context, settings, home->installation.mainDir(), device);
+    if (!board)
+        return 1;
+    core::ScriptedDialogs& dialogs = board->dialogs;
+    board::Scoreboard& scoreboard = *board->scoreboard;
+    board::SerialPorts& ports = *board->ports;
     run::SteadyRunClock clock(speed);
     run::ScoreboardRun runScreen(session, settings, scoreboard, dialogs, clock);
 
     const run::ScoreboardRun::Opened opened = runScreen.open();
     printMessages(context, dialogs);
     if (opened == run::ScoreboardRun::Opened::PortFailed) {
-        if (!ports.lastError().isEmpty())
-            context.err << "vornella-cli: " << ports.lastError() << Qt::endl;
+        board->tellPortFailure(context);
         return 1;
     }
     run::LaneRunEngine& engine = runScreen.engine();
@@ -132,66 +77,7 @@ int runRun(Context& context, const QStringList& args)
     for (int n : lanes)
         engine.laneButton(n);
 
-    int status = 0;
-    auto allDone = [&] {
-        for (int n : lanes)
-            if (st.LN_STATUS[n] != run::LaneStatus::DONE)
-                return false;
-        return true;
-    };
-    auto printLine = [&] {
-        QString line = clockText(engine.countedSeconds());
-        for (int n : lanes)
-            line += QStringLiteral("  %1 %2 %3 %4")
-                        .arg(n, 2)
-                        .arg(run::statusText(st.LN_STATUS[n]), -5)
-                        .arg(st.LN_TIME[n].text, 5)
-                        .arg(st.INT_REP[n].text);
-        context.out << line << Qt::endl;
-    };
-
-    run::RunTicker ticker(engine);
-    ticker.setOnSecond([&] {
-        printLine();
-        if (allDone())
-            QCoreApplication::exit(0);
-    });
-
-    std::unique_ptr<QSocketNotifier> input;
-#ifndef Q_OS_WIN
-    std::unique_ptr<QSocketNotifier> interrupt;
-    if (::pipe(interruptPipe) == 0) {
-        interrupt = std::make_unique<QSocketNotifier>(interruptPipe[0], QSocketNotifier::Read);
-        QObject::connect(interrupt.get(), &QSocketNotifier::activated, [&] {
-            status = 130;
-            QCoreApplication::exit(130);
-        });
-        std::signal(SIGINT, onInterrupt);
-        std::signal(SIGTERM, onInterrupt);
-    }
-    {
-        input = std::make_unique<QSocketNotifier>(0, QSocketNotifier::Read);
-        QObject::connect(input.get(), &QSocketNotifier::activated, [&] {
-            char buffer[256];
-            const auto n = ::read(0, buffer, sizeof buffer);
-            if (n <= 0) {
-                input->setEnabled(false); // no more input: the run goes on
-                return;
-            }
-            for (int lane : lanes)
-                if (st.LN_STATUS[lane] == run::LaneStatus::PAUSE ||
-                    st.LN_STATUS[lane] == run::LaneStatus::NEXT)
-                    engine.laneButton(lane);
-        });
-    }
-#endif
-    ticker.start();
-    QCoreApplication::exec();
-    ticker.stop();
-#ifndef Q_OS_WIN
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-#endif
+    const int status = runLanes(context, engine, lanes);
     // Finished lanes stay on the board; an interrupted run leaves it blank.
     runScreen.close(false, status != 0);
     ports.flush(5000);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "board/Scoreboard.h"
+#include "board/SerialPorts.h"
+#include "Command.h"
+#include "core/ScriptedDialogs.h"
+
+#include <functional>
+#include <memory>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+
+namespace vornella::core {
+struct SysSettings;
+}
+
+namespace vornella::cli {
+
+// The configured board for a board command: the installation's port map, or --device for this
+// command only (the installation's map is left as it is). Problems of the map are told on the
+// error stream, as the ports then take their defaults.
+class CliBoard
+{
+public:
+    // Nothing, after telling why, when --device cannot be mapped.
+    static std::unique_ptr<CliBoard> open(Context& context, core::SysSettings& settings,
+                                          const QString& mainDir, const QString& device);
+
+    // Tells the user why the port did not open.
+    void tellPortFailure(Context& context);
+
+    core::ScriptedDialogs dialogs;
+    std::unique_ptr<board::SerialPorts> ports;
+    std::unique_ptr<board::Scoreboard> scoreboard;
+
+private:
+    QTemporaryDir m_portFolder;
+};
+
+// Ctrl+C and SIGTERM, delivered through the event loop: `onInterrupt` runs there, not in the signal
+// handler. The default handling comes back when the object goes.
+class CliInterrupt
+{
+public:
+    explicit CliInterrupt(std::function<void()> onInterrupt);
+    ~CliInterrupt();
+    CliInterrupt(const CliInterrupt&) = delete;
+    CliInterrupt& operator=(const CliInterrupt&) = delete;
+
+private:
+    std::function<void()> m_onInterrupt;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+// "H:MM:SS" of a count of seconds, the first field of a command's line a second.
+QString elapsedText(long long seconds);
+
+} // namespace vornella::cli
