@@ -66,7 +66,7 @@ void tst_runticker::armsEachCallForItsSlot()
 
 void tst_runticker::countedSecondsStayInTheirWindowUnderShortStalls()
 {
-    // The calls come when the ticker armed them, a fifth of them up to two milliseconds late. Every
+    // The calls come when the ticker armed them, a fifth of them up to five milliseconds late. Every
     // counted second then falls 0.17 ... 0.25 s before the real second, less its own stall.
     Ticking t;
     run::RunTicker ticker(t.engine);
@@ -75,7 +75,7 @@ void tst_runticker::countedSecondsStayInTheirWindowUnderShortStalls()
     double minLead = 1e9, maxLead = -1e9;
     for (int call = 0; call < 12 * 600; ++call) {
         const double due = 100.0 + double(ticker.armedSlot()) * run::RunTicker::period;
-        const double stall = random.bounded(5) == 0 ? random.bounded(0.002) : 0.0;
+        const double stall = random.bounded(5) == 0 ? random.bounded(0.005) : 0.0;
         t.clock.set(due + stall);
         if (!ticker.call() || t.engine.countedSeconds() < 2)
             continue;
@@ -84,7 +84,7 @@ void tst_runticker::countedSecondsStayInTheirWindowUnderShortStalls()
         maxLead = std::max(maxLead, lead);
     }
     ticker.stop();
-    QVERIFY2(minLead >= 0.17 - 0.002 - 1e-9, qPrintable(QString::number(minLead)));
+    QVERIFY2(minLead >= 0.17 - 0.005 - 1e-9, qPrintable(QString::number(minLead)));
     QVERIFY2(maxLead <= 0.25 + 1e-9, qPrintable(QString::number(maxLead)));
     QVERIFY(t.engine.countedSeconds() >= 599);
 }
