@@ -56,6 +56,40 @@ std::unique_ptr<CliBoard> CliBoard::open(Context& context, core::SysSettings& se
     return b;
 }
 
+std::unique_ptr<CliBoard> CliBoard::openWithInstallation(Context& context, const QString& device)
+{
+    std::unique_ptr<CliInstallation> home = CliInstallation::open(context);
+    if (!home)
+        return nullptr;
+    home->readSettings();
+    std::unique_ptr<CliBoard> board = open(context, home->settings, home->installation.mainDir(), device);
+    if (board)
+        board->home = std::move(home);
+    return board;
+}
+
+int CliBoard::finish(Context& context, int status, const char* doneText)
+{
+    ports->flush(5000);
+    if (status != 0)
+        context.err << "vornella-cli: interrupted; the board is cleared" << Qt::endl;
+    else if (doneText != nullptr)
+        context.out << doneText << Qt::endl;
+    return status;
+}
+
+std::optional<double> readSpeed(Context& context, const char* commandName, const QString& value, int& status)
+{
+    bool ok = false;
+    const double speed = value.toDouble(&ok);
+    if (!ok || !(speed >= 0.01 && speed <= 1000)) {
+        status = usageError(context, command(commandName),
+                            QStringLiteral("--speed must be a number from 0.01 to 1000"));
+        return std::nullopt;
+    }
+    return speed;
+}
+
 void CliBoard::tellPortFailure(Context& context)
 {
     if (!ports->lastError().isEmpty())

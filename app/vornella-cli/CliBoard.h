@@ -2,11 +2,13 @@
 
 #include "board/Scoreboard.h"
 #include "board/SerialPorts.h"
+#include "CliInstallation.h"
 #include "Command.h"
 #include "core/ScriptedDialogs.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 
@@ -26,8 +28,17 @@ public:
     static std::unique_ptr<CliBoard> open(Context& context, core::SysSettings& settings,
                                           const QString& mainDir, const QString& device);
 
+    // The installation the context names, its settings read, and its board: nothing, after telling
+    // why, when either cannot be opened.
+    static std::unique_ptr<CliBoard> openWithInstallation(Context& context, const QString& device);
+
     // Tells the user why the port did not open.
     void tellPortFailure(Context& context);
+
+    // The end of a board command: the board's queue sent, and how the command ended told.
+    int finish(Context& context, int status, const char* doneText);
+
+    std::unique_ptr<CliInstallation> home; // with openWithInstallation
 
     core::ScriptedDialogs dialogs;
     std::unique_ptr<board::SerialPorts> ports;
@@ -51,6 +62,10 @@ private:
     std::function<void()> m_onInterrupt;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
+
+// Reads the value of --speed (a factor from 0.01 to 1000); nothing after a usage error, whose status
+// is then in `status`.
+std::optional<double> readSpeed(Context& context, const char* commandName, const QString& value, int& status);
 
 // "H:MM:SS" of a count of seconds, the first field of a command's line a second.
 QString elapsedText(long long seconds);

@@ -29,16 +29,12 @@ int runClock(Context& context, const QStringList& args)
             return usageError(context, command("clock"), QStringLiteral("unexpected argument ") + a);
         }
     }
-    const std::unique_ptr<CliInstallation> home = CliInstallation::open(context);
-    if (!home)
-        return 1;
-    home->readSettings();
-    const std::unique_ptr<CliBoard> board =
-        CliBoard::open(context, home->settings, home->installation.mainDir(), device);
+    const std::unique_ptr<CliBoard> board = CliBoard::openWithInstallation(context, device);
     if (!board)
         return 1;
     run::SteadyRunClock clock;
-    run::TimeOfDayClock tod(home->session, home->settings, *board->scoreboard, board->dialogs, clock);
+    run::TimeOfDayClock tod(board->home->session, board->home->settings, *board->scoreboard, board->dialogs,
+                            clock);
     const run::TimeOfDayClock::Opened opened = tod.open();
     printMessages(context, board->dialogs);
     if (opened == run::TimeOfDayClock::Opened::PortFailed) {
@@ -64,10 +60,7 @@ int runClock(Context& context, const QStringList& args)
     });
     QCoreApplication::exec();
     tod.close();
-    board->ports->flush(5000);
-    if (status != 0)
-        context.err << "vornella-cli: interrupted; the board is cleared" << Qt::endl;
-    return status;
+    return board->finish(context, status, nullptr);
 }
 
 } // namespace vornella::cli

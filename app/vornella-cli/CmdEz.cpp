@@ -34,11 +34,11 @@ int runEz(Context& context, const QStringList& args)
         if (a == QLatin1String("--device") && i + 1 < args.size()) {
             device = args.at(++i);
         } else if (a == QLatin1String("--speed") && i + 1 < args.size()) {
-            bool ok = false;
-            speed = args.at(++i).toDouble(&ok);
-            if (!ok || !(speed >= 0.01 && speed <= 1000))
-                return usageError(context, command("ez"),
-                                  QStringLiteral("--speed must be a number from 0.01 to 1000"));
+            int status = 0;
+            const std::optional<double> value = readSpeed(context, "ez", args.at(++i), status);
+            if (!value)
+                return status;
+            speed = *value;
         } else if (a == QLatin1String("--lane") && i + 2 < args.size()) {
             LaneLoad load;
             bool ok = false;
@@ -76,16 +76,12 @@ int runEz(Context& context, const QStringList& args)
     if (loads.isEmpty())
         return usageError(context, command("ez"), QStringLiteral("no lane given"));
 
-    const std::unique_ptr<CliInstallation> home = CliInstallation::open(context);
-    if (!home)
-        return 1;
-    home->readSettings();
-    const std::unique_ptr<CliBoard> board =
-        CliBoard::open(context, home->settings, home->installation.mainDir(), device);
+    const std::unique_ptr<CliBoard> board = CliBoard::openWithInstallation(context, device);
     if (!board)
         return 1;
+    CliInstallation& home = *board->home;
     run::SteadyRunClock clock(speed);
-    run::EzWorkout ez(home->session, home->settings, *board->scoreboard, board->dialogs, clock);
+    run::EzWorkout ez(home.session, home.settings, *board->scoreboard, board->dialogs, clock);
     if (ez.open() == run::EzWorkout::Opened::PortFailed) {
         printMessages(context, board->dialogs);
         board->tellPortFailure(context);
@@ -126,12 +122,7 @@ int runEz(Context& context, const QStringList& args)
         ez.engine().laneButton(n);
     const int status = runLanes(context, ez.engine(), lanes);
     ez.close();
-    board->ports->flush(5000);
-    if (status != 0)
-        context.err << "vornella-cli: interrupted; the board is cleared" << Qt::endl;
-    else
-        context.out << "every lane is done" << Qt::endl;
-    return status;
+    return board->finish(context, status, "every lane is done");
 }
 
 } // namespace vornella::cli

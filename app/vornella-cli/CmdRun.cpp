@@ -25,11 +25,11 @@ int runRun(Context& context, const QStringList& args)
         if (a == QLatin1String("--device") && i + 1 < args.size()) {
             device = args.at(++i);
         } else if (a == QLatin1String("--speed") && i + 1 < args.size()) {
-            bool ok = false;
-            speed = args.at(++i).toDouble(&ok);
-            if (!ok || !(speed >= 0.01 && speed <= 1000))
-                return usageError(context, command("run"),
-                                  QStringLiteral("--speed must be a number from 0.01 to 1000"));
+            int status = 0;
+            const std::optional<double> value = readSpeed(context, "run", args.at(++i), status);
+            if (!value)
+                return status;
+            speed = *value;
         } else if (a == QLatin1String("--stop-after-set")) {
             stopAfterSet = true;
         } else {
@@ -37,17 +37,11 @@ int runRun(Context& context, const QStringList& args)
         }
     }
 
-    const std::unique_ptr<CliInstallation> home = CliInstallation::open(context);
-    if (!home)
-        return 1;
-    home->readSettings();
-    store::Session& session = home->session;
-    core::SysSettings& settings = home->settings;
-
-    const std::unique_ptr<CliBoard> board =
-        CliBoard::open(context, settings, home->installation.mainDir(), device);
+    const std::unique_ptr<CliBoard> board = CliBoard::openWithInstallation(context, device);
     if (!board)
         return 1;
+    store::Session& session = board->home->session;
+    core::SysSettings& settings = board->home->settings;
     core::ScriptedDialogs& dialogs = board->dialogs;
     board::Scoreboard& scoreboard = *board->scoreboard;
     board::SerialPorts& ports = *board->ports;
@@ -80,12 +74,7 @@ int runRun(Context& context, const QStringList& args)
     const int status = runLanes(context, engine, lanes);
     // Finished lanes stay on the board; an interrupted run leaves it blank.
     runScreen.close(false, status != 0);
-    ports.flush(5000);
-    if (status != 0)
-        context.err << "vornella-cli: interrupted; the board is cleared" << Qt::endl;
-    else
-        context.out << "every lane is done" << Qt::endl;
-    return status;
+    return board->finish(context, status, "every lane is done");
 }
 
 } // namespace vornella::cli

@@ -22,17 +22,13 @@ int runTestBoard(Context& context, const QStringList& args)
         else
             return usageError(context, command("test-board"), QStringLiteral("unexpected argument ") + a);
     }
-    const std::unique_ptr<CliInstallation> home = CliInstallation::open(context);
-    if (!home)
-        return 1;
-    home->readSettings();
-    const std::unique_ptr<CliBoard> board =
-        CliBoard::open(context, home->settings, home->installation.mainDir(), device);
+    const std::unique_ptr<CliBoard> board = CliBoard::openWithInstallation(context, device);
     if (!board)
         return 1;
-    run::BoardTest test(home->settings, *board->scoreboard);
+    core::SysSettings& settings = board->home->settings;
+    run::BoardTest test(settings, *board->scoreboard);
     if (test.caption().startsWith(QLatin1String("???"))) {
-        context.err << "vornella-cli: the board type \"" << home->settings.sys_sbmfg.trimmed()
+        context.err << "vornella-cli: the board type \"" << settings.sys_sbmfg.trimmed()
                     << "\" has no test (ZOR, KYR, COL or DAK)" << Qt::endl;
         return 1;
     }
@@ -89,12 +85,7 @@ int runTestBoard(Context& context, const QStringList& args)
     test.load();
     QCoreApplication::exec();
     test.exit();
-    board->ports->flush(5000);
-    if (status != 0)
-        context.err << "vornella-cli: interrupted; the board is cleared" << Qt::endl;
-    else
-        context.out << "every test character was shown" << Qt::endl;
-    return status;
+    return board->finish(context, status, "every test character was shown");
 }
 
 } // namespace vornella::cli

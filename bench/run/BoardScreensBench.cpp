@@ -2,6 +2,7 @@
 // built and queued on a real pseudo-terminal (target: under 20 us); and opening the EZ workout's
 // ten lanes with the category list of a 100,000-row library (target, with the screen: under
 // 150 ms). Prints its figures; run it from a release build.
+#include "../board/CpuTime.h"
 #include "../board/RawPty.h"
 #include "../board/TenLaneBoard.h"
 #include "board/Scoreboard.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <vector>
@@ -25,13 +25,6 @@
 using namespace vornella;
 
 namespace {
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 struct Make
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <QObject>
 #include <QTimer>
 
@@ -44,7 +45,8 @@ private:
     LaneRunEngine& m_engine;
     QTimer m_timer;
     std::function<void()> m_onSecond;
-    double m_base = 0;
+    // No clock start yet: the first call counts its slots from the engine's CLK_START.
+    double m_base = std::numeric_limits<double>::quiet_NaN();
     long long m_slot = 0;
     int m_delay = 0;
 };
