@@ -29,6 +29,7 @@ private slots:
     void parseInterval();
     void startAllLeavesAPausedLaneAlone();
     void clearingBlanksTheBoard();
+    void closingWhileLanesRunClearsTheBoardAndReleasesThePort();
     void setupLaneFilesAndLibraryAreNotTouched();
 };
 
@@ -337,6 +338,23 @@ void tst_ezlanes::clearingBlanksTheBoard()
         QCOMPARE(e.f.line(n), QString(16, ' '));
     QVERIFY(!e.st().ACTIVE[3]);
     e.ez.close();
+}
+
+void tst_ezlanes::closingWhileLanesRunClearsTheBoardAndReleasesThePort()
+{
+    Ez e;
+    e.ez.open();
+    QVERIFY(e.ez.loadInterval(1, {4, 100, QStringLiteral("FREE"), 90, false}));
+    QVERIFY(e.ez.loadInterval(2, {0, 50, QStringLiteral("KICK"), 60, true}));
+    e.ez.engine().startStopAll();
+    e.seconds(5);
+    QCOMPARE(e.f.line(2), QStringLiteral(" 0X  50KICK  :05"));
+    e.ez.close();
+    for (int n = 1; n <= 4; ++n)
+        QCOMPARE(e.f.line(n), QString(16, ' '));
+    QVERIFY(!e.f.ports.virtualBoard()->isOpen());
+    QVERIFY(!e.f.board.timer_ok());
+    QVERIFY(e.ez.laneTable(1) == nullptr);
 }
 
 void tst_ezlanes::setupLaneFilesAndLibraryAreNotTouched()
