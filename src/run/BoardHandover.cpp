@@ -19,7 +19,8 @@ bool BoardHandover::takeOver(TimeOfDayClock* clock, const CloseBox& closeBox, QO
     // The window may refuse or defer its close; the board is freed in any case.
     if (clock->isOpen())
         clock->close();
-    QTimer::singleShot(waitMilliseconds, context ? context : QCoreApplication::instance(), std::move(then));
+    QTimer::singleShot(waitMilliseconds, Qt::PreciseTimer, context ? context : QCoreApplication::instance(),
+                       std::move(then));
     return true;
 }
 

@@ -18,6 +18,8 @@ const QString sequencingText = QStringLiteral("SEQUENCING BOARD THROUGH ALL VALI
 
 void single(QTimer& timer, int interval)
 {
+    // A coarse timer may fire up to a twentieth early; the test's waits keep their length.
+    timer.setTimerType(Qt::PreciseTimer);
     timer.setSingleShot(true);
     timer.setInterval(interval);
 }

@@ -37,6 +37,7 @@ TimeOfDayClock::TimeOfDayClock(store::Session& session, core::SysSettings& setti
       m_clock(clock)
 {
     m_timer.setParent(this);
+    m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] { second(); });
 }
