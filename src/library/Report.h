@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Dialogs.h"
 #include "LibraryListing.h"
 #include "SetLibrary.h"
 #include "WorkoutPrint.h"
@@ -59,6 +60,12 @@ struct PrintOutcome
 
     static PrintOutcome done() { return {true, QString()}; }
     static PrintOutcome failed(const QString& why) { return {false, why}; }
+    // The message box that tells the coach a print failed.
+    core::Dialogs::Message message() const
+    {
+        return {problem, QStringLiteral("PRINT FAILED"), core::Dialogs::Icon::Stop,
+                core::Dialogs::Buttons::Ok, core::Dialogs::Answer::Ok};
+    }
 };
 
 } // namespace vornella::library
