@@ -38,6 +38,32 @@ QString Report::notation(long long repeats, long long distance, const QString& s
     return text;
 }
 
+namespace {
+
+Report::Block setBlock(const SetLibrary::StoredSet& s)
+{
+    Report::Block block;
+    block.append(
+        {Kind::Heading, QStringLiteral("SET: ") + s.name, QStringLiteral("CATEGORY: ") + s.category});
+    block.append({Kind::Note, QStringLiteral("SET REPEATS: ") + QString::number(s.setRepeats), QString()});
+    for (const IntervalRow& r : s.rows) {
+        const QString count = r.countsDown() ? QStringLiteral("COUNT DOWN") : QString();
+        block.append({Kind::Row, Report::notation(r.repeats(), r.distance(), r.stroke(), r.displayTime()),
+                      r.isPause() ? QString() : count});
+    }
+    block.append({Kind::Total, QStringLiteral("SET TOTAL"),
+                  distanceAndTime(s.setDistance, core::HCONVERT(s.setLength))});
+    return block;
+}
+
+Report::Block setTotals(qsizetype sets, long long distance, long long length)
+{
+    return {{Kind::Heading, QStringLiteral("TOTALS"), plural(sets, "SET", "SETS")},
+            {Kind::Total, QStringLiteral("ALL SETS"), distanceAndTime(distance, core::HCONVERT(length))}};
+}
+
+} // namespace
+
 Report Report::sets(const QList<SetLibrary::StoredSet>& sets)
 {
     Report report;
@@ -45,25 +71,31 @@ Report Report::sets(const QList<SetLibrary::StoredSet>& sets)
     long long distance = 0;
     long long length = 0;
     for (const SetLibrary::StoredSet& s : sets) {
-        Block block;
-        block.append(
-            {Kind::Heading, QStringLiteral("SET: ") + s.name, QStringLiteral("CATEGORY: ") + s.category});
-        block.append(
-            {Kind::Note, QStringLiteral("SET REPEATS: ") + QString::number(s.setRepeats), QString()});
-        for (const IntervalRow& r : s.rows) {
-            const QString count = r.countsDown() ? QStringLiteral("COUNT DOWN") : QString();
-            block.append({Kind::Row, notation(r.repeats(), r.distance(), r.stroke(), r.displayTime()),
-                          r.isPause() ? QString() : count});
-        }
-        block.append({Kind::Total, QStringLiteral("SET TOTAL"),
-                      distanceAndTime(s.setDistance, core::HCONVERT(s.setLength))});
-        report.blocks.append(block);
+        report.blocks.append(setBlock(s));
         distance += s.setDistance;
         length += s.setLength;
     }
-    report.totals.append({Kind::Heading, QStringLiteral("TOTALS"), plural(sets.size(), "SET", "SETS")});
-    report.totals.append(
-        {Kind::Total, QStringLiteral("ALL SETS"), distanceAndTime(distance, core::HCONVERT(length))});
+    report.totals = setTotals(sets.size(), distance, length);
+    return report;
+}
+
+Report Report::sets(SetLibrary& library, const QList<QPair<QString, QString>>& names)
+{
+    Report report;
+    report.title = QStringLiteral("SET REPORT");
+    long long distance = 0;
+    long long length = 0;
+    report.madeSizes.reserve(names.size());
+    for (const auto& name : names) {
+        const SetLibrary::StoredSet s = library.read(name.first, name.second);
+        report.madeSizes.append(int(s.rows.size()) + 3);
+        distance += s.setDistance;
+        length += s.setLength;
+    }
+    report.makeBlock = [&library, names](qsizetype index) {
+        return setBlock(library.read(names.at(index).first, names.at(index).second));
+    };
+    report.totals = setTotals(names.size(), distance, length);
     return report;
 }
 

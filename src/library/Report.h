@@ -5,7 +5,9 @@
 #include "SetLibrary.h"
 #include "WorkoutPrint.h"
 
+#include <functional>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -38,9 +40,23 @@ struct Report
     QStringList header;
     QList<Block> blocks;
     Block totals;
+    // A report of thousands of sets makes its blocks one by one as they are painted, so that it
+    // never holds them all: their sizes in lines, and the maker.
+    QList<int> madeSizes;
+    std::function<Block(qsizetype index)> makeBlock;
+
+    qsizetype blockCount() const { return makeBlock ? madeSizes.size() : blocks.size(); }
+    int blockSize(qsizetype index) const
+    {
+        return makeBlock ? madeSizes.at(index) : int(blocks.at(index).size());
+    }
+    Block block(qsizetype index) const { return makeBlock ? makeBlock(index) : blocks.at(index); }
 
     // SETRPT: each set with its repeats, its rows in coach notation and its total.
     static Report sets(const QList<SetLibrary::StoredSet>& sets);
+    // SETRPT over the named sets (category, name) as the library holds them, read again from the
+    // library as each is painted; the library must stay as it is until the report is painted.
+    static Report sets(SetLibrary& library, const QList<QPair<QString, QString>>& names);
     // WORKRPT over PWORK: the workout's sets in order with their start times where the cursor has
     // them, the workout's totals and its end time.
     static Report workout(const WorkoutPrint::Cursor& cursor);

@@ -15,10 +15,13 @@ namespace {
 using Line = Report::Line;
 using Kind = Report::Line::Kind;
 
-// One line as placed on a page; a repeated heading is marked so that it reads as continued.
+// One line as placed on a page, by its block (the totals after the last block) and its line in
+// it; a repeated heading is marked so that it reads as continued.
 struct Placed
 {
-    const Line* line = nullptr; // nullptr: a blank line between blocks
+    static constexpr qsizetype kSpacer = -1; // a blank line between blocks
+    qsizetype block = kSpacer;
+    int line = 0;
     bool continued = false;
 };
 
@@ -69,34 +72,56 @@ std::vector<Page> paginate(const Report& report, int perPage)
     auto room = [&] {
         return perPage - int(pages.back().size());
     };
-    auto place = [&](const Report::Block& block) {
-        if (block.isEmpty())
+    auto place = [&](qsizetype block, int size) {
+        if (size == 0)
             return;
         const int spacer = pages.back().empty() ? 0 : 1;
-        const int need = int(block.size()) + spacer;
         // A block that fits a page is never cut from its heading; a longer one starts where at least
         // its heading and a couple of rows fit.
-        if ((need > room() && int(block.size()) <= perPage) || (room() < spacer + 3)) {
+        if ((size + spacer > room() && size <= perPage) || room() < spacer + 3)
             pages.emplace_back();
-        } else if (spacer != 0) {
-            pages.back().push_back({nullptr, false});
-        }
-        for (qsizetype i = 0; i < block.size(); ++i) {
+        else if (spacer != 0)
+            pages.back().push_back({Placed::kSpacer, 0, false});
+        for (int i = 0; i < size; ++i) {
             if (room() <= 0) {
                 pages.emplace_back();
-                pages.back().push_back({&block.first(), true});
+                pages.back().push_back({block, 0, true});
             }
-            pages.back().push_back({&block.at(i), false});
+            pages.back().push_back({block, i, false});
         }
     };
-    for (const Report::Block& block : report.blocks)
-        place(block);
-    place(report.totals);
+    const qsizetype blocks = report.blockCount();
+    for (qsizetype b = 0; b < blocks; ++b)
+        place(b, report.blockSize(b));
+    place(blocks, int(report.totals.size()));
     return pages;
 }
 
-void paintPage(QPainter& painter, const Report& report, const Geometry& g, const Page& page, int number,
-               int pages, const QDate& date)
+// The blocks of a report as painting reaches them, one made at a time.
+class BlockCursor
+{
+public:
+    explicit BlockCursor(const Report& report) : m_report(report) {}
+
+    const Line& line(qsizetype block, int index)
+    {
+        if (block == m_report.blockCount())
+            return m_report.totals.at(index);
+        if (block != m_current) {
+            m_block = m_report.block(block);
+            m_current = block;
+        }
+        return m_block.at(index);
+    }
+
+private:
+    const Report& m_report;
+    qsizetype m_current = -1;
+    Report::Block m_block;
+};
+
+void paintPage(QPainter& painter, const Report& report, BlockCursor& blocks, const Geometry& g,
+               const Page& page, int number, int pages, const QDate& date)
 {
     const double indent = g.line * 2;
     painter.setPen(Qt::black);
@@ -116,8 +141,8 @@ void paintPage(QPainter& painter, const Report& report, const Geometry& g, const
 
     y = g.bodyTop;
     for (const Placed& p : page) {
-        if (p.line != nullptr) {
-            const Line& l = *p.line;
+        if (p.block != Placed::kSpacer) {
+            const Line& l = blocks.line(p.block, p.line);
             const bool bold = l.kind == Kind::Heading || l.kind == Kind::Total;
             painter.setFont(bodyFont(bold));
             const double left = l.kind == Kind::Row ? indent : (l.kind == Kind::Heading ? 0 : indent / 2);
@@ -154,13 +179,14 @@ bool ReportRenderer::render(const Report& report, QPagedPaintDevice& device, int
         return false;
     const int all = int(pages.size()) * std::max(1, copies);
     int done = 0;
+    BlockCursor blocks(report);
     for (int copy = 0; copy < std::max(1, copies); ++copy) {
         for (size_t i = 0; i < pages.size(); ++i) {
             if (done > 0 && !device.newPage()) {
                 painter.end();
                 return false;
             }
-            paintPage(painter, report, g, pages[i], int(i) + 1, int(pages.size()), date);
+            paintPage(painter, report, blocks, g, pages[i], int(i) + 1, int(pages.size()), date);
             ++done;
             if (progress && !progress(done, all)) {
                 painter.end();

@@ -92,6 +92,12 @@ private slots:
             QVERIFY2(lines.contains(w), qPrintable(w + "\n" + lines.join('\n')));
         // Rows stay in the set's order.
         QVERIFY(lines.indexOf("1 x 200 FREE @ 4:00") < lines.indexOf("1 x 200 KICK @ 4:30"));
+        // The report of many sets, made set by set as it is painted, prints the same.
+        QList<QPair<QString, QString>> names;
+        for (const library::LibraryListing::Row& r :
+             library::LibraryListing::sets(m_library->setTable()).rows)
+            names.append({r.Name, r.Set});
+        QCOMPARE(squeezed(pdfText(pdf(Report::sets(*m_library, names), "made.pdf"))), lines);
     }
 
     void workoutStartTimes_data()
