@@ -140,6 +140,7 @@ void paintPage(QPainter& painter, const Report& report, BlockCursor& blocks, con
     painter.drawLine(QPointF(0, rule), QPointF(g.width, rule));
 
     y = g.bodyTop;
+    bool previousTotal = false;
     for (const Placed& p : page) {
         if (p.block != Placed::kSpacer) {
             const Line& l = blocks.line(p.block, p.line);
@@ -151,8 +152,10 @@ void paintPage(QPainter& painter, const Report& report, BlockCursor& blocks, con
                              p.continued ? l.text + QStringLiteral(" (CONTINUED)") : l.text);
             if (!l.right.isEmpty() && !p.continued)
                 painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, l.right);
-            if (l.kind == Kind::Total)
+            // A rule above the first total line of a block.
+            if (l.kind == Kind::Total && !previousTotal)
                 painter.drawLine(QPointF(left, y), QPointF(g.width, y));
+            previousTotal = l.kind == Kind::Total;
         }
         y += g.line;
     }

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPrintPreviewDialog>
+#include <QScreen>
 #include <QToolBar>
 
 namespace vornella::ui {
@@ -52,6 +53,9 @@ void ReportPrinter::showPreview(const library::Report& report)
         bar->addAction(save);
     else
         preview.addAction(save);
+    // Large enough to read a page at a glance, inside the desktop.
+    if (const QScreen* screen = m_parent != nullptr ? m_parent->screen() : preview.screen())
+        preview.resize(screen->availableGeometry().size() * 0.85);
     ++m_previews;
     m_previewRunner(preview);
 }
