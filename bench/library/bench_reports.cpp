@@ -10,6 +10,7 @@
 #include "library/Report.h"
 #include "library/ReportRenderer.h"
 #include "library/SetLibrary.h"
+#include "PeakMemory.h"
 #include "store/Session.h"
 #include "store/Table.h"
 
@@ -25,18 +26,6 @@ using namespace vornella;
 
 namespace {
 
-// The high-water mark of resident memory of this process.
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 double seconds(const QElapsedTimer& t)
 {
     return t.nsecsElapsed() / 1e9;
@@ -47,7 +36,7 @@ int measure(const QString& home)
     // Fonts and the PDF engine loaded before the baseline, as a running program has them.
     const QString out = home + QStringLiteral("/bench-report.pdf");
     library::ReportRenderer::writePdf(library::Report::sets({}), out);
-    const long before = peakKilobytes();
+    const long before = bench::peakKilobytes();
 
     core::Installation installation(home);
     store::Session session(installation.mainDir(), installation.dataDir());
@@ -69,7 +58,7 @@ int measure(const QString& home)
         a = library::ReportRenderer::writePdf(library::Report::library(setListing), out);
     }
     const double setLibrarySeconds = seconds(t);
-    const long afterListing = peakKilobytes();
+    const long afterListing = bench::peakKilobytes();
     const qint64 setLibraryBytes = QFileInfo(out).size();
 
     t.restart();
@@ -97,7 +86,7 @@ int measure(const QString& home)
                      qPrintable(b.problem), qPrintable(c.problem));
         return 1;
     }
-    const long peak = peakKilobytes();
+    const long peak = bench::peakKilobytes();
 
     std::printf("rows: SET %lld, WORKOUT %lld; files %.1f MB; %.0f sets\n", sets.setTable().recordCount(),
                 sets.workoutTable().recordCount(), fileBytes / 1e6, double(n));

@@ -1,3 +1,5 @@
+#include "PdfText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPrinterInfo>
@@ -31,18 +33,6 @@ class TestCliPrint : public QObject
         p.waitForFinished(60000);
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
-    }
-
-    static QStringList pdfLines(const QString& path)
-    {
-        QProcess p;
-        p.start("pdftotext", {"-layout", path, "-"});
-        p.waitForFinished(60000);
-        QStringList lines;
-        for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-            if (!l.trimmed().isEmpty())
-                lines << l.simplified();
-        return lines;
     }
 
 private slots:

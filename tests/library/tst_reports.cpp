@@ -3,6 +3,7 @@
 #include "library/ReportRenderer.h"
 #include "library/SetLibrary.h"
 #include "library/WorkoutPrint.h"
+#include "PdfText.h"
 #include "SampleLibraryFixture.h"
 
 #include <QProcess>
@@ -11,32 +12,6 @@
 using namespace vornella;
 using library::Report;
 using library::ReportRenderer;
-
-namespace {
-
-// The text of a PDF as pdftotext reads it back (one page, or every page with page 0), lines kept.
-QString pdfText(const QString& path, int page = 0)
-{
-    QStringList args{"-layout"};
-    if (page > 0)
-        args << "-f" << QString::number(page) << "-l" << QString::number(page);
-    QProcess p;
-    p.start("pdftotext", args << path << "-");
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The lines of a text with runs of blanks squeezed, so that columns read as words.
-QStringList squeezed(const QString& text)
-{
-    QStringList lines;
-    for (const QString& l : text.split('\n'))
-        if (!l.trimmed().isEmpty())
-            lines << l.simplified();
-    return lines;
-}
-
-} // namespace
 
 // The printed listings rendered to PDF and read back: every row in coach notation, the start and
 // end times of a workout, the library listings' grouping, the pages and their numbers.
@@ -70,7 +45,7 @@ private slots:
     {
         const QString path = pdf(Report::sets(allSets()), "sets.pdf");
         QVERIFY(!path.isEmpty());
-        const QStringList lines = squeezed(pdfText(path));
+        const QStringList lines = pdfLines(path);
         QVERIFY2(!lines.isEmpty(), "no text in the PDF: are the fonts installed?");
         QCOMPARE(lines.first(), QString("SET REPORT 03/09/2026"));
         const QStringList wanted{"SET: SWIM KICK PULL CATEGORY: WARM UP",
@@ -97,7 +72,7 @@ private slots:
         for (const library::LibraryListing::Row& r :
              library::LibraryListing::sets(m_library->setTable()).rows)
             names.append({r.Name, r.Set});
-        QCOMPARE(squeezed(pdfText(pdf(Report::sets(*m_library, names), "made.pdf"))), lines);
+        QCOMPARE(pdfLines(pdf(Report::sets(*m_library, names), "made.pdf")), lines);
     }
 
     void workoutStartTimes_data()
@@ -132,7 +107,7 @@ private slots:
             m_library->workoutTable(), m_library->setTable(), "FRIDAY SPEED", start, mark, between);
         const QString path = pdf(Report::workout(cursor), "workout.pdf");
         QVERIFY(!path.isEmpty());
-        const QStringList lines = squeezed(pdfText(path));
+        const QStringList lines = pdfLines(path);
         QCOMPARE(lines.mid(0, 2), (QStringList{"PRINT WORKOUT 03/09/2026", "WORKOUT: FRIDAY SPEED"}));
         QStringList printedStarts;
         for (const QString& l : lines)
@@ -150,8 +125,8 @@ private slots:
 
     void libraryListingsGroup()
     {
-        const QStringList sets = squeezed(
-            pdfText(pdf(Report::library(library::LibraryListing::sets(m_library->setTable())), "s.pdf")));
+        const QStringList sets =
+            pdfLines(pdf(Report::library(library::LibraryListing::sets(m_library->setTable())), "s.pdf"));
         QCOMPARE(sets.first(), QString("SET LIBRARY 03/09/2026"));
         // Each set once, under its category, categories and names in catname order.
         const QStringList wanted{"CATEGORY: COOL DOWN",
@@ -178,8 +153,8 @@ private slots:
         }
         QCOMPARE(sets.filter(QRegularExpression("^PYRAMID ")).size(), 1);
 
-        const QStringList workouts = squeezed(pdfText(
-            pdf(Report::library(library::LibraryListing::workouts(m_library->workoutTable())), "w.pdf")));
+        const QStringList workouts = pdfLines(
+            pdf(Report::library(library::LibraryListing::workouts(m_library->workoutTable())), "w.pdf"));
         QCOMPARE(workouts.first(), QString("WORKOUT LIBRARY 03/09/2026"));
         // Every set row of every workout, grouped by workout name in name order.
         const QStringList order{"WORKOUT: FRIDAY SPEED 1600 YARDS",
@@ -232,7 +207,7 @@ private slots:
         int shortSets = 0;
         QStringList longPages;
         for (int page = 1; page <= pages; ++page) {
-            const QStringList lines = squeezed(pdfText(path, page));
+            const QStringList lines = pdfLines(path, page);
             QVERIFY(lines.contains(QString("PAGE %1 OF %2").arg(page).arg(pages)));
             // A set that fits a page is never cut from its heading: each short set's heading and
             // its total are on the same page.

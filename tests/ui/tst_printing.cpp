@@ -1,6 +1,7 @@
 #include "library/Report.h"
 #include "library/SetLibrary.h"
 #include "LibraryScreenFixture.h"
+#include "PdfText.h"
 #include "ProgramFixture.h"
 #include "ui/library/ReportPrinter.h"
 #include "ui/library/SetMain.h"
@@ -29,18 +30,6 @@ class TestPrinting : public QObject, private LibraryScreenFixture<QWidget>
     int m_previewPages = 0;
     // What the preview window does while it is shown: nothing, or Save as PDF.
     bool m_saveFromPreview = false;
-
-    static QStringList pdfLines(const QString& path)
-    {
-        QProcess p;
-        p.start("pdftotext", {"-layout", path, "-"});
-        p.waitForFinished(60000);
-        QStringList lines;
-        for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-            if (!l.trimmed().isEmpty())
-                lines << l.simplified();
-        return lines;
-    }
 
     void makePrinter(const QString& stem)
     {
