@@ -15,7 +15,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QSpinBox>
+#include <QTimer>
 
 using namespace vornella;
 
@@ -192,6 +194,34 @@ private slots:
         QCOMPARE(m_dialogs.asked.size(), 1);
         QCOMPARE(m_dialogs.asked.first().title, QString("PRINT FAILED"));
         QVERIFY(m_dialogs.asked.first().text.contains("CANNOT BE WRITTEN"));
+    }
+
+    void aLongPrintCanBeCancelled()
+    {
+        QWidget parent;
+        parent.show();
+        ui::ReportPrinter printer(m_dialogs, &parent, m_installation->mainDir());
+        printer.printToFiles(m_dir->filePath("long"));
+        library::Report report;
+        report.title = "SET REPORT";
+        for (int i = 0; i < 3000; ++i)
+            report.blocks.append({{library::Report::Line::Kind::Heading, QString("SET %1").arg(i), QString()},
+                                  {library::Report::Line::Kind::Total, "SET TOTAL", "100 YARDS"}});
+        int pagesSeen = 0;
+        QTimer cancel;
+        connect(&cancel, &QTimer::timeout, &parent, [&] {
+            if (auto* progress = parent.findChild<QProgressDialog*>("frmPRINTING")) {
+                pagesSeen = progress->value();
+                progress->cancel();
+            }
+        });
+        cancel.start(0);
+        const library::PrintOutcome outcome = printer.print(report, false, 1);
+        QVERIFY(!outcome.printed);
+        QVERIFY2(outcome.problem.contains("CANCELLED"), qPrintable(outcome.problem));
+        QVERIFY(pagesSeen >= 1);
+        QVERIFY(printer.filesPrinted().isEmpty());
+        QVERIFY(!QFile::exists(m_dir->filePath("long-1.pdf")));
     }
 
     void withoutAPrinterTheProgramSaysSo()

@@ -4,9 +4,12 @@
 #include "library/ReportRenderer.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPrintPreviewDialog>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QToolBar>
 
@@ -79,16 +82,42 @@ library::PrintOutcome ReportPrinter::toPrinter(const library::Report& report, in
         printer.setPrinterName(info.printerName());
         name = info.printerName();
     }
+    // A long report shows how far it is and can be cancelled; a short one is done before the
+    // progress window would show.
+    QProgressDialog progress(QStringLiteral("PRINTING ") + report.title + QStringLiteral("..."),
+                             QStringLiteral("Cancel"), 0, 0, m_parent);
+    progress.setObjectName(QStringLiteral("frmPRINTING"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    bool cancelled = false;
+    const library::ReportRenderer::Progress step = [&](int done, int pages) {
+        progress.setMaximum(pages);
+        progress.setValue(done);
+        progress.setLabelText(QStringLiteral("PRINTING ") + report.title +
+                              QStringLiteral(": PAGE %1 OF %2").arg(done).arg(pages));
+        QCoreApplication::processEvents();
+        cancelled = progress.wasCanceled();
+        return !cancelled;
+    };
     bool painted = false;
     if (copies > 1 && printer.supportsMultipleCopies()) {
         printer.setCopyCount(copies);
-        painted = library::ReportRenderer::render(report, printer);
+        painted = library::ReportRenderer::render(report, printer, 1, QDate::currentDate(), step);
     } else {
-        painted = library::ReportRenderer::render(report, printer, copies);
+        painted = library::ReportRenderer::render(report, printer, copies, QDate::currentDate(), step);
     }
-    if (!painted)
+    if (!painted) {
+        printer.abort();
+        // A file printer leaves no part of a report behind.
+        if (!m_fileStem.isEmpty())
+            QFile::remove(name);
+        if (cancelled)
+            return library::PrintOutcome::failed(
+                QStringLiteral("PRINTING WAS CANCELLED. THE REPORT WAS NOT PRINTED."));
         return library::PrintOutcome::failed(QStringLiteral("THE REPORT COULD NOT BE SENT TO ") + name +
                                              QStringLiteral(". NOTHING WAS PRINTED."));
+    }
     if (!m_fileStem.isEmpty())
         m_files.append(name);
     return library::PrintOutcome::done();
