@@ -10,6 +10,7 @@ int runRun(Context&, const QStringList&);
 int runEz(Context&, const QStringList&);
 int runClock(Context&, const QStringList&);
 int runTestBoard(Context&, const QStringList&);
+int runPrint(Context&, const QStringList&);
 
 const QList<Command>& commands()
 {
@@ -29,6 +30,10 @@ const QList<Command>& commands()
          runClock},
         {"test-board", "test-board [--device PATH]   the scoreboard test: every line through every character",
          runTestBoard},
+        {"print",
+         "print set NAME | workout NAME [--start H:MM [--am|--pm]] [--between MIN] | library sets|workouts "
+         "[--pdf OUT.pdf] [--copies N]   print to the default printer or a PDF file",
+         runPrint},
     };
     return all;
 }

@@ -1,6 +1,8 @@
 #include "ui/shell/Screens.h"
 
 #include "library/EditingValues.h"
+#include "library/Report.h"
+#include "ui/library/ReportPrinter.h"
 #include "ui/library/SetMain.h"
 #include "ui/library/WorkMain.h"
 #include "ui/scoreboard/Runscbd.h"
@@ -13,6 +15,32 @@
 #include <QPointer>
 
 namespace vornella::ui {
+
+namespace {
+
+// The set editor and the workout editor print on the default printer, through the preview window
+// when asked.
+void connectPrinting(SetMain* screen, ProgramContext& context)
+{
+    screen->printSet = [&context, screen](const QString& category, const QString& name, int copies,
+                                          bool preview) {
+        library::SetLibrary sets(context.session);
+        const library::Report report = library::Report::sets({sets.read(category, name)});
+        return ReportPrinter(context.dialogs, screen, context.settings.main_dir)
+            .print(report, preview, copies);
+    };
+}
+
+void connectPrinting(WorkMain* screen, ProgramContext& context)
+{
+    screen->printWorkout = [&context, screen](const library::WorkoutPrint::Cursor& cursor, bool preview,
+                                              int copies) {
+        return ReportPrinter(context.dialogs, screen, context.settings.main_dir)
+            .print(library::Report::workout(cursor), preview, copies);
+    };
+}
+
+} // namespace
 
 void connectScreens(MainMenu& menu, ProgramContext& context)
 {
@@ -30,6 +58,7 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
         if (!*setMain || !(*setMain)->isVisible()) {
             *setMain = new SetMain(context.session, *editing, context.dialogs, context.settings.main_dir,
                                    context.mainWindow);
+            connectPrinting(*setMain, context);
             showRemembered(*setMain, context.settings.main_dir, false);
             (*setMain)->start();
             if (*workMain)
@@ -44,11 +73,13 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
         if (!*workMain || !(*workMain)->isVisible()) {
             *workMain = new WorkMain(context.session, *editing, context.dialogs, context.settings.main_dir,
                                      context.mainWindow);
+            connectPrinting(*workMain, context);
             // The set editor opened from the panel is the one the menu opens.
             (*workMain)->openSetEditor = [&context, editing, setMain]() -> SetMain* {
                 if (!*setMain || !(*setMain)->isVisible()) {
                     *setMain = new SetMain(context.session, *editing, context.dialogs,
                                            context.settings.main_dir, context.mainWindow);
+                    connectPrinting(*setMain, context);
                     showRemembered(*setMain, context.settings.main_dir, false);
                     (*setMain)->start();
                 }
