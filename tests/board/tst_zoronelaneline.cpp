@@ -34,8 +34,7 @@ void tst_zoronelaneline::laneFramesKeepToALineTheBoardHas()
     QFETCH(int, scrollLines);
     QFETCH(int, fixedLines);
     QFETCH(int, line);
-    VirtualBoardFixture f(
-        virtualBoardSettings(QStringLiteral("ZOR"), fixedLines, scrollLines, false, 8, 16, 16));
+    VirtualBoardFixture f(boardSettings(QStringLiteral("ZOR"), fixedLines, scrollLines, false, 8, 16, 16));
     f.s.sb = 1; // the run screens' lane count
     QVERIFY(f.board.TIMRINIT());
     const board::BoardProtocol& p = f.board.protocol();
@@ -57,7 +56,7 @@ void tst_zoronelaneline::laneFramesKeepToALineTheBoardHas()
 
 void tst_zoronelaneline::clockKeepsLineOneColumnEightWithoutScrollLine()
 {
-    VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("ZOR"), 1, 0, false, 8, 0, 16));
+    VirtualBoardFixture f(boardSettings(QStringLiteral("ZOR"), 1, 0, false, 8, 0, 16));
     f.s.sb = 1;
     QVERIFY(f.board.TIMRINIT());
     f.board.send(f.board.protocol().timeOfDay(f.s, 0, 1, QTime(21, 5, 7)));

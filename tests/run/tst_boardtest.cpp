@@ -38,7 +38,7 @@ QStringList previewTexts(const run::BoardTest& test)
 
 void tst_boardtest::zorWithScrollLine()
 {
-    VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("ZOR"), 2, 1, false, 8, 16, 8));
+    VirtualBoardFixture f(boardSettings(QStringLiteral("ZOR"), 2, 1, false, 8, 16, 8));
     run::BoardTest test(f.s, f.board);
     QCOMPARE(test.caption(), QStringLiteral("ZOR SCORE BOARD TEST"));
     QVERIFY(test.open());
@@ -98,7 +98,7 @@ void tst_boardtest::zorWithScrollLine()
 
 void tst_boardtest::zorWithoutScrollLine()
 {
-    VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("ZOR"), 2, 0, false, 8, 0, 8));
+    VirtualBoardFixture f(boardSettings(QStringLiteral("ZOR"), 2, 0, false, 8, 0, 8));
     run::BoardTest test(f.s, f.board);
     QVERIFY(test.open());
     test.load();
@@ -117,7 +117,7 @@ void tst_boardtest::zorWithoutScrollLine()
 
 void tst_boardtest::zorNumeric()
 {
-    VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("ZOR"), 2, 1, true, 8, 8, 8));
+    VirtualBoardFixture f(boardSettings(QStringLiteral("ZOR"), 2, 1, true, 8, 8, 8));
     run::BoardTest test(f.s, f.board);
     QVERIFY(test.open());
     test.load();
@@ -139,7 +139,7 @@ void tst_boardtest::zorNumeric()
 void tst_boardtest::colWithExtraPanel()
 {
     // Nine lines on a pool of eight lanes: the extra panel (line 12) is stepped too.
-    VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("COL"), 9, 0, false, 8));
+    VirtualBoardFixture f(boardSettings(QStringLiteral("COL"), 9, 0, false, 8));
     run::BoardTest test(f.s, f.board);
     QCOMPARE(test.caption(), QStringLiteral("COLORADO SCORE BOARD TEST"));
     QVERIFY(test.open());
@@ -189,7 +189,7 @@ void tst_boardtest::kyrAndDakStepThroughTheDigits()
     QFETCH(QString, code);
     QFETCH(QString, caption);
     QFETCH(QString, preview);
-    VirtualBoardFixture f(virtualBoardSettings(code, 3, 0, false, 8));
+    VirtualBoardFixture f(boardSettings(code, 3, 0, false, 8));
     run::BoardTest test(f.s, f.board);
     QCOMPARE(test.caption(), caption);
     QVERIFY(test.open());
@@ -213,7 +213,7 @@ void tst_boardtest::kyrAndDakStepThroughTheDigits()
 
 void tst_boardtest::unknownBoardSendsNothing()
 {
-    VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("XYZ"), 3));
+    VirtualBoardFixture f(boardSettings(QStringLiteral("XYZ"), 3));
     run::BoardTest test(f.s, f.board);
     QCOMPARE(test.caption(), QStringLiteral("??? SCORE BOARD TEST"));
     QVERIFY(test.open());
@@ -226,7 +226,7 @@ void tst_boardtest::unknownBoardSendsNothing()
 
 void tst_boardtest::waitsAreTimersAndTheProgramKeepsAnswering()
 {
-    VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("ZOR"), 1, 0, false, 8, 0, 8));
+    VirtualBoardFixture f(boardSettings(QStringLiteral("ZOR"), 1, 0, false, 8, 0, 8));
     run::BoardTest test(f.s, f.board);
     QVERIFY(test.open());
     QElapsedTimer waited;

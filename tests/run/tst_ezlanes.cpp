@@ -37,7 +37,7 @@ namespace {
 
 struct Ez
 {
-    explicit Ez(core::SysSettings settings = virtualBoardSettings(QStringLiteral("ZOR"), 4))
+    explicit Ez(core::SysSettings settings = boardSettings(QStringLiteral("ZOR"), 4))
         : f(std::move(settings)), ez(*f.session, f.s, f.board, f.dialogs, clock)
     {}
     void seconds(long long k)

@@ -27,7 +27,7 @@ namespace {
 
 struct Ticking
 {
-    Ticking() : board(virtualBoardSettings(QStringLiteral("ZOR"), 4)), engine(board.s, board.board, clock)
+    Ticking() : board(boardSettings(QStringLiteral("ZOR"), 4)), engine(board.s, board.board, clock)
     {
         board.board.TIMRINIT();
         clock.set(100.0);
@@ -118,7 +118,7 @@ void tst_runticker::restartedClockCountsSlotsAfresh()
 
 void tst_runticker::theTimerMakesTheCalls()
 {
-    VirtualBoardFixture board(virtualBoardSettings(QStringLiteral("ZOR"), 4));
+    VirtualBoardFixture board(boardSettings(QStringLiteral("ZOR"), 4));
     board.board.TIMRINIT();
     run::SteadyRunClock clock(10.0); // ten times fast: a counted second in a tenth of a second
     run::LaneRunEngine engine(board.s, board.board, clock);

@@ -61,11 +61,11 @@ void tst_timeofdayclock::everyBoardShowsTheTime_data()
     QTest::addColumn<QString>("current");
 
     const QTime morning(9, 5, 7), evening(21, 5, 7), midnight(0, 5, 7);
-    const core::SysSettings zor = virtualBoardSettings(QStringLiteral("ZOR"), 4, 1);
-    const core::SysSettings numeric = virtualBoardSettings(QStringLiteral("ZOR"), 4, 1, true);
-    const core::SysSettings kyr = virtualBoardSettings(QStringLiteral("KYR"), 6, 0, false, 6);
-    const core::SysSettings dak = virtualBoardSettings(QStringLiteral("DAK"), 6, 0, false, 6);
-    const core::SysSettings col = virtualBoardSettings(QStringLiteral("COL"), 6, 0, false, 6);
+    const core::SysSettings zor = boardSettings(QStringLiteral("ZOR"), 4, 1);
+    const core::SysSettings numeric = boardSettings(QStringLiteral("ZOR"), 4, 1, true);
+    const core::SysSettings kyr = boardSettings(QStringLiteral("KYR"), 6, 0, false, 6);
+    const core::SysSettings dak = boardSettings(QStringLiteral("DAK"), 6, 0, false, 6);
+    const core::SysSettings col = boardSettings(QStringLiteral("COL"), 6, 0, false, 6);
     QTest::newRow("ZOR scroll line, column 1, 9:05:07")
         << zor << 0 << 0 << morning << 0 << QStringLiteral(" 9:05:07") + QString(24, ' ') << " 9:05:07";
     QTest::newRow("ZOR lane 2, column 5, 21:05:07")
@@ -120,7 +120,7 @@ void tst_timeofdayclock::everyBoardShowsTheTime()
 
 void tst_timeofdayclock::zorWithoutScrollLineKeepsLineOneColumnEight()
 {
-    VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("ZOR"), 3, 0, false, 8, 0, 16));
+    VirtualBoardFixture f(boardSettings(QStringLiteral("ZOR"), 3, 0, false, 8, 0, 16));
     storeChoice(f, 3, 2);
     Clock c(f, QTime(9, 5, 7));
     c.tod.open();
@@ -141,7 +141,7 @@ void tst_timeofdayclock::zorWithoutScrollLineKeepsLineOneColumnEight()
 
 void tst_timeofdayclock::lineAndColumnAreRememberedUnderTheRecordLock()
 {
-    VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("ZOR"), 4, 1));
+    VirtualBoardFixture f(boardSettings(QStringLiteral("ZOR"), 4, 1));
     storeChoice(f, 0, 0);
     {
         Clock c(f, QTime(9, 5, 7));
@@ -173,7 +173,7 @@ void tst_timeofdayclock::lineAndColumnAreRememberedUnderTheRecordLock()
 void tst_timeofdayclock::linesAndColumnRange()
 {
     {
-        VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("ZOR"), 2, 1, false, 8, 32, 16));
+        VirtualBoardFixture f(boardSettings(QStringLiteral("ZOR"), 2, 1, false, 8, 32, 16));
         storeChoice(f, 0, 20);
         Clock c(f, QTime(9, 5, 7));
         c.tod.open();
@@ -193,7 +193,7 @@ void tst_timeofdayclock::linesAndColumnRange()
         c.tod.close();
     }
     {
-        VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("ZOR"), 0, 1));
+        VirtualBoardFixture f(boardSettings(QStringLiteral("ZOR"), 0, 1));
         storeChoice(f, 0, 0);
         Clock c(f, QTime(9, 5, 7));
         c.tod.open();
@@ -203,7 +203,7 @@ void tst_timeofdayclock::linesAndColumnRange()
     }
     {
         // A stored line the board no longer has gives the first line.
-        VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("ZOR"), 4, 1, true));
+        VirtualBoardFixture f(boardSettings(QStringLiteral("ZOR"), 4, 1, true));
         storeChoice(f, 9, 3);
         Clock c(f, QTime(9, 5, 7));
         c.tod.open();
@@ -213,7 +213,7 @@ void tst_timeofdayclock::linesAndColumnRange()
         c.tod.close();
     }
     {
-        VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("DAK"), 4));
+        VirtualBoardFixture f(boardSettings(QStringLiteral("DAK"), 4));
         Clock c(f, QTime(9, 5, 7));
         c.tod.open();
         QVERIFY(!c.tod.columnShown());
@@ -223,7 +223,7 @@ void tst_timeofdayclock::linesAndColumnRange()
 
 void tst_timeofdayclock::noLineConfigured()
 {
-    VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("KYR"), 0));
+    VirtualBoardFixture f(boardSettings(QStringLiteral("KYR"), 0));
     storeChoice(f, 2, 0);
     Clock c(f, QTime(9, 5, 7));
     QCOMPARE(c.tod.open(), run::TimeOfDayClock::Opened::NoLine);
@@ -242,7 +242,7 @@ void tst_timeofdayclock::noLineConfigured()
 
 void tst_timeofdayclock::closingClearsTheBoardAndReleasesThePort()
 {
-    VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("ZOR"), 2, 1, false, 8, 8, 8));
+    VirtualBoardFixture f(boardSettings(QStringLiteral("ZOR"), 2, 1, false, 8, 8, 8));
     storeChoice(f, 1, 0);
     Clock c(f, QTime(9, 5, 7));
     c.tod.open();
@@ -259,7 +259,7 @@ void tst_timeofdayclock::closingClearsTheBoardAndReleasesThePort()
 
 void tst_timeofdayclock::anotherScreenTakesTheBoardWithoutBlocking()
 {
-    VirtualBoardFixture f(virtualBoardSettings(QStringLiteral("ZOR"), 4, 1));
+    VirtualBoardFixture f(boardSettings(QStringLiteral("ZOR"), 4, 1));
     Clock c(f, QTime(9, 5, 7));
     c.tod.open();
     bool closeBoxPressed = false;
