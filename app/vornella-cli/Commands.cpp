@@ -7,6 +7,7 @@ int runDump(Context&, const QStringList&);
 int runReindex(Context&, const QStringList&);
 int runSetup(Context&, const QStringList&);
 int runRun(Context&, const QStringList&);
+int runSearch(Context&, const QStringList&);
 
 const QList<Command>& commands()
 {
@@ -18,6 +19,10 @@ const QList<Command>& commands()
          runReindex},
         {"setup", "setup --lane N WORKOUT ...   assign workouts to lanes and build the lane files", runSetup},
         {"run", "run [--device PATH] [--speed F] [--stop-after-set]   run the lanes on the board", runRun},
+        {"search",
+         "search sets [--name TEXT] [--stroke TEXT] [--time M:SS] [--distance N] | workouts [--name TEXT] "
+         "[--set TEXT] [--yards N]   print the search result as CSV",
+         runSearch},
     };
     return all;
 }
