@@ -21,6 +21,28 @@ std::string_view SearchField::stored(qint64 recno) const
     return {p, size_t(n)};
 }
 
+QString SearchField::text(qint64 recno) const
+{
+    constexpr size_t kRecent = 8;
+    const std::string_view bytes = stored(recno);
+    for (const Recent& r : m_recent)
+        if (r.bytes == bytes)
+            return r.text;
+    bool ascii = true;
+    for (char c : bytes)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    // Plain ASCII reads the same in every code page.
+    QString text = ascii ? QString::fromLatin1(bytes.data(), qsizetype(bytes.size()))
+                         : m_table.codePage().decode(bytes.data(), qsizetype(bytes.size()));
+    if (m_recent.size() < kRecent) {
+        m_recent.push_back({std::string(bytes), text});
+    } else {
+        m_recent[m_nextRecent] = {std::string(bytes), text};
+        m_nextRecent = (m_nextRecent + 1) % kRecent;
+    }
+    return text;
+}
+
 long long SearchField::number(qint64 recno) const
 {
     std::string_view text = stored(recno);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <string_view>
+#include <vector>
 
 namespace vornella::store {
 class Table;
@@ -19,12 +20,22 @@ public:
 
     // The stored bytes of the field in a record, the blanks that pad it on the right dropped.
     std::string_view stored(qint64 recno) const;
+    // The stored text as the program reads it, without the blanks that pad it on the right.
+    QString text(qint64 recno) const;
     // The whole number the field holds (0 when it is empty, -1 when it is damaged).
     long long number(qint64 recno) const;
-    int index() const { return m_index; }
 
 private:
     const store::Table& m_table;
+    // The texts read last: rows of one set repeat its category and name, and strokes and times
+    // repeat across the library, so the listed rows share one copy of each.
+    struct Recent
+    {
+        std::string bytes;
+        QString text;
+    };
+    mutable std::vector<Recent> m_recent;
+    mutable size_t m_nextRecent = 0;
     int m_index;
     int m_offset;
     int m_length;

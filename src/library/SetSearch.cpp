@@ -4,9 +4,6 @@
 #include "SearchFields.h"
 #include "store/Session.h"
 #include "store/Table.h"
-#include "TableFields.h"
-
-#include <functional>
 
 namespace vornella::library {
 
@@ -40,10 +37,7 @@ SetSearch::Cursor SetSearch::search(store::Table& set, const Criteria& criteria)
     set.clearFilter();
     set.setOrder(QStringLiteral("catname"));
     // The order is walked once; each pass then reads the rows' stored bytes in that order.
-    QList<qint64> records;
-    records.reserve(set.recordCount());
-    for (set.goTop(); !set.eof(); set.skip())
-        records << set.recno();
+    const std::vector<qint64> records = set.visibleRecords();
 
     const SearchField category(set, QStringLiteral("CATEGORY"));
     const SearchField name(set, QStringLiteral("NAME"));
@@ -51,14 +45,20 @@ SetSearch::Cursor SetSearch::search(store::Table& set, const Criteria& criteria)
     const SearchField distance(set, QStringLiteral("DIST"));
     const SearchField stroke(set, QStringLiteral("STROKE"));
     const SearchField time(set, QStringLiteral("DISP_TIME"));
-    auto decoded = [&set](const SearchField& field, qint64 recno) {
-        return trimmedRight(set.value(recno, field.index()).toString());
+    auto decoded = [](const SearchField& field, qint64 recno) {
+        return field.text(recno);
     };
-    auto pass = [&](const std::function<bool(qint64)>& matches) {
+    std::vector<qint64> hits;
+    auto pass = [&](auto&& matches) {
+        // The matches first, so that the cursor grows once per pass.
+        hits.clear();
         for (qint64 recno : records)
             if (matches(recno))
-                out << Row{decoded(category, recno), decoded(name, recno),   repeats.number(recno),
-                           distance.number(recno),   decoded(stroke, recno), decoded(time, recno)};
+                hits.push_back(recno);
+        out.reserve(out.size() + qsizetype(hits.size()));
+        for (qint64 recno : hits)
+            out.append(Row{decoded(category, recno), decoded(name, recno), repeats.number(recno),
+                           distance.number(recno), decoded(stroke, recno), decoded(time, recno)});
     };
 
     if (const QString text = criteria.SEARCH_NAME.trimmed(); !text.isEmpty()) {

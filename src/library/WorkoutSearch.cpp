@@ -3,9 +3,6 @@
 #include "SearchFields.h"
 #include "store/Session.h"
 #include "store/Table.h"
-#include "TableFields.h"
-
-#include <functional>
 
 namespace vornella::library {
 
@@ -32,16 +29,15 @@ WorkoutSearch::Cursor WorkoutSearch::search(store::Table& workout, const Criteri
     const SearchField set(workout, QStringLiteral("SET"));
     const SearchField yards(workout, QStringLiteral("WORK_DIST"));
     // The rows of the workouts' sets; a workout being built holds a placeholder that names none.
-    QList<qint64> records;
-    records.reserve(workout.recordCount());
-    for (workout.goTop(); !workout.eof(); workout.skip())
-        if (!set.stored(workout.recno()).empty())
-            records << workout.recno();
+    std::vector<qint64> records;
+    for (qint64 recno : workout.visibleRecords())
+        if (!set.stored(recno).empty())
+            records.push_back(recno);
 
-    auto decoded = [&workout](const SearchField& field, qint64 recno) {
-        return trimmedRight(workout.value(recno, field.index()).toString());
+    auto decoded = [](const SearchField& field, qint64 recno) {
+        return field.text(recno);
     };
-    auto pass = [&](const std::function<bool(qint64)>& matches) {
+    auto pass = [&](auto&& matches) {
         for (qint64 recno : records)
             if (matches(recno))
                 out << Row{decoded(name, recno), decoded(set, recno), yards.number(recno)};
