@@ -81,6 +81,8 @@ SSearch::SSearch(store::Session& session, core::Dialogs& dialogs, const QString&
     grid->addWidget(m_instruction, 8, 0, 1, 3);
     grid->setRowStretch(7, 1);
     grid->setColumnStretch(2, 1);
+    // The name box shows a whole set name.
+    m_name->setMinimumWidth(m_name->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 24);
     m_time->setMinimumWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
 
     connect(m_search, &QPushButton::clicked, this, &SSearch::search);
