@@ -379,13 +379,7 @@ private slots:
     void searchesTheLibrary_data() { searchCases(); }
     void searchesTheLibrary()
     {
-        QFETCH(bool, sets);
-        QFETCH(QString, name);
-        QFETCH(QString, stroke);
-        QFETCH(QString, time);
-        QFETCH(int, distance);
-        QFETCH(QString, set);
-        QFETCH(QStringList, rows);
+        const auto [sets, name, stroke, time, distance, set, rows] = SearchCase::fetch();
         const QString home = m_dir.filePath("search");
         if (!QFileInfo::exists(home + "/DATA/SET.DBF")) {
             QCOMPARE(cli({"--home", home, "init"}).status, 0);
@@ -394,9 +388,9 @@ private slots:
             addFlySet(session);
         }
         QStringList args{"--home", home, "search", sets ? "sets" : "workouts"};
-        auto option = [&args](const char* name, const QString& value) {
+        auto option = [&args](const char* flag, const QString& value) {
             if (!value.isEmpty())
-                args << name << value;
+                args << flag << value;
         };
         option("--name", name);
         option("--stroke", stroke);

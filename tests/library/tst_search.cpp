@@ -48,13 +48,7 @@ private slots:
     void findsWhatTheCriteriaAsk_data() { searchCases(); }
     void findsWhatTheCriteriaAsk()
     {
-        QFETCH(bool, sets);
-        QFETCH(QString, name);
-        QFETCH(QString, stroke);
-        QFETCH(QString, time);
-        QFETCH(int, distance);
-        QFETCH(QString, set);
-        QFETCH(QStringList, rows);
+        const auto [sets, name, stroke, time, distance, set, rows] = SearchCase::fetch();
         if (sets) {
             SetSearch::Criteria c;
             c.SEARCH_NAME = name;

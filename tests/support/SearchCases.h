@@ -30,6 +30,30 @@ inline void addFlySet(vornella::store::Session& session)
     });
 }
 
+// A row of the table, as a test function reads it.
+struct SearchCase
+{
+    bool sets;
+    QString name;
+    QString stroke;
+    QString time;
+    int distance;
+    QString set;
+    QStringList rows;
+
+    static SearchCase fetch()
+    {
+        QFETCH(bool, sets);
+        QFETCH(QString, name);
+        QFETCH(QString, stroke);
+        QFETCH(QString, time);
+        QFETCH(int, distance);
+        QFETCH(QString, set);
+        QFETCH(QStringList, rows);
+        return {sets, name, stroke, time, distance, set, rows};
+    }
+};
+
 inline void searchCases()
 {
     QTest::addColumn<bool>("sets");

@@ -28,6 +28,14 @@ void showSearch(ProgramContext& context, QWidget* search, QWidget* caller)
     search->activateWindow();
 }
 
+// The caller comes forward after a pick, whether it took the pick or is busy with something else.
+bool answered(QWidget* caller, bool taken)
+{
+    caller->raise();
+    caller->activateWindow();
+    return taken;
+}
+
 // One set search at a time: opened again for the same caller it comes forward, opened for the other
 // one it takes the place of the old.
 void openSetSearch(ProgramContext& context, QPointer<SSearch>& open, QWidget* caller,
@@ -58,12 +66,7 @@ void hookSetEditor(ProgramContext& context, const std::shared_ptr<QPointer<SSear
             return;
         openSetSearch(context, *setSearch, self, QStringLiteral("SET"),
                       [self](const QString& category, const QString& name) {
-                          if (!self)
-                              return false;
-                          const bool shown = self->showSearchedSet(category, name);
-                          self->raise();
-                          self->activateWindow();
-                          return shown;
+                          return self && answered(self, self->showSearchedSet(category, name));
                       });
     };
 }
@@ -78,12 +81,7 @@ void hookWorkoutEditor(ProgramContext& context, const std::shared_ptr<QPointer<S
             return;
         openSetSearch(context, *setSearch, self, QStringLiteral("WORKOUT"),
                       [self](const QString& category, const QString& name) {
-                          if (!self)
-                              return false;
-                          const bool taken = self->takeSearchedSet(category, name);
-                          self->raise();
-                          self->activateWindow();
-                          return taken;
+                          return self && answered(self, self->takeSearchedSet(category, name));
                       });
     };
     editor->openWorkoutSearch = [&context, workoutSearch, self] {
@@ -97,12 +95,7 @@ void hookWorkoutEditor(ProgramContext& context, const std::shared_ptr<QPointer<S
         }
         open = new WSearch(context.session, context.dialogs, context.settings.main_dir, context.mainWindow);
         open->showWorkout = [self](const QString& workout) {
-            if (!self)
-                return false;
-            const bool shown = self->showSearchedWorkout(workout);
-            self->raise();
-            self->activateWindow();
-            return shown;
+            return self && answered(self, self->showSearchedWorkout(workout));
         };
         showSearch(context, open, self);
     };
