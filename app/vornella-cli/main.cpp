@@ -3,13 +3,25 @@
 #include "store/StoreError.h"
 
 #include <cstdio>
+#include <memory>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 using namespace vornella;
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // print paints its reports with fonts, which need a graphical application; it never opens a
+    // window, so it needs no display.
+    bool paints = false;
+    for (int i = 1; i < argc && i < 4; ++i)
+        paints = paints || QByteArray(argv[i]) == "print";
+    if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> application =
+        paints ? std::make_unique<QGuiApplication>(argc, argv)
+               : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("vornella-cli"));
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -6,24 +6,17 @@
 #include "board/SerialPorts.h"
 #include "boardsim/BoardDecoder.h"
 #include "core/ScriptedDialogs.h"
+#include "CpuTime.h"
 #include "RawPty.h"
 #include "TenLaneBoard.h"
 
 #include <cstdio>
-#include <ctime>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 using namespace vornella;
 
 namespace {
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 struct Make
 {

@@ -12,6 +12,7 @@
 #include "core/SysSettings.h"
 #include "run/LaneRunEngine.h"
 #include "run/ManualRunClock.h"
+#include "run/RunTicker.h"
 #include "run/SteadyRunClock.h"
 #include "store/Schema.h"
 #include "store/Table.h"
@@ -25,7 +26,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -179,14 +179,10 @@ int drift(int seconds)
 
     double minLead = 1e9, maxLead = -1e9;
     long long outside = 0, total = 0;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(90);
+    run::RunTicker ticker(engine);
     engine.startClock();
     engine.startStopAll();
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (!engine.UP_CLK())
-            return;
+    ticker.setOnSecond([&] {
         const double lead = double(engine.countedSeconds()) - (clock.elapsed() - engine.CLK_START());
         if (engine.countedSeconds() > 1) {
             ++total;
@@ -203,8 +199,9 @@ int drift(int seconds)
         if (engine.countedSeconds() >= seconds)
             QCoreApplication::quit();
     });
-    timer.start();
+    ticker.start();
     QCoreApplication::exec();
+    ticker.stop();
     stop = true;
     for (std::thread& t : load)
         t.join();

@@ -4,6 +4,7 @@
 //
 //   bench_store [--cli PATH/vornella-cli] [--keep DIR]
 #include "LibraryGenerator.h"
+#include "PeakMemory.h"
 #include "store/Session.h"
 
 #include <algorithm>
@@ -45,19 +46,6 @@ double runMilliseconds(const QString& program, const QStringList& args, int repe
     return median(times);
 }
 
-// The high-water mark of resident memory; unlike getrusage's, it starts afresh with this program
-// rather than with the process that started it.
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,7 +66,7 @@ int main(int argc, char** argv)
     if (args.contains("--child")) {
         // Measured in a fresh process, so that generating the library does not count.
         const QString data = home + "DATA/";
-        const long before = peakKilobytes();
+        const long before = bench::peakKilobytes();
         QElapsedTimer t;
         t.start();
         store::Session session(home, data);
@@ -135,7 +123,7 @@ int main(int argc, char** argv)
         const double packMs = t.nsecsElapsed() / 1e6;
 
         const double fileBytes = QFileInfo(set.path()).size() + QFileInfo(workout.path()).size();
-        const long peak = peakKilobytes();
+        const long peak = bench::peakKilobytes();
         std::printf("rows: SET %lld, WORKOUT %lld; files %.1f MB\n", set.recordCount(), workout.recordCount(),
                     fileBytes / 1e6);
         std::printf("open SET and WORKOUT with all tags: %.1f ms\n", openMs);

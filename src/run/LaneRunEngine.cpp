@@ -41,10 +41,13 @@ bool LaneRunEngine::UP_CLK()
     ++m_clkSec;
     const double drift = (m_clock.elapsed() - m_clkStart) - double(m_clkMin * 60 + m_clkSec);
     if (drift > 0.1 || drift < -0.1) {
-        // Rounded to tenths, halves away from zero. A drift measured as a hair under a half is
-        // taken as the half it stands for, so that the presets keep the counted seconds in their
-        // window instead of slipping one hundredth past it.
-        const double tenths = drift * 10.0 + (drift > 0 ? 1e-9 : -1e-9);
+        // Rounded to tenths, halves away from zero. On time the calls meet a drift of exactly a
+        // half every ninth second or so (-0.25); a call that comes a timer's lateness after its
+        // slot (up to 5 ms on a busy machine) measures a hair under it, and is taken as the half it
+        // stands for, so that the presets keep the counted seconds in their window instead of
+        // slipping a hundredth past it.
+        constexpr double timerLateness = 0.005;
+        const double tenths = (drift + (drift > 0 ? timerLateness : -timerLateness)) * 10.0;
         m_clkTen = int(std::clamp(std::round(tenths), -1e9, 1e9));
     } else {
         m_clkTen = 0;

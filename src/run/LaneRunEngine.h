@@ -37,6 +37,8 @@ public:
 
     LaneState lane_state;
 
+    const RunClock& clock() const { return m_clock; }
+
     // The clock: CLK_START = now, every counter 0.
     void startClock();
     double CLK_START() const { return m_clkStart; }

@@ -17,6 +17,9 @@ public:
 
     // The wall-clock time of day.
     virtual QTime timeOfDay() const = 0;
+
+    // Clock seconds to a real second: above 1 when the clock runs fast for a demonstration.
+    virtual double speed() const { return 1.0; }
 };
 
 } // namespace vornella::run

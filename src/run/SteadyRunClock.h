@@ -16,7 +16,7 @@ public:
     double elapsed() const override;
     QTime timeOfDay() const override { return QTime::currentTime(); }
 
-    double speed() const { return m_speed; }
+    double speed() const override { return m_speed; }
 
 private:
     std::chrono::steady_clock::time_point m_origin;

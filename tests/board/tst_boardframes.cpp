@@ -211,8 +211,8 @@ void TestBoardFrames::frames_data()
             << Frames{zor("C18"), zor("212L1   1 130   4")};
         QTest::newRow("numeric one lane line: tick stays on line 1")
             << p.tick(s, 1, 90) << Frames{zor("218 130")};
-        QTest::newRow("numeric one lane line: done goes to line 0")
-            << p.workoutDone(s, 1) << Frames{zor("200" + QByteArray(16, '0'))};
+        QTest::newRow("numeric one lane line without a scroll line: done stays on line 1")
+            << p.workoutDone(s, 1) << Frames{zor("210" + QByteArray(16, '0'))};
     }
 
     // DAKTRONICS.

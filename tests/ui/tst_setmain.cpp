@@ -587,6 +587,7 @@ private slots:
         QString printed;
         m_screen->printSet = [&](const QString& category, const QString& name, int copies, bool preview) {
             printed = QString("%1/%2/%3/%4").arg(category, name).arg(copies).arg(preview);
+            return library::PrintOutcome::done();
         };
         button("btnPRINTSET")->click();
         QVERIFY(control<QWidget>("fraPRINT")->isVisible());

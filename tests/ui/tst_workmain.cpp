@@ -480,6 +480,7 @@ private slots:
         m_screen->printWorkout = [&](const library::WorkoutPrint::Cursor& c, bool preview, int copies) {
             printed << c;
             how << qMakePair(preview, copies);
+            return library::PrintOutcome::done();
         };
         type("txtSTIME", "730");
         QCOMPARE(box("txtSTIME")->text(), QString(" 7:30"));

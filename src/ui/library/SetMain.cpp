@@ -1068,9 +1068,16 @@ void SetMain::printClicked()
     takeChoosers();
     m_print->showStatus(QStringLiteral("PRINTING..."));
     m_print->read();
-    if (printSet)
-        printSet(m_values.ICAT, m_values.ISET, m_values.NO_COPIES, m_values.P_PREVIEW);
-    m_print->showStatus(QStringLiteral("DONE"));
+    const library::PrintOutcome outcome =
+        printSet ? printSet(m_values.ICAT, m_values.ISET, m_values.NO_COPIES, m_values.P_PREVIEW)
+                 : library::PrintOutcome::failed(
+                       QStringLiteral("THIS SCREEN HAS NO PRINTER. NOTHING WAS PRINTED."));
+    if (outcome.printed) {
+        m_print->showStatus(QStringLiteral("DONE"));
+    } else {
+        m_print->showStatus(QStringLiteral("PRINT FAILED"));
+        m_dialogs.ask(outcome.message());
+    }
     m_print->focusCopies();
 }
 

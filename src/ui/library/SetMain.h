@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/IntervalRow.h"
+#include "library/Report.h"
 #include "library/SetLibrary.h"
 
 #include <functional>
@@ -71,8 +72,11 @@ public:
     std::function<void()> workoutEditorAdded; // its bldcat, bldset and refresh after an add
     // A saved edit renamed a set and the stored workouts now name it by its new name.
     std::function<void(const QString& oldName, const QString& newName)> setRenamed;
-    // The set report over the rows of the set on screen; preview first when asked.
-    std::function<void(const QString& category, const QString& name, int copies, bool preview)> printSet;
+    // The set report over the rows of the set on screen; preview first when asked. Left empty,
+    // nothing can print and PRINT says so.
+    std::function<library::PrintOutcome(const QString& category, const QString& name, int copies,
+                                        bool preview)>
+        printSet;
 
     bool closeBoxEnabled() const { return !m_nameRefused; }
     Rest* restDialog() const;

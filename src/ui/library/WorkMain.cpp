@@ -767,10 +767,18 @@ void WorkMain::printClicked()
     m_lastPrint =
         library::WorkoutPrint::prntwork(m_library.workoutTable(), m_library.setTable(), m_values.IWORK,
                                         m_values.DISP_START, m_values.MOR_NT, m_values.BETWN);
-    if (printWorkout)
-        printWorkout(m_lastPrint, m_values.P_PREVIEW, m_values.NUM_COPIES);
-    m_print->showStatus(QStringLiteral("DONE..SPOOLING TO BUFFER"));
-    m_print->clearStartTime();
+    const library::PrintOutcome outcome =
+        printWorkout ? printWorkout(m_lastPrint, m_values.P_PREVIEW, m_values.NUM_COPIES)
+                     : library::PrintOutcome::failed(
+                           QStringLiteral("THIS SCREEN HAS NO PRINTER. NOTHING WAS PRINTED."));
+    if (outcome.printed) {
+        m_print->showStatus(QStringLiteral("DONE..SPOOLING TO BUFFER"));
+        m_print->clearStartTime();
+    } else {
+        // The start time stays for the next try.
+        m_print->showStatus(QStringLiteral("PRINT FAILED"));
+        m_dialogs.ask(outcome.message());
+    }
     reselect();
     m_print->focusDone();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/Report.h"
 #include "library/SetLibrary.h"
 #include "library/WorkoutLibrary.h"
 #include "library/WorkoutPrint.h"
@@ -76,8 +77,11 @@ public:
     std::function<SetMain*()> openSetEditor; // the open set editor, opened first when needed
     std::function<void()> openWorkoutSearch; // the workout search
     std::function<void()> openSetSearch;     // the set search, argument "WORKOUT"
-    // The workout report over PWORK; preview first when asked.
-    std::function<void(const library::WorkoutPrint::Cursor& cursor, bool preview, int copies)> printWorkout;
+    // The workout report over PWORK; preview first when asked. Left empty, nothing can print and
+    // Print says so.
+    std::function<library::PrintOutcome(const library::WorkoutPrint::Cursor& cursor, bool preview,
+                                        int copies)>
+        printWorkout;
 
     bool closeBoxEnabled() const { return !m_nameRefused; }
     QList<library::WorkoutRow> rows() const;

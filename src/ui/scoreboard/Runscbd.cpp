@@ -3,6 +3,7 @@
 #include "boardsim/BoardPanel.h"
 #include "boardsim/VirtualBoardWindow.h"
 #include "core/Dialogs.h"
+#include "run/RunTicker.h"
 #include "run/SteadyRunClock.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ProgramContext.h"
@@ -261,11 +262,8 @@ void Runscbd::build()
     buttons->addWidget(m_exit);
     outer->addLayout(buttons);
 
-    m_timer = new QTimer(this);
+    m_timer = (new run::RunTicker(engine(), this))->timer();
     m_timer->setObjectName(QStringLiteral("TMRCLOCK"));
-    m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setInterval(90);
-    connect(m_timer, &QTimer::timeout, this, &Runscbd::timerCall);
     fitColumns();
 }
 

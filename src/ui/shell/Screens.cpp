@@ -1,6 +1,8 @@
 #include "ui/shell/Screens.h"
 
 #include "library/EditingValues.h"
+#include "library/Report.h"
+#include "ui/library/ReportPrinter.h"
 #include "ui/library/SetMain.h"
 #include "ui/library/SSearch.h"
 #include "ui/library/WorkMain.h"
@@ -101,6 +103,28 @@ void hookWorkoutEditor(ProgramContext& context, const std::shared_ptr<QPointer<S
     };
 }
 
+// The set editor and the workout editor print on the default printer, through the preview window
+// when asked.
+void connectPrinting(SetMain* screen, ProgramContext& context)
+{
+    screen->printSet = [&context, screen](const QString& category, const QString& name, int copies,
+                                          bool preview) {
+        library::SetLibrary sets(context.session);
+        const library::Report report = library::Report::sets({sets.read(category, name)});
+        return ReportPrinter(context.dialogs, screen, context.settings.main_dir)
+            .print(report, preview, copies);
+    };
+}
+
+void connectPrinting(WorkMain* screen, ProgramContext& context)
+{
+    screen->printWorkout = [&context, screen](const library::WorkoutPrint::Cursor& cursor, bool preview,
+                                              int copies) {
+        return ReportPrinter(context.dialogs, screen, context.settings.main_dir)
+            .print(library::Report::workout(cursor), preview, copies);
+    };
+}
+
 } // namespace
 
 void connectScreens(MainMenu& menu, ProgramContext& context)
@@ -122,6 +146,7 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
             *setMain = new SetMain(context.session, *editing, context.dialogs, context.settings.main_dir,
                                    context.mainWindow);
             hookSetEditor(context, setSearch, *setMain);
+            connectPrinting(*setMain, context);
             showRemembered(*setMain, context.settings.main_dir, false);
             (*setMain)->start();
             if (*workMain)
@@ -136,6 +161,7 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
         if (!*workMain || !(*workMain)->isVisible()) {
             *workMain = new WorkMain(context.session, *editing, context.dialogs, context.settings.main_dir,
                                      context.mainWindow);
+            connectPrinting(*workMain, context);
             // The set editor opened from the panel is the one the menu opens.
             hookWorkoutEditor(context, setSearch, workoutSearch, *workMain);
             (*workMain)->openSetEditor = [&context, editing, setMain, setSearch]() -> SetMain* {
@@ -143,6 +169,7 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
                     *setMain = new SetMain(context.session, *editing, context.dialogs,
                                            context.settings.main_dir, context.mainWindow);
                     hookSetEditor(context, setSearch, *setMain);
+                    connectPrinting(*setMain, context);
                     showRemembered(*setMain, context.settings.main_dir, false);
                     (*setMain)->start();
                 }

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/Dialogs.h"
+#include "LibraryListing.h"
+#include "SetLibrary.h"
+#include "WorkoutPrint.h"
+
+#include <functional>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace vornella::library {
+
+// A printed listing before it meets a page: the title and header lines every page carries, then
+// blocks of lines (a set with its rows and total, a category, a workout) that the renderer keeps
+// on one page where they fit, then the totals. The three report layouts SETRPT, WORKRPT and LIBRPT
+// are the three builders.
+struct Report
+{
+    struct Line
+    {
+        enum class Kind
+        {
+            Heading,
+            Note,
+            Row,
+            Total
+        };
+        Kind kind = Kind::Row;
+        QString text;
+        QString right; // right-aligned on the same line
+    };
+
+    // The first line is the block's heading; a block longer than a page repeats it on the next.
+    using Block = QList<Line>;
+
+    QString title;
+    QStringList header;
+    QList<Block> blocks;
+    Block totals;
+    // A report of thousands of sets makes its blocks one by one as they are painted, so that it
+    // never holds them all: their sizes in lines, and the maker.
+    QList<int> madeSizes;
+    std::function<Block(qsizetype index)> makeBlock;
+
+    qsizetype blockCount() const { return makeBlock ? madeSizes.size() : blocks.size(); }
+    int blockSize(qsizetype index) const
+    {
+        return makeBlock ? madeSizes.at(index) : int(blocks.at(index).size());
+    }
+    Block block(qsizetype index) const { return makeBlock ? makeBlock(index) : blocks.at(index); }
+
+    // SETRPT: each set with its repeats, its rows in coach notation and its total.
+    static Report sets(const QList<SetLibrary::StoredSet>& sets);
+    // SETRPT over the named sets (category, name) as the library holds them, read again from the
+    // library as each is painted; the library must stay as it is until the report is painted.
+    static Report sets(SetLibrary& library, const QList<QPair<QString, QString>>& names);
+    // WORKRPT over PWORK: the workout's sets in order with their start times where the cursor has
+    // them, the workout's totals and its end time.
+    static Report workout(const WorkoutPrint::Cursor& cursor);
+    // LIBRPT over PLIB: the set library grouped by category, or the workout library by workout.
+    static Report library(const LibraryListing& listing);
+
+    // One interval row as a coach writes it: "4 x 100 FREE @ 1:30", "REST 1:00", "PAUSE".
+    static QString notation(long long repeats, long long distance, const QString& stroke,
+                            const QString& displayTime);
+};
+
+// What became of a printout: done, or the reason it was not.
+struct PrintOutcome
+{
+    bool printed = false;
+    QString problem;
+
+    static PrintOutcome done() { return {true, QString()}; }
+    static PrintOutcome failed(const QString& why) { return {false, why}; }
+    // The message box that tells the coach a print failed.
+    core::Dialogs::Message message() const
+    {
+        return {problem, QStringLiteral("PRINT FAILED"), core::Dialogs::Icon::Stop,
+                core::Dialogs::Buttons::Ok, core::Dialogs::Answer::Ok};
+    }
+};
+
+} // namespace vornella::library

@@ -1,0 +1,126 @@
+#include "ui/library/ReportPrinter.h"
+
+#include "core/Dialogs.h"
+#include "library/ReportRenderer.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPrintPreviewDialog>
+#include <QProgressDialog>
+#include <QScreen>
+#include <QToolBar>
+
+namespace vornella::ui {
+
+ReportPrinter::ReportPrinter(core::Dialogs& dialogs, QWidget* parent, const QString& folder)
+    : m_dialogs(dialogs), m_parent(parent), m_folder(folder),
+      m_previewRunner([](QPrintPreviewDialog& preview) { preview.exec(); })
+{}
+
+library::PrintOutcome ReportPrinter::print(const library::Report& report, bool preview, int copies)
+{
+    copies = std::max(1, copies);
+    if (!preview)
+        return toPrinter(report, copies);
+    showPreview(report);
+    if (copies == 1)
+        return library::PrintOutcome::done();
+    return toPrinter(report, copies - 1);
+}
+
+void ReportPrinter::showPreview(const library::Report& report)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(report.title);
+    QPrintPreviewDialog preview(&printer, m_parent);
+    preview.setObjectName(QStringLiteral("frmPREVIEW"));
+    preview.setWindowTitle(report.title);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&report](QPrinter* onto) { library::ReportRenderer::render(report, *onto); });
+    // A coach without a printer keeps the report as a file.
+    auto* save = new QAction(QStringLiteral("Save as PDF"), &preview);
+    save->setObjectName(QStringLiteral("actSAVEPDF"));
+    QObject::connect(save, &QAction::triggered, &preview, [this, &report] {
+        const QString path = m_dialogs.chooseSaveFile(QStringLiteral("Save as PDF"), m_folder,
+                                                      QStringLiteral("PDF files (*.pdf)"));
+        if (path.isEmpty())
+            return;
+        const library::PrintOutcome saved = library::ReportRenderer::writePdf(report, path);
+        if (!saved.printed)
+            m_dialogs.ask(saved.message());
+    });
+    if (QToolBar* bar = preview.findChild<QToolBar*>())
+        bar->addAction(save);
+    else
+        preview.addAction(save);
+    // Large enough to read a page at a glance, inside the desktop.
+    if (const QScreen* screen = m_parent != nullptr ? m_parent->screen() : preview.screen())
+        preview.resize(screen->availableGeometry().size() * 0.85);
+    ++m_previews;
+    m_previewRunner(preview);
+}
+
+library::PrintOutcome ReportPrinter::toPrinter(const library::Report& report, int copies)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(report.title);
+    QString name;
+    if (!m_fileStem.isEmpty()) {
+        name = m_fileStem + QLatin1Char('-') + QString::number(m_files.size() + 1) + QStringLiteral(".pdf");
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(name);
+    } else {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            return library::PrintOutcome::failed(
+                QStringLiteral("NO PRINTER IS SET UP ON THIS COMPUTER. NOTHING WAS PRINTED.\n\n"
+                               "TO KEEP THE REPORT AS A PDF FILE, TURN PREVIEW ON, PRINT, AND CHOOSE "
+                               "SAVE AS PDF IN THE PREVIEW."));
+        printer.setPrinterName(info.printerName());
+        name = info.printerName();
+    }
+    // A long report shows how far it is and can be cancelled; a short one is done before the
+    // progress window would show.
+    QProgressDialog progress(QStringLiteral("PRINTING ") + report.title + QStringLiteral("..."),
+                             QStringLiteral("Cancel"), 0, 0, m_parent);
+    progress.setObjectName(QStringLiteral("frmPRINTING"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    bool cancelled = false;
+    const library::ReportRenderer::Progress step = [&](int done, int pages) {
+        progress.setMaximum(pages);
+        progress.setValue(done);
+        progress.setLabelText(QStringLiteral("PRINTING ") + report.title +
+                              QStringLiteral(": PAGE %1 OF %2").arg(done).arg(pages));
+        QCoreApplication::processEvents();
+        cancelled = progress.wasCanceled();
+        return !cancelled;
+    };
+    bool painted = false;
+    if (copies > 1 && printer.supportsMultipleCopies()) {
+        printer.setCopyCount(copies);
+        painted = library::ReportRenderer::render(report, printer, 1, QDate::currentDate(), step);
+    } else {
+        painted = library::ReportRenderer::render(report, printer, copies, QDate::currentDate(), step);
+    }
+    if (!painted) {
+        printer.abort();
+        // A file printer leaves no part of a report behind.
+        if (!m_fileStem.isEmpty())
+            QFile::remove(name);
+        if (cancelled)
+            return library::PrintOutcome::failed(
+                QStringLiteral("PRINTING WAS CANCELLED. THE REPORT WAS NOT PRINTED."));
+        return library::PrintOutcome::failed(QStringLiteral("THE REPORT COULD NOT BE SENT TO ") + name +
+                                             QStringLiteral(". NOTHING WAS PRINTED."));
+    }
+    if (!m_fileStem.isEmpty())
+        m_files.append(name);
+    return library::PrintOutcome::done();
+}
+
+} // namespace vornella::ui

@@ -1,0 +1,225 @@
+// The board commands of vornella-cli end to end: each over a pseudo-terminal pair into
+// vornella-board --text, read back from the board's own output; and their refusals.
+#include "store/Table.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+class tst_boardcommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clockShowsTheTimeAndClearsTheBoard();
+    void testBoardStepsANumericBoardThroughItsDigits();
+    void ezRunsASetAndATypedInterval();
+    void refusals_data();
+    void refusals();
+};
+
+namespace {
+
+const QString cli = qEnvironmentVariable("VORNELLA_CLI");
+const QString boardProgram = qEnvironmentVariable("VORNELLA_BOARD");
+
+// A new installation: a ZOR board with 6 lane lines of 16 characters under a 32-character scroll line.
+struct Home
+{
+    QTemporaryDir dir;
+    QString path = dir.path();
+    bool init()
+    {
+        QProcess p;
+        p.start(cli, {"--home", path, "init"});
+        return p.waitForFinished(30000) && p.exitCode() == 0;
+    }
+    void setSetting(const QString& field, const QVariant& value)
+    {
+        auto syscom = vornella::store::Table::open(QDir(path).filePath(QStringLiteral("DATA/SYSCOM.DBF")),
+                                                   vornella::store::Table::Access::Exclusive);
+        syscom->goTop();
+        syscom->replace(field, value);
+    }
+};
+
+// A linked pair of pseudo-terminals with the virtual board reading the far end.
+struct Wire
+{
+    QTemporaryDir dir;
+    QString near = dir.filePath(QStringLiteral("ttyA"));
+    QString far = dir.filePath(QStringLiteral("ttyB"));
+    QProcess socat;
+    QProcess board;
+    QByteArray shown;
+
+    bool start(const QStringList& boardOptions)
+    {
+        socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + near,
+                                              QStringLiteral("pty,raw,echo=0,link=") + far});
+        if (!socat.waitForStarted(5000))
+            return false;
+        QDeadlineTimer ready(5000);
+        while (!(QFile::exists(near) && QFile::exists(far)) && !ready.hasExpired())
+            QThread::msleep(10);
+        board.start(boardProgram, boardOptions + QStringList{"--port", far, "--text"});
+        return board.waitForStarted(5000);
+    }
+    // What the board showed, once it has been quiet for a moment.
+    QByteArray untilQuiet(int msecs = 1500)
+    {
+        QDeadlineTimer settle(msecs);
+        while (!settle.hasExpired()) {
+            board.waitForReadyRead(100);
+            shown += board.readAllStandardOutput();
+        }
+        board.terminate();
+        board.waitForFinished(5000);
+        return shown += board.readAllStandardOutput();
+    }
+    ~Wire()
+    {
+        board.terminate();
+        board.waitForFinished(5000);
+        socat.terminate();
+        socat.waitForFinished(5000);
+    }
+};
+
+QByteArray lastFaceLine(const QByteArray& shown, const QByteArray& prefix)
+{
+    const qsizetype at = shown.lastIndexOf(prefix);
+    return at < 0 ? QByteArray() : shown.mid(at, shown.indexOf('\n', at) - at);
+}
+
+} // namespace
+
+void tst_boardcommands::clockShowsTheTimeAndClearsTheBoard()
+{
+    Home home;
+    QVERIFY(home.init());
+    home.setSetting(QStringLiteral("TOD_ROW"), 2.0);
+    home.setSetting(QStringLiteral("TOD_COL"), 4.0);
+    Wire wire;
+    QVERIFY(wire.start({"--type", "ZOR", "--lines", "6", "--scroll", "1"}));
+    QProcess clock;
+    clock.start(cli, {"--home", home.path, "clock", "--device", wire.near, "--seconds", "2"});
+    QVERIFY(clock.waitForFinished(30000));
+    QVERIFY2(clock.exitCode() == 0, clock.readAllStandardError().constData());
+    const QStringList lines =
+        QString::fromUtf8(clock.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    const QRegularExpression line(QStringLiteral(R"(^0:00:0[12]  [ 1]\d:\d\d:\d\d  line 2 column 5$)"));
+    QVERIFY2(line.match(lines.at(0)).hasMatch(), qPrintable(lines.at(0)));
+    const QByteArray shown = wire.untilQuiet();
+    // The time at column 5 of lane line 2, then the board cleared.
+    const QRegularExpression onBoard(QStringLiteral(R"( 2 \|    [ 1]\d:\d\d:\d\d    \|)"));
+    QVERIFY2(onBoard.match(QString::fromLatin1(shown)).hasMatch(), shown.constData());
+    QCOMPARE(lastFaceLine(shown, " 2 |"), " 2 |" + QByteArray(16, ' ') + "|");
+}
+
+void tst_boardcommands::testBoardStepsANumericBoardThroughItsDigits()
+{
+    Home home;
+    QVERIFY(home.init());
+    home.setSetting(QStringLiteral("CHK_NUM"), true);
+    Wire wire;
+    QVERIFY(wire.start({"--type", "ZOR", "--numeric", "--lines", "6", "--scroll", "1"}));
+    QProcess test;
+    test.start(cli, {"--home", home.path, "test-board", "--device", wire.near});
+    QVERIFY(test.waitForFinished(60000));
+    QVERIFY2(test.exitCode() == 0, test.readAllStandardError().constData());
+    const QStringList lines = QString::fromUtf8(test.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.first(), QStringLiteral("ZOR SCORE BOARD TEST"));
+    QVERIFY(lines.contains(QStringLiteral("VERIFY THAT THE SCOREBOARD LOOKS LIKE: PRESS CONTINUE")));
+    QCOMPARE(lines.last(), QStringLiteral("every test character was shown"));
+    QStringList steps;
+    for (const QString& l : lines)
+        if (l.startsWith(QLatin1String("0:00:")))
+            steps << l.mid(9, 1);
+    QCOMPARE(steps, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    const QByteArray shown = wire.untilQuiet();
+    QVERIFY2(shown.contains("  10  11  12  13"), shown.constData()); // the panel labels of line 1
+    QVERIFY(shown.contains("9999"));
+}
+
+void tst_boardcommands::ezRunsASetAndATypedInterval()
+{
+    Home home;
+    QVERIFY(home.init());
+    const QString data = QDir(home.path).filePath(QStringLiteral("DATA"));
+    QFile set(QDir(data).filePath(QStringLiteral("SET.DBF")));
+    QVERIFY(set.open(QIODevice::ReadOnly));
+    const QByteArray library = set.readAll();
+    set.close();
+    Wire wire;
+    QVERIFY(wire.start({"--type", "ZOR", "--lines", "6", "--scroll", "1"}));
+    QProcess ez;
+    ez.setStandardInputFile(QProcess::nullDevice());
+    ez.start(cli, {"--home", home.path, "ez", "--device", wire.near, "--speed", "50", "--lane", "1",
+                   "2 x 50 back @ 1:30 up", "--lane", "3", "--set", "KICK/KICK 4X100"});
+    QVERIFY(ez.waitForFinished(60000));
+    QVERIFY2(ez.exitCode() == 0, ez.readAllStandardError().constData());
+    const QStringList lines = QString::fromUtf8(ez.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.at(0).startsWith(QLatin1String("0:00:01   1 RUN     :01  2/ 2   3 RUN    2:14  4/ 4")),
+             qPrintable(lines.at(0)));
+    QCOMPARE(lines.last(), QStringLiteral("every lane is done"));
+    QVERIFY2(lines.at(lines.size() - 2).startsWith(QLatin1String("0:09:00   1 DONE")),
+             qPrintable(lines.at(lines.size() - 2)));
+    const QByteArray shown = wire.untilQuiet();
+    QVERIFY(shown.contains(" 1 | 2X  50BACK 1:30|"));
+    QVERIFY(shown.contains(" 3 | 4X 100KICK 2:15|"));
+    QVERIFY(shown.contains(" 1 | WORK OUT DONE  |"));
+    QVERIFY(shown.contains(" 3 | WORK OUT DONE  |"));
+    QVERIFY(set.open(QIODevice::ReadOnly));
+    QVERIFY(set.readAll() == library);
+}
+
+void tst_boardcommands::refusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("clock, no seconds") << QStringList{"clock", "--seconds", "0"} << 2 << "--seconds must be";
+    QTest::newRow("clock, no port") << QStringList{"clock", "--device", "/nonexistent/tty"} << 1 << "";
+    QTest::newRow("test-board, stray word")
+        << QStringList{"test-board", "now"} << 2 << "unexpected argument now";
+    QTest::newRow("ez, no lane") << QStringList{"ez"} << 2 << "no lane given";
+    QTest::newRow("ez, lane out of range")
+        << QStringList{"ez", "--lane", "11", "1 x 50 FREE @ :30"} << 2 << "--lane must be";
+    QTest::newRow("ez, reps too large")
+        << QStringList{"ez", "--lane", "1", "1000 x 50 FREE @ :30"} << 2 << "repetitions must be";
+    QTest::newRow("ez, time in letters")
+        << QStringList{"ez", "--lane", "1", "4 x 50 FREE @ SOON"} << 2 << "the time must be";
+    QTest::newRow("ez, set without category")
+        << QStringList{"ez", "--lane", "1", "--set", "KICK"} << 2 << "CATEGORY/NAME";
+    QTest::newRow("ez, unknown set") << QStringList{"ez", "--lane", "1", "--set", "KICK/NONE"} << 1
+                                     << "has no set \"NONE\"";
+    QTest::newRow("ez, lane beyond the board")
+        << QStringList{"ez", "--lane", "8", "1 x 50 FREE @ :30"} << 1 << "the board shows 6 lanes";
+}
+
+void tst_boardcommands::refusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    Home home;
+    QVERIFY(home.init());
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(cli, QStringList{"--home", home.path} + args);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), status);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.startsWith(QLatin1String("vornella-cli: ")), qPrintable(err));
+    QVERIFY2(err.contains(message), qPrintable(err));
+    QVERIFY(p.readAllStandardOutput().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_boardcommands)
+#include "tst_boardcommands.moc"
