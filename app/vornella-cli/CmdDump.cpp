@@ -1,4 +1,5 @@
 #include "Command.h"
+#include "CsvText.h"
 #include "core/Installation.h"
 #include "store/FileNames.h"
 #include "store/StoreError.h"
@@ -120,6 +121,11 @@ QString findTable(const QString& home, const QString& name)
 }
 
 } // namespace
+
+void appendCsvText(QByteArray& line, const QString& text)
+{
+    appendText(line, text);
+}
 
 int runDump(Context& context, const QStringList& args)
 {

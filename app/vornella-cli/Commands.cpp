@@ -11,6 +11,7 @@ int runEz(Context&, const QStringList&);
 int runClock(Context&, const QStringList&);
 int runTestBoard(Context&, const QStringList&);
 int runPrint(Context&, const QStringList&);
+int runSearch(Context&, const QStringList&);
 
 const QList<Command>& commands()
 {
@@ -34,6 +35,10 @@ const QList<Command>& commands()
          "print set NAME | workout NAME [--start H:MM [--am|--pm]] [--between MIN] | library sets|workouts "
          "[--pdf OUT.pdf] [--copies N]   print to the default printer or a PDF file",
          runPrint},
+        {"search",
+         "search sets [--name TEXT] [--stroke TEXT] [--time M:SS] [--distance N] | workouts [--name TEXT] "
+         "[--set TEXT] [--yards N]   print the search result as CSV",
+         runSearch},
     };
     return all;
 }

@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         // Each picture shows one screen over the main window: the one before is closed first.
         auto closeOthers = [&program] {
             program.help()->close();
-            for (const char* done : {"system", "rest", "work_main", "set_main"})
+            for (const char* done : {"system", "rest", "s_search", "w_search", "work_main", "set_main"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };
@@ -155,6 +155,35 @@ int main(int argc, char** argv)
             {QStringLiteral("set-editor.png"), menuScreen(vornella::ui::MainMenu::Names::sets, "set_main")},
             {QStringLiteral("workout-editor.png"),
              menuScreen(vornella::ui::MainMenu::Names::workouts, "work_main")},
+            // The searches over the editor that opened them, each after a search that found rows.
+            {QStringLiteral("set-search.png"),
+             [menuScreen]() -> QWidget* {
+                 QWidget* editor = menuScreen(vornella::ui::MainMenu::Names::sets, "set_main")();
+                 if (editor == nullptr)
+                     return nullptr;
+                 editor->findChild<QPushButton*>(QStringLiteral("btnSEARCH"))->click();
+                 QWidget* search = visibleTop("s_search");
+                 if (search != nullptr) {
+                     search->findChild<QLineEdit*>(QStringLiteral("txtSEARCH_STROKE"))
+                         ->setText(QStringLiteral("FR"));
+                     search->findChild<QPushButton*>(QStringLiteral("btnSEARCH"))->click();
+                 }
+                 return search;
+             }},
+            {QStringLiteral("workout-search.png"),
+             [menuScreen]() -> QWidget* {
+                 QWidget* editor = menuScreen(vornella::ui::MainMenu::Names::workouts, "work_main")();
+                 if (editor == nullptr)
+                     return nullptr;
+                 editor->findChild<QPushButton*>(QStringLiteral("btnSEARCH"))->click();
+                 QWidget* search = visibleTop("w_search");
+                 if (search != nullptr) {
+                     search->findChild<QLineEdit*>(QStringLiteral("txtS_SET"))
+                         ->setText(QStringLiteral("EASY"));
+                     search->findChild<QPushButton*>(QStringLiteral("btnSEARCH"))->click();
+                 }
+                 return search;
+             }},
             {QStringLiteral("scoreboard-setup.png"),
              [&program, closeOthers]() -> QWidget* {
                  closeOthers();

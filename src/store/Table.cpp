@@ -303,6 +303,17 @@ bool Table::isVisible(qint64 recno) const
     return recno >= 1 && recno <= m_count && !isDeleted(recno) && passesFilter(recno);
 }
 
+std::vector<qint64> Table::visibleRecords() const
+{
+    std::vector<qint64> out;
+    out.reserve(size_t(m_count));
+    const bool unique = m_index.orderUnique();
+    for (qint64 pos = forwardFrom(0); pos < m_count;
+         pos = forwardFrom(unique ? m_index.groupEnd(pos) : pos + 1))
+        out.push_back(m_index.recnoAt(pos));
+    return out;
+}
+
 // Record order and tags that are not unique step by positions, unique tags by key groups.
 qint64 Table::forwardFrom(qint64 pos) const
 {

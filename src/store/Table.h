@@ -108,6 +108,10 @@ public:
     bool seek(double key);
     bool found() const { return m_found; }
     bool isVisible(qint64 recno) const;
+    // The records a walk from the top to the end would stand on, in the current order and under the
+    // current filter, without moving the record pointer: a whole pass at the cost of the order's
+    // own list.
+    std::vector<qint64> visibleRecords() const;
 
     // Values of the current record, or of any record.
     QVariant value(int field) const { return value(m_recno, field); }

@@ -1,8 +1,11 @@
+#include "core/Installation.h"
 #include "DbfFixture.h"
 #include "JournalFixture.h"
+#include "SearchCases.h"
 
 #include <fcntl.h>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -371,6 +374,40 @@ private slots:
                          .match(r.out)
                          .hasMatch());
         }
+    }
+
+    void searchesTheLibrary_data() { searchCases(); }
+    void searchesTheLibrary()
+    {
+        const auto [sets, name, stroke, time, distance, set, rows] = SearchCase::fetch();
+        const QString home = m_dir.filePath("search");
+        if (!QFileInfo::exists(home + "/DATA/SET.DBF")) {
+            QCOMPARE(cli({"--home", home, "init"}).status, 0);
+            const vornella::core::Installation installation(home);
+            vornella::store::Session session(installation.mainDir(), installation.dataDir());
+            addFlySet(session);
+        }
+        QStringList args{"--home", home, "search", sets ? "sets" : "workouts"};
+        auto option = [&args](const char* flag, const QString& value) {
+            if (!value.isEmpty())
+                args << flag << value;
+        };
+        option("--name", name);
+        option("--stroke", stroke);
+        option("--time", time);
+        option(sets ? "--distance" : "--yards", distance == 0 ? QString() : QString::number(distance));
+        option("--set", set);
+        const Result r = cli(args);
+        if (args.size() == 4) {
+            // No criterion is a usage error from a terminal.
+            QCOMPARE(r.status, 2);
+            return;
+        }
+        QCOMPARE(r.status, rows.isEmpty() ? 1 : 0);
+        const QString header = sets ? "CATEGORY,NAME,INT_REP,DIST,STROKE,TIME" : "WORKOUT,SETNAME,DIST";
+        QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts), QStringList{header} + rows);
+        if (rows.isEmpty())
+            QVERIFY(r.err.contains("Sorry, no matching records were found"));
     }
 
     void reindexPacksTheLibrary()

@@ -155,6 +155,34 @@ private slots:
         QCOMPARE(walk("setname", "NAME"), QStringList({"BOARD", "LADDER", "PYRAMID", "PYRAMID"}));
     }
 
+    // The records of a whole pass, listed without moving, are those a walk stands on.
+    void listsTheRecordsAWalkVisits_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("filtered");
+        for (const char* order : {"", "setname", "catname", "uniqset", "uniqcat"})
+            for (bool filtered : {false, true})
+                QTest::addRow("%s%s", *order ? order : "record order", filtered ? ", filtered" : "")
+                    << QString(order) << filtered;
+    }
+    void listsTheRecordsAWalkVisits()
+    {
+        QFETCH(QString, order);
+        QFETCH(bool, filtered);
+        m_set->go(1);
+        m_set->deleteRecord();
+        if (filtered)
+            m_set->setFilter(
+                [](const Table& t, qint64 r) { return t.value(r, t.field("NAME")).toString() != "BOARD"; });
+        m_set->setOrder(order);
+        std::vector<qint64> walked;
+        for (m_set->goTop(); !m_set->eof(); m_set->skip())
+            walked.push_back(m_set->recno());
+        m_set->go(3);
+        QCOMPARE(m_set->visibleRecords(), walked);
+        QCOMPARE(m_set->recno(), 3);
+    }
+
     void aNumericTagOrdersByValue()
     {
         const QString path = m_dir.filePath("WORK1.DBF");

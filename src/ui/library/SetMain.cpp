@@ -833,6 +833,18 @@ void SetMain::searchClicked()
         openSearch();
 }
 
+bool SetMain::showSearchedSet(const QString& category, const QString& name)
+{
+    if (busyElsewhere())
+        return false;
+    // The category chooser is refreshed first: the picked set's category may be new to it.
+    catlstbld();
+    m_values.ESET = name;
+    showSet(category, name);
+    m_category->setFocus();
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Editing a set
 

@@ -61,6 +61,9 @@ public:
     void lencalc();
     void addSet();  // "Add Set"
     void editSet(); // "Edit Set" of the set named by ICAT and ISET
+    // The set search's pick: shows the set with its category's set list. False, and nothing changed,
+    // while an add or an edit is under way here.
+    bool showSearchedSet(const QString& category, const QString& name);
 
     // What this screen asks of the screens around it; each may be left empty.
     std::function<void()> openSearch;         // the set search, argument "SET"

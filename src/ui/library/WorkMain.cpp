@@ -437,6 +437,30 @@ void WorkMain::selectSet()
     m_panel->focusCategory();
 }
 
+bool WorkMain::takeSearchedSet(const QString& category, const QString& name)
+{
+    const bool choosing = m_mode == Mode::BuildingSets || (m_mode == Mode::Editing && m_panel->isVisible());
+    if (!choosing)
+        return false;
+    m_values.ICAT = category;
+    bldset();
+    if (!m_panel->chooseSet(name))
+        return false;
+    selectSet();
+    return true;
+}
+
+bool WorkMain::showSearchedWorkout(const QString& name)
+{
+    if (m_mode != Mode::Browse && m_mode != Mode::Printing)
+        return false;
+    m_values.IWORK = name;
+    m_values.EWORK = name;
+    rebuildChooser(name);
+    chooseWorkout();
+    return true;
+}
+
 void WorkMain::attachSetEditor(SetMain* setEditor)
 {
     if (!setEditor)

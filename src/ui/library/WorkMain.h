@@ -63,6 +63,12 @@ public:
     void refresh();
     // Puts the set chosen on the panel into the list (the set search uses this too).
     void selectSet();
+    // The set search's pick: the set goes at the end of the list being built or edited, with the
+    // panel's choosers on it. False, and nothing changed, when no set is being chosen here.
+    bool takeSearchedSet(const QString& category, const QString& name);
+    // The workout search's pick: shows the workout. False, and nothing changed, while a workout is
+    // being built, edited or copied here.
+    bool showSearchedWorkout(const QString& name);
 
     // The set editor this screen works with: hooks it up so that it rebuilds this screen's lists.
     void attachSetEditor(SetMain* setEditor);

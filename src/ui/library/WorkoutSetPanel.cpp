@@ -159,6 +159,16 @@ library::SetLibrary::StoredSet WorkoutSetPanel::chosenSet()
     return m_sets.read(m_values.ICAT, m_values.ISET);
 }
 
+bool WorkoutSetPanel::chooseSet(const QString& name)
+{
+    const int at = m_set->findText(name);
+    if (at < 0)
+        return false;
+    m_set->setCurrentIndex(at);
+    setClicked(at);
+    return true;
+}
+
 QString WorkoutSetPanel::category() const
 {
     return m_category->currentText();

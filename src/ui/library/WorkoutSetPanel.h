@@ -35,6 +35,8 @@ public:
     void bldset();
     // The set the choosers show, as stored (none when no set is chosen); ICAT and ISET follow it.
     library::SetLibrary::StoredSet chosenSet();
+    // Chooses a set of ICAT's list by name, as a click on it does; false when the list lacks it.
+    bool chooseSet(const QString& name);
     QString category() const;
     QString setName() const;
 

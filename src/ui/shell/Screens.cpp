@@ -4,7 +4,9 @@
 #include "library/Report.h"
 #include "ui/library/ReportPrinter.h"
 #include "ui/library/SetMain.h"
+#include "ui/library/SSearch.h"
 #include "ui/library/WorkMain.h"
+#include "ui/library/WSearch.h"
 #include "ui/scoreboard/Runscbd.h"
 #include "ui/scoreboard/ScbSetup.h"
 #include "ui/shell/MainMenu.h"
@@ -17,6 +19,89 @@
 namespace vornella::ui {
 
 namespace {
+
+// A search screen comes up over the main window, maximised, with the screen that opened it behind
+// it; it goes when that screen goes, so that a pick always has its caller.
+void showSearch(ProgramContext& context, QWidget* search, QWidget* caller)
+{
+    QObject::connect(caller, &QObject::destroyed, search, &QWidget::close);
+    showRemembered(search, context.settings.main_dir, true);
+    search->raise();
+    search->activateWindow();
+}
+
+// The caller comes forward after a pick, whether it took the pick or is busy with something else.
+bool answered(QWidget* caller, bool taken)
+{
+    caller->raise();
+    caller->activateWindow();
+    return taken;
+}
+
+// One set search at a time: opened again for the same caller it comes forward, opened for the other
+// one it takes the place of the old.
+void openSetSearch(ProgramContext& context, QPointer<SSearch>& open, QWidget* caller,
+                   const QString& whichForm, std::function<bool(const QString&, const QString&)> take)
+{
+    if (open && open->isVisible() && open->whichForm() == whichForm &&
+        open->property("caller").value<QObject*>() == caller) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    if (open)
+        open->close();
+    open = new SSearch(context.session, context.dialogs, context.settings.main_dir, whichForm,
+                       context.mainWindow);
+    open->setProperty("caller", QVariant::fromValue<QObject*>(caller));
+    open->takeSet = std::move(take);
+    showSearch(context, open, caller);
+}
+
+// The set editor's Search opens the set search for it.
+void hookSetEditor(ProgramContext& context, const std::shared_ptr<QPointer<SSearch>>& setSearch,
+                   SetMain* editor)
+{
+    const QPointer<SetMain> self(editor);
+    editor->openSearch = [&context, setSearch, self] {
+        if (!self)
+            return;
+        openSetSearch(context, *setSearch, self, QStringLiteral("SET"),
+                      [self](const QString& category, const QString& name) {
+                          return self && answered(self, self->showSearchedSet(category, name));
+                      });
+    };
+}
+
+// The workout editor's Search opens the workout search, its set panel's Search the set search.
+void hookWorkoutEditor(ProgramContext& context, const std::shared_ptr<QPointer<SSearch>>& setSearch,
+                       const std::shared_ptr<QPointer<WSearch>>& workoutSearch, WorkMain* editor)
+{
+    const QPointer<WorkMain> self(editor);
+    editor->openSetSearch = [&context, setSearch, self] {
+        if (!self)
+            return;
+        openSetSearch(context, *setSearch, self, QStringLiteral("WORKOUT"),
+                      [self](const QString& category, const QString& name) {
+                          return self && answered(self, self->takeSearchedSet(category, name));
+                      });
+    };
+    editor->openWorkoutSearch = [&context, workoutSearch, self] {
+        if (!self)
+            return;
+        QPointer<WSearch>& open = *workoutSearch;
+        if (open && open->isVisible()) {
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+        open = new WSearch(context.session, context.dialogs, context.settings.main_dir, context.mainWindow);
+        open->showWorkout = [self](const QString& workout) {
+            return self && answered(self, self->showSearchedWorkout(workout));
+        };
+        showSearch(context, open, self);
+    };
+}
 
 // The set editor and the workout editor print on the default printer, through the preview window
 // when asked.
@@ -53,11 +138,14 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
         QObject::connect(context.mainWindow, &QObject::destroyed, [editing] {});
     auto setMain = std::make_shared<QPointer<SetMain>>();
     auto workMain = std::make_shared<QPointer<WorkMain>>();
-    menu.connect(MainMenu::Names::sets, [&context, editing, setMain, workMain] {
+    auto setSearch = std::make_shared<QPointer<SSearch>>();
+    auto workoutSearch = std::make_shared<QPointer<WSearch>>();
+    menu.connect(MainMenu::Names::sets, [&context, editing, setMain, workMain, setSearch] {
         // A screen that was closed is on its way out (deleted later); a new one takes its place.
         if (!*setMain || !(*setMain)->isVisible()) {
             *setMain = new SetMain(context.session, *editing, context.dialogs, context.settings.main_dir,
                                    context.mainWindow);
+            hookSetEditor(context, setSearch, *setMain);
             connectPrinting(*setMain, context);
             showRemembered(*setMain, context.settings.main_dir, false);
             (*setMain)->start();
@@ -69,16 +157,18 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
         (*setMain)->raise();
         (*setMain)->activateWindow();
     });
-    menu.connect(MainMenu::Names::workouts, [&context, editing, setMain, workMain] {
+    menu.connect(MainMenu::Names::workouts, [&context, editing, setMain, workMain, setSearch, workoutSearch] {
         if (!*workMain || !(*workMain)->isVisible()) {
             *workMain = new WorkMain(context.session, *editing, context.dialogs, context.settings.main_dir,
                                      context.mainWindow);
             connectPrinting(*workMain, context);
             // The set editor opened from the panel is the one the menu opens.
-            (*workMain)->openSetEditor = [&context, editing, setMain]() -> SetMain* {
+            hookWorkoutEditor(context, setSearch, workoutSearch, *workMain);
+            (*workMain)->openSetEditor = [&context, editing, setMain, setSearch]() -> SetMain* {
                 if (!*setMain || !(*setMain)->isVisible()) {
                     *setMain = new SetMain(context.session, *editing, context.dialogs,
                                            context.settings.main_dir, context.mainWindow);
+                    hookSetEditor(context, setSearch, *setMain);
                     connectPrinting(*setMain, context);
                     showRemembered(*setMain, context.settings.main_dir, false);
                     (*setMain)->start();
