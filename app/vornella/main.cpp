@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         // Each picture shows one screen over the main window: the one before is closed first.
         auto closeOthers = [&program] {
             program.help()->close();
-            for (const char* done : {"system", "rest", "work_main", "set_main"})
+            for (const char* done : {"system", "rest", "work_main", "set_main", "TOD"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };
@@ -155,6 +155,8 @@ int main(int argc, char** argv)
             {QStringLiteral("set-editor.png"), menuScreen(vornella::ui::MainMenu::Names::sets, "set_main")},
             {QStringLiteral("workout-editor.png"),
              menuScreen(vornella::ui::MainMenu::Names::workouts, "work_main")},
+            {QStringLiteral("time-of-day-clock.png"),
+             menuScreen(vornella::ui::MainMenu::Names::timeOfDayClock, "TOD"), 1500},
             {QStringLiteral("scoreboard-setup.png"),
              [&program, closeOthers]() -> QWidget* {
                  closeOthers();

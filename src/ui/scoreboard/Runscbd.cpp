@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "run/RunTicker.h"
 #include "run/SteadyRunClock.h"
+#include "ui/scoreboard/Tod.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ProgramContext.h"
 #include "ui/shell/ScreenWidgets.h"
@@ -335,6 +336,22 @@ bool Runscbd::start()
 }
 
 void Runscbd::open(ProgramContext& context)
+{
+    // An open time-of-day clock gives the board up first; a second choice of the menu item while
+    // it does so opens nothing more.
+    static QPointer<QObject> waiting;
+    if (waiting)
+        return;
+    auto* wait = new QObject(context.mainWindow);
+    waiting = wait;
+    Tod::freeBoard(wait, [&context, wait] {
+        wait->deleteLater();
+        waiting = nullptr;
+        openNow(context);
+    });
+}
+
+void Runscbd::openNow(ProgramContext& context)
 {
     auto* screen = new Runscbd(context.session, context.settings, context.scoreboard, context.dialogs,
                                nullptr, context.mainWindow);

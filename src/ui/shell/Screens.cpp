@@ -7,6 +7,7 @@
 #include "ui/library/WorkMain.h"
 #include "ui/scoreboard/Runscbd.h"
 #include "ui/scoreboard/ScbSetup.h"
+#include "ui/scoreboard/Tod.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/ProgramContext.h"
 #include "ui/shell/ScreenWidgets.h"
@@ -98,6 +99,7 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
     });
     menu.connect(MainMenu::Names::setupScoreboard, [&context] { ScbSetup::open(context); });
     menu.connect(MainMenu::Names::runScoreboard, [&context] { Runscbd::open(context); });
+    menu.connect(MainMenu::Names::timeOfDayClock, [&context] { Tod::open(context); });
 }
 
 } // namespace vornella::ui
