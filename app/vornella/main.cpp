@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         // Each picture shows one screen over the main window: the one before is closed first.
         auto closeOthers = [&program] {
             program.help()->close();
-            for (const char* done : {"system", "rest", "work_main", "set_main", "TOD"})
+            for (const char* done : {"system", "rest", "work_main", "set_main", "TOD", "scbdtest"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };
@@ -157,6 +157,8 @@ int main(int argc, char** argv)
              menuScreen(vornella::ui::MainMenu::Names::workouts, "work_main")},
             {QStringLiteral("time-of-day-clock.png"),
              menuScreen(vornella::ui::MainMenu::Names::timeOfDayClock, "TOD"), 1500},
+            {QStringLiteral("scoreboard-test.png"),
+             menuScreen(vornella::ui::MainMenu::Names::testScoreboard, "scbdtest"), 3800},
             {QStringLiteral("scoreboard-setup.png"),
              [&program, closeOthers]() -> QWidget* {
                  closeOthers();

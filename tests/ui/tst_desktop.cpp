@@ -280,6 +280,7 @@ private slots:
         QTest::newRow("system settings") << Names::systemSettings << "system";
         QTest::newRow("help") << Names::helpItem << "helpWindow";
         QTest::newRow("time of day clock") << Names::timeOfDayClock << "TOD";
+        QTest::newRow("scoreboard test") << Names::testScoreboard << "scbdtest";
     }
 
     void everyScreenFitsTheDesktop()

@@ -337,18 +337,7 @@ bool Runscbd::start()
 
 void Runscbd::open(ProgramContext& context)
 {
-    // An open time-of-day clock gives the board up first; a second choice of the menu item while
-    // it does so opens nothing more.
-    static QPointer<QObject> waiting;
-    if (waiting)
-        return;
-    auto* wait = new QObject(context.mainWindow);
-    waiting = wait;
-    Tod::freeBoard(wait, [&context, wait] {
-        wait->deleteLater();
-        waiting = nullptr;
-        openNow(context);
-    });
+    Tod::freeBoard(context.mainWindow, [&context] { openNow(context); });
 }
 
 void Runscbd::openNow(ProgramContext& context)

@@ -6,7 +6,6 @@
 #include "ui/shell/ProgramContext.h"
 #include "ui/shell/ScreenWidgets.h"
 
-#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
@@ -14,38 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QTimer>
 
 namespace vornella::ui {
 
 namespace {
-
-// The clock sits where it hides nothing the coach watches: below the virtual board's window when
-// that is shown (else above it, else beside it), otherwise near the bottom right of the desktop.
-void place(QWidget* clock, const QWidget* board)
-{
-    const QScreen* screen = clock->screen();
-    if (screen == nullptr)
-        return;
-    const QRect desk = screen->availableGeometry();
-    const QSize size = clock->frameGeometry().size().expandedTo(clock->sizeHint() + QSize(8, 32));
-    constexpr int gap = 12;
-    QPoint at(desk.right() - size.width() - 4 * gap, desk.bottom() - size.height() - 4 * gap);
-    if (board != nullptr && board->isVisible()) {
-        const QRect b = board->frameGeometry();
-        const int x = std::clamp(b.center().x() - size.width() / 2, desk.left(), desk.right() - size.width());
-        if (b.bottom() + gap + size.height() <= desk.bottom())
-            at = QPoint(x, b.bottom() + gap);
-        else if (b.top() - gap - size.height() >= desk.top())
-            at = QPoint(x, b.top() - gap - size.height());
-        else if (b.right() + gap + size.width() <= desk.right())
-            at = QPoint(b.right() + gap, std::max(desk.top(), b.top()));
-    }
-    clock->move(at);
-}
 
 // The one clock window of the program.
 QPointer<Tod>& running()
@@ -156,28 +129,6 @@ void Tod::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void Tod::keepClearOf(QWidget* board)
-{
-    m_board = board;
-    place(this, board);
-    // The board's window that the port has just shown is placed by the window manager a moment
-    // later: the clock follows it once it is.
-    if (board != nullptr) {
-        board->installEventFilter(this);
-        QTimer::singleShot(2000, this, [this] {
-            if (m_board)
-                m_board->removeEventFilter(this);
-        });
-    }
-}
-
-bool Tod::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_board && (event->type() == QEvent::Move || event->type() == QEvent::Show))
-        QTimer::singleShot(0, this, [this] { place(this, m_board); });
-    return QWidget::eventFilter(watched, event);
-}
-
 void Tod::closeEvent(QCloseEvent* event)
 {
     m_clock.close();
@@ -197,7 +148,7 @@ void Tod::open(ProgramContext& context)
         }
         window = screen;
         screen->show();
-        screen->keepClearOf(context.virtualBoard);
+        keepClearOf(screen, context.virtualBoard);
     }
     if (window->isMinimized())
         window->showNormal();
@@ -211,8 +162,15 @@ Tod* Tod::current()
     return window != nullptr && window->clock().isOpen() ? window : nullptr;
 }
 
-void Tod::freeBoard(QObject* context, std::function<void()> then)
+void Tod::freeBoard(QObject* owner, std::function<void()> then)
 {
+    // One screen at a time takes the board over: a board screen chosen while another waits for the
+    // clock to let go opens nothing.
+    static QPointer<QObject> waiting;
+    if (waiting)
+        return;
+    auto* wait = new QObject(owner);
+    waiting = wait;
     Tod* window = current();
     const QPointer<Tod> guard(window);
     run::BoardHandover::takeOver(
@@ -221,7 +179,12 @@ void Tod::freeBoard(QObject* context, std::function<void()> then)
             if (guard)
                 guard->close();
         },
-        context, std::move(then));
+        wait,
+        [wait, then = std::move(then)] {
+            wait->deleteLater();
+            waiting = nullptr;
+            then();
+        });
 }
 
 } // namespace vornella::ui

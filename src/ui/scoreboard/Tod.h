@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -45,20 +44,18 @@ public:
 
     // Every other board screen goes through here before it opens the port: an open clock is closed
     // as if its close box were pressed, and `then` runs a second later from the event loop (at once
-    // without a clock). `then` is dropped if context is gone by then.
-    static void freeBoard(QObject* context, std::function<void()> then);
+    // without a clock). `then` is dropped if owner is gone by then, and while one screen waits so,
+    // another asking is refused (nothing runs).
+    static void freeBoard(QObject* owner, std::function<void()> then);
 
     run::TimeOfDayClock& clock() { return m_clock; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
-    // Places the window where it hides neither the board's window nor the screens beneath.
-    void keepClearOf(QWidget* board);
     void showSecond();
     void showLine();
 
@@ -68,7 +65,6 @@ private:
     QComboBox* m_lines = nullptr;
     QLabel* m_columnLabel = nullptr;
     QSpinBox* m_column = nullptr;
-    QPointer<QWidget> m_board;
 };
 
 } // namespace vornella::ui

@@ -6,6 +6,7 @@
 #include "ui/library/SetMain.h"
 #include "ui/library/WorkMain.h"
 #include "ui/scoreboard/Runscbd.h"
+#include "ui/scoreboard/Scbdtest.h"
 #include "ui/scoreboard/ScbSetup.h"
 #include "ui/scoreboard/Tod.h"
 #include "ui/shell/MainMenu.h"
@@ -100,6 +101,7 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
     menu.connect(MainMenu::Names::setupScoreboard, [&context] { ScbSetup::open(context); });
     menu.connect(MainMenu::Names::runScoreboard, [&context] { Runscbd::open(context); });
     menu.connect(MainMenu::Names::timeOfDayClock, [&context] { Tod::open(context); });
+    menu.connect(MainMenu::Names::testScoreboard, [&context] { Scbdtest::open(context); });
 }
 
 } // namespace vornella::ui
