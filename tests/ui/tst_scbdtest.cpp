@@ -2,6 +2,7 @@
 // of each stage against what the virtual board shows, Continue and Exit, the loading step repeated
 // on coming back to the window, the COL board's extra panel; from the menu, beside the other
 // windows, which answer during the test's waits, and after an open time-of-day clock has let go.
+#include "Answers.h"
 #include "ProgramFixture.h"
 #include "ui/scoreboard/Scbdtest.h"
 #include "ui/scoreboard/Tod.h"
@@ -18,19 +19,6 @@ using Names = ui::MainMenu::Names;
 using Stage = run::BoardTest::Stage;
 
 namespace {
-
-// An event posted to the widget is handled within 100 ms.
-bool answers(QWidget* widget)
-{
-    QElapsedTimer taken;
-    taken.start();
-    bool handled = false;
-    QMetaObject::invokeMethod(
-        widget, [&handled] { handled = true; }, Qt::QueuedConnection);
-    while (!handled && taken.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return handled && taken.elapsed() < 100;
-}
 
 QString previewBox(ui::Scbdtest& window)
 {

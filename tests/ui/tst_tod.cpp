@@ -2,6 +2,7 @@
 // column spinner with their ranges, the time shown and sent every second, the caption while
 // minimised, the choice kept for the next opening; from the menu, the window beside the others and
 // the run screen taking the board from it a second later while the program keeps answering.
+#include "Answers.h"
 #include "board/Scoreboard.h"
 #include "board/SerialPorts.h"
 #include "core/ScriptedDialogs.h"
@@ -55,19 +56,6 @@ struct Clock
         tod.clock().second();
     }
 };
-
-// An event posted to the widget is handled within 100 ms.
-bool answers(QWidget* widget)
-{
-    QElapsedTimer taken;
-    taken.start();
-    bool handled = false;
-    QMetaObject::invokeMethod(
-        widget, [&handled] { handled = true; }, Qt::QueuedConnection);
-    while (!handled && taken.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return handled && taken.elapsed() < 100;
-}
 
 } // namespace
 
