@@ -137,9 +137,20 @@ private slots:
         QCOMPARE(f.program->mainWindow()->findChildren<ui::Scbdtest*>().size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(window->test().stage(), Stage::Verify, 5000);
         QVERIFY(f.program->context().scoreboard.timer_ok());
+        // The clock would take the port from under the test: refused, the test keeps the board.
+        f.dialogs.asked.clear();
+        f.menuItem(Names::timeOfDayClock)->trigger();
+        QCOMPARE(f.dialogs.asked.size(), 1);
+        QCOMPARE(f.dialogs.asked.first().text,
+                 QStringLiteral(
+                     "The board is in use by the ZOR SCORE BOARD TEST. Exit it first, then open the clock."));
+        QVERIFY(ui::Tod::current() == nullptr);
+        QVERIFY(f.program->context().scoreboard.timer_ok());
         window->close();
         QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Scbdtest*>("scbdtest") == nullptr);
         QVERIFY(!f.program->context().scoreboard.timer_ok());
+        f.menuItem(Names::timeOfDayClock)->trigger(); // the test gone, the clock opens again
+        QVERIFY(ui::Tod::current() != nullptr);
         QVERIFY(f.ends.isEmpty());
     }
 };

@@ -147,6 +147,7 @@ void Scbdtest::open(ProgramContext& context)
             return;
         }
         running() = screen;
+        Tod::holdBoard(screen);
         screen->show();
         keepClearOf(screen, context.virtualBoard);
         screen->raise();

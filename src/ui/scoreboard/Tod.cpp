@@ -27,6 +27,13 @@ QPointer<Tod>& running()
     return window;
 }
 
+// The board screen holding the board beside other work, if any.
+QPointer<QWidget>& holder()
+{
+    static QPointer<QWidget> screen;
+    return screen;
+}
+
 } // namespace
 
 Tod::Tod(store::Session& session, core::SysSettings& settings, board::Scoreboard& board,
@@ -135,8 +142,23 @@ void Tod::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void Tod::holdBoard(QWidget* screen)
+{
+    holder() = screen;
+}
+
 void Tod::open(ProgramContext& context)
 {
+    if (QWidget* holding = holder(); holding != nullptr && holding->isVisible()) {
+        context.dialogs.ask({QStringLiteral("The board is in use by the %1. Exit it first, then open the "
+                                            "clock.")
+                                 .arg(holding->windowTitle()),
+                             QStringLiteral("Time of Day"), core::Dialogs::Icon::Information,
+                             core::Dialogs::Buttons::Ok, core::Dialogs::Answer::Ok});
+        holding->raise();
+        holding->activateWindow();
+        return;
+    }
     QPointer<Tod>& window = running();
     if (!window || !window->clock().isOpen()) {
         auto* screen = new Tod(context.session, context.settings, context.scoreboard, context.dialogs,

@@ -48,6 +48,10 @@ public:
     // another asking is refused (nothing runs).
     static void freeBoard(QObject* owner, std::function<void()> then);
 
+    // A board screen that stays open beside other work (the board test) holds the board for as
+    // long as it is open: the clock is refused meanwhile, as it would take the port from under it.
+    static void holdBoard(QWidget* screen);
+
     run::TimeOfDayClock& clock() { return m_clock; }
 
 protected:
