@@ -124,7 +124,8 @@ int main(int argc, char** argv)
         // Each picture shows one screen over the main window: the one before is closed first.
         auto closeOthers = [&program] {
             program.help()->close();
-            for (const char* done : {"system", "rest", "s_search", "w_search", "work_main", "set_main"})
+            for (const char* done :
+                 {"system", "rest", "s_search", "w_search", "work_main", "set_main", "TOD", "scbdtest"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };
@@ -184,6 +185,10 @@ int main(int argc, char** argv)
                  }
                  return search;
              }},
+            {QStringLiteral("time-of-day-clock.png"),
+             menuScreen(vornella::ui::MainMenu::Names::timeOfDayClock, "TOD"), 1500},
+            {QStringLiteral("scoreboard-test.png"),
+             menuScreen(vornella::ui::MainMenu::Names::testScoreboard, "scbdtest"), 3800},
             {QStringLiteral("scoreboard-setup.png"),
              [&program, closeOthers]() -> QWidget* {
                  closeOthers();

@@ -279,6 +279,8 @@ private slots:
         QTest::newRow("setup") << Names::setupScoreboard << "SCB_SETUP";
         QTest::newRow("system settings") << Names::systemSettings << "system";
         QTest::newRow("help") << Names::helpItem << "helpWindow";
+        QTest::newRow("time of day clock") << Names::timeOfDayClock << "TOD";
+        QTest::newRow("scoreboard test") << Names::testScoreboard << "scbdtest";
     }
 
     void everyScreenFitsTheDesktop()

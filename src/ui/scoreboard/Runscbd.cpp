@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "run/RunTicker.h"
 #include "run/SteadyRunClock.h"
+#include "ui/scoreboard/Tod.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ProgramContext.h"
 #include "ui/shell/ScreenWidgets.h"
@@ -335,6 +336,11 @@ bool Runscbd::start()
 }
 
 void Runscbd::open(ProgramContext& context)
+{
+    Tod::freeBoard(context.mainWindow, [&context] { openNow(context); });
+}
+
+void Runscbd::openNow(ProgramContext& context)
 {
     auto* screen = new Runscbd(context.session, context.settings, context.scoreboard, context.dialogs,
                                nullptr, context.mainWindow);

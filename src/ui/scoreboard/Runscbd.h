@@ -56,7 +56,8 @@ public:
     // user was told, and the screen is to be closed).
     bool start();
 
-    // Opens the screen over the main window, modal and maximised.
+    // Opens the screen over the main window, modal and maximised, once an open time-of-day clock
+    // has given up the board.
     static void open(ProgramContext& context);
 
     // Before start(): when the port turns out to be the virtual board, the screen shows the board
@@ -97,6 +98,7 @@ private:
     // What picking an entry of a lane's set or interval list asks of the engine.
     using Pick = void (run::LaneRunEngine::*)(int lane, qint64 recno);
 
+    static void openNow(ProgramContext& context);
     void build();
     // Shares the screen's width out among the columns, the same way for the headings and every lane.
     void fitColumns();

@@ -3,6 +3,7 @@
 #include "core/ProgramOptions.h"
 #include "store/FileNames.h"
 
+#include <algorithm>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -10,11 +11,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTimer>
 #include <QWindow>
 
 namespace vornella::ui {
@@ -188,6 +191,83 @@ void tabStopWhileEditable(QLineEdit* box)
 {
     box->installEventFilter(new TabStopKeeper(box));
     box->setFocusPolicy(box->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+namespace {
+
+void placeClearOf(QWidget* window, const QWidget* board)
+{
+    const QScreen* screen = window->screen();
+    if (screen == nullptr)
+        return;
+    const QRect desk = screen->availableGeometry();
+    const QSize size = window->frameGeometry().size().expandedTo(window->sizeHint() + QSize(8, 32));
+    constexpr int gap = 12;
+    const QPoint corner(desk.right() - size.width() - 4 * gap, desk.bottom() - size.height() - 4 * gap);
+    if (board == nullptr || !board->isVisible()) {
+        window->move(corner);
+        return;
+    }
+    // Below, above, beside the board or in the corner, kept on the desktop: the place covering the
+    // least of the board.
+    const QRect b = board->frameGeometry();
+    const int x = b.center().x() - size.width() / 2;
+    const int y = b.top();
+    const QList<QPoint> places = {{x, b.bottom() + gap},
+                                  {x, b.top() - gap - size.height()},
+                                  {b.right() + gap, y},
+                                  {b.left() - gap - size.width(), y},
+                                  corner,
+                                  {desk.right() - size.width(), desk.bottom() - size.height()}};
+    QPoint at = corner;
+    qint64 least = -1;
+    for (QPoint p : places) {
+        p.setX(std::clamp(p.x(), desk.left(), std::max(desk.left(), desk.right() - size.width())));
+        p.setY(std::clamp(p.y(), desk.top(), std::max(desk.top(), desk.bottom() - size.height())));
+        const QRect covered = QRect(p, size).intersected(b);
+        const qint64 area = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (least < 0 || area < least) {
+            least = area;
+            at = p;
+        }
+    }
+    window->move(at);
+}
+
+class BoardFollower : public QObject
+{
+public:
+    BoardFollower(QWidget* window, QWidget* board) : QObject(window), m_window(window), m_board(board)
+    {
+        board->installEventFilter(this);
+        QTimer::singleShot(2000, this, [this] { deleteLater(); });
+    }
+    ~BoardFollower() override
+    {
+        if (m_board)
+            m_board->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_board && (event->type() == QEvent::Move || event->type() == QEvent::Show))
+            QTimer::singleShot(0, this, [this] { placeClearOf(m_window, m_board); });
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QPointer<QWidget> m_board;
+};
+
+} // namespace
+
+void keepClearOf(QWidget* window, QWidget* board)
+{
+    placeClearOf(window, board);
+    if (board != nullptr)
+        new BoardFollower(window, board);
 }
 
 void showRemembered(QWidget* screen, const QString& mainDir, bool maximised)

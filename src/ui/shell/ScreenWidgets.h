@@ -56,6 +56,12 @@ void showCloseBox(QWidget* window, bool shown);
 // main window (transient for it), with its own title, minimise, maximise and close boxes.
 Qt::WindowFlags screenFlags();
 
+// A small board window (the clock, the board test) is placed where it hides nothing the coach
+// watches: below the virtual board's window when that is shown, else above it, else beside it, else
+// near the bottom right of the desktop. The board's window, placed by the window manager a moment
+// after it shows, is followed for the first two seconds.
+void keepClearOf(QWidget* window, QWidget* board);
+
 // Shows a library screen at the size and place it had when it was last closed (kept in VORNELLA.INI
 // in mainDir under [Windows]), else maximised, or at its own size centred on the window it is
 // opened over; from then on its size and place are written back whenever it is hidden.

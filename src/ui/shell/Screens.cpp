@@ -8,7 +8,9 @@
 #include "ui/library/WorkMain.h"
 #include "ui/library/WSearch.h"
 #include "ui/scoreboard/Runscbd.h"
+#include "ui/scoreboard/Scbdtest.h"
 #include "ui/scoreboard/ScbSetup.h"
+#include "ui/scoreboard/Tod.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/ProgramContext.h"
 #include "ui/shell/ScreenWidgets.h"
@@ -188,6 +190,8 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
     });
     menu.connect(MainMenu::Names::setupScoreboard, [&context] { ScbSetup::open(context); });
     menu.connect(MainMenu::Names::runScoreboard, [&context] { Runscbd::open(context); });
+    menu.connect(MainMenu::Names::timeOfDayClock, [&context] { Tod::open(context); });
+    menu.connect(MainMenu::Names::testScoreboard, [&context] { Scbdtest::open(context); });
 }
 
 } // namespace vornella::ui
