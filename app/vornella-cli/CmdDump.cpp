@@ -1,6 +1,6 @@
 #include "Command.h"
-#include "CsvText.h"
 #include "core/Installation.h"
+#include "CsvText.h"
 #include "store/FileNames.h"
 #include "store/StoreError.h"
 #include "store/Table.h"
