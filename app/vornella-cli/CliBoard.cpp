@@ -78,16 +78,27 @@ int CliBoard::finish(Context& context, int status, const char* doneText)
     return status;
 }
 
-std::optional<double> readSpeed(Context& context, const char* commandName, const QString& value, int& status)
+bool takeLaneRunOption(Context& context, const char* commandName, const QStringList& args, int& i,
+                       LaneRunOptions& options, int& status)
 {
+    status = 0;
+    const QString& a = args.at(i);
+    if (i + 1 >= args.size())
+        return false;
+    if (a == QLatin1String("--device")) {
+        options.device = args.at(++i);
+        return true;
+    }
+    if (a != QLatin1String("--speed"))
+        return false;
     bool ok = false;
-    const double speed = value.toDouble(&ok);
-    if (!ok || !(speed >= 0.01 && speed <= 1000)) {
+    const double speed = args.at(++i).toDouble(&ok);
+    if (!ok || !(speed >= 0.01 && speed <= 1000))
         status = usageError(context, command(commandName),
                             QStringLiteral("--speed must be a number from 0.01 to 1000"));
-        return std::nullopt;
-    }
-    return speed;
+    else
+        options.speed = speed;
+    return true;
 }
 
 void CliBoard::tellPortFailure(Context& context)

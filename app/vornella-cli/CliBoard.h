@@ -63,9 +63,18 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
-// Reads the value of --speed (a factor from 0.01 to 1000); nothing after a usage error, whose status
-// is then in `status`.
-std::optional<double> readSpeed(Context& context, const char* commandName, const QString& value, int& status);
+// The options of the commands that run lanes: the board's device for this command only, and the
+// clock's speed factor (0.01 to 1000).
+struct LaneRunOptions
+{
+    QString device;
+    double speed = 1.0;
+};
+
+// Takes args[i] when it is one of those options (i is left on its value) and says whether it was;
+// a bad value is a usage error, told, with its status in `status` (0 otherwise).
+bool takeLaneRunOption(Context& context, const char* commandName, const QStringList& args, int& i,
+                       LaneRunOptions& options, int& status);
 
 // "H:MM:SS" of a count of seconds, the first field of a command's line a second.
 QString elapsedText(long long seconds);

@@ -26,19 +26,14 @@ struct LaneLoad
 // own; the setup's lane files and the library are not touched.
 int runEz(Context& context, const QStringList& args)
 {
-    QString device;
-    double speed = 1.0;
+    LaneRunOptions options;
     QList<LaneLoad> loads;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
-        if (a == QLatin1String("--device") && i + 1 < args.size()) {
-            device = args.at(++i);
-        } else if (a == QLatin1String("--speed") && i + 1 < args.size()) {
-            int status = 0;
-            const std::optional<double> value = readSpeed(context, "ez", args.at(++i), status);
-            if (!value)
+        int status = 0;
+        if (takeLaneRunOption(context, "ez", args, i, options, status)) {
+            if (status != 0)
                 return status;
-            speed = *value;
         } else if (a == QLatin1String("--lane") && i + 2 < args.size()) {
             LaneLoad load;
             bool ok = false;
@@ -76,11 +71,11 @@ int runEz(Context& context, const QStringList& args)
     if (loads.isEmpty())
         return usageError(context, command("ez"), QStringLiteral("no lane given"));
 
-    const std::unique_ptr<CliBoard> board = CliBoard::openWithInstallation(context, device);
+    const std::unique_ptr<CliBoard> board = CliBoard::openWithInstallation(context, options.device);
     if (!board)
         return 1;
     CliInstallation& home = *board->home;
-    run::SteadyRunClock clock(speed);
+    run::SteadyRunClock clock(options.speed);
     run::EzWorkout ez(home.session, home.settings, *board->scoreboard, board->dialogs, clock);
     if (ez.open() == run::EzWorkout::Opened::PortFailed) {
         printMessages(context, board->dialogs);

@@ -17,19 +17,14 @@ namespace vornella::cli {
 // waits in PAUSE or NEXT.
 int runRun(Context& context, const QStringList& args)
 {
-    QString device;
-    double speed = 1.0;
+    LaneRunOptions options;
     bool stopAfterSet = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
-        if (a == QLatin1String("--device") && i + 1 < args.size()) {
-            device = args.at(++i);
-        } else if (a == QLatin1String("--speed") && i + 1 < args.size()) {
-            int status = 0;
-            const std::optional<double> value = readSpeed(context, "run", args.at(++i), status);
-            if (!value)
+        int status = 0;
+        if (takeLaneRunOption(context, "run", args, i, options, status)) {
+            if (status != 0)
                 return status;
-            speed = *value;
         } else if (a == QLatin1String("--stop-after-set")) {
             stopAfterSet = true;
         } else {
@@ -37,7 +32,7 @@ int runRun(Context& context, const QStringList& args)
         }
     }
 
-    const std::unique_ptr<CliBoard> board = CliBoard::openWithInstallation(context, device);
+    const std::unique_ptr<CliBoard> board = CliBoard::openWithInstallation(context, options.device);
     if (!board)
         return 1;
     store::Session& session = board->home->session;
@@ -45,7 +40,7 @@ int runRun(Context& context, const QStringList& args)
     core::ScriptedDialogs& dialogs = board->dialogs;
     board::Scoreboard& scoreboard = *board->scoreboard;
     board::SerialPorts& ports = *board->ports;
-    run::SteadyRunClock clock(speed);
+    run::SteadyRunClock clock(options.speed);
     run::ScoreboardRun runScreen(session, settings, scoreboard, dialogs, clock);
 
     const run::ScoreboardRun::Opened opened = runScreen.open();
