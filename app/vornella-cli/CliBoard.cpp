@@ -43,15 +43,8 @@ std::unique_ptr<CliBoard> CliBoard::open(Context& context, core::SysSettings& se
         }
     }
     b->ports = std::make_unique<board::SerialPorts>(device.isEmpty() ? mainDir : b->m_portFolder.path());
-    const QStringList mapProblems = b->ports->portMap().problems();
-    for (qsizetype i = 0; i < qMin<qsizetype>(mapProblems.size(), 3); ++i)
-        context.err << "vornella-cli: warning: " << mapProblems.at(i) << Qt::endl;
-    if (mapProblems.size() > 3)
-        context.err << "vornella-cli: warning: " << b->ports->portMap().filePath() << ": "
-                    << mapProblems.size() - 3 << " more lines were not read" << Qt::endl;
-    if (!mapProblems.isEmpty())
-        context.err << "vornella-cli: warning: the ports without a readable line in "
-                    << b->ports->portMap().filePath() << " take their defaults" << Qt::endl;
+    for (const QString& line : b->ports->portMap().problemReport())
+        context.err << "vornella-cli: warning: " << line << Qt::endl;
     b->scoreboard = std::make_unique<board::Scoreboard>(settings, *b->ports, b->dialogs);
     return b;
 }

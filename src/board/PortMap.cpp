@@ -159,4 +159,16 @@ PortMap::Target PortMap::resolve(int port) const
 #endif
 }
 
+QStringList PortMap::problemReport() const
+{
+    if (m_problems.isEmpty())
+        return {};
+    QStringList lines = m_problems.mid(0, 3);
+    if (m_problems.size() > 3)
+        lines.append(
+            QStringLiteral("%1: %2 more lines were not read").arg(m_path).arg(m_problems.size() - 3));
+    lines.append(QStringLiteral("the ports without a readable line in %1 take their defaults").arg(m_path));
+    return lines;
+}
+
 } // namespace vornella::board

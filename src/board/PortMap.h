@@ -41,6 +41,10 @@ public:
     // Lines of the file that could not be read, each with its line number; they are ignored.
     QStringList problems() const { return m_problems; }
 
+    // What a user is told of those problems: the first three, how many more there were, and that
+    // the ports without a readable line take their defaults; empty when there are none.
+    QStringList problemReport() const;
+
     // The value written for a port, empty when the port takes the default.
     QString entry(int port) const { return m_entries.value(port); }
 

@@ -254,15 +254,9 @@ SystemScreen* Program::systemScreen() const
 // another device than the coach meant: the coach is told which lines they were.
 void Program::tellPortMapProblems()
 {
-    const board::PortMap& map = m_ports->portMap();
-    const QStringList problems = map.problems();
-    if (problems.isEmpty())
+    const QStringList lines = m_ports->portMap().problemReport();
+    if (lines.isEmpty())
         return;
-    QStringList lines = problems.mid(0, 3);
-    if (problems.size() > 3)
-        lines.append(QStringLiteral("%1 more lines were not read.").arg(problems.size() - 3));
-    lines.append(QStringLiteral("The ports without a readable line in %1 take their defaults.")
-                     .arg(QDir::toNativeSeparators(map.filePath())));
     m_dialogs->ask({lines.join(QLatin1Char('\n')), QStringLiteral("WARNING"),
                     core::Dialogs::Icon::Exclamation, core::Dialogs::Buttons::Ok, core::Dialogs::Answer::Ok});
 }
