@@ -317,7 +317,11 @@ bool Runscbd::start()
         Lane& l = m_lanes.at(size_t(n));
         l.row->setVisible(n == 1 || n <= st.work_lines);
         const bool rows = n <= st.work_lines && m_run.laneHasRows(n);
+        // On a narrow screen a long name does not fit its box: it shows from its start, and whole
+        // as the box's tip.
         l.workout->setText(engine().laneFile(n).workoutName());
+        l.workout->setCursorPosition(0);
+        l.workout->setToolTip(l.workout->text());
         fillSetList(n);
         enableLane(n, rows);
         refreshLane(n);
