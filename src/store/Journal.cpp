@@ -128,7 +128,8 @@ void rollBack(const QString& folder, const QList<Entry>& entries)
             return it.value();
         auto file = std::make_unique<RawFile>();
         RawFile* raw = nullptr;
-        if (file->open(QDir(folder).filePath(name), RawFile::Mode::ReadWrite)) {
+        // A file swapped for a link since it was checked is not written through.
+        if (file->open(QDir(folder).filePath(name), RawFile::Mode::ReadWriteNoLink)) {
             raw = file.get();
             owned.push_back(std::move(file));
         }

@@ -69,13 +69,22 @@ bool RawFile::open(const QString& path, Mode mode)
     m_path = path;
     const DWORD access = mode == Mode::ReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     const DWORD disposition = mode == Mode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
+    const DWORD flags =
+        FILE_ATTRIBUTE_NORMAL | (mode == Mode::ReadWriteNoLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), access,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+                              flags, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         m_missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
         m_error = QStringLiteral("cannot open (error %1)").arg(code);
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (mode == Mode::ReadWriteNoLink && (!GetFileInformationByHandle(file, &info) ||
+                                          (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
+        CloseHandle(file);
+        m_error = QStringLiteral("not a regular file");
         return false;
     }
     m_handle = reinterpret_cast<long long>(file);
@@ -173,6 +182,8 @@ bool RawFile::open(const QString& path, Mode mode)
         flags |= O_RDONLY;
     else if (mode == Mode::ReadWrite)
         flags |= O_RDWR;
+    else if (mode == Mode::ReadWriteNoLink)
+        flags |= O_RDWR | O_NOFOLLOW;
     else
         flags |= O_RDWR | O_CREAT | O_TRUNC;
     const int fd = ::open(QFile::encodeName(path).constData(), flags, 0644);

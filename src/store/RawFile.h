@@ -16,6 +16,9 @@ public:
     {
         ReadOnly,
         ReadWrite,
+        // Read and write, refusing a symbolic link in place of the file itself: for recovery, which
+        // must write only into the file it checked.
+        ReadWriteNoLink,
         Create
     };
     enum class LockKind

@@ -2,6 +2,7 @@
 // repaired with a message naming the file, and no byte outside what the store should change moves.
 #include "DbfFixture.h"
 #include "JournalFixture.h"
+#include "store/RawFile.h"
 #include "store/Session.h"
 #include "store/StoreError.h"
 #include "store/Table.h"
@@ -315,6 +316,21 @@ private slots:
         auto t = Table::open(path, Table::Access::ReadOnly);
         QCOMPARE(t->value(1, 0).toString(), QString("hello"));
         QCOMPARE(t->value(2, 0).toString(), QString("a new memo"));
+    }
+
+    // Recovery checks a file and then opens it by name; a link swapped in between must not be
+    // written through.
+    void recoveryOpensNoLinkInPlaceOfATable()
+    {
+        const QString target = m_dir.filePath("ELSEWHERE.DAT");
+        writeFile(target, "precious");
+        const QString link = m_dir.filePath("SWAPPED.DBF");
+        QVERIFY(QFile::link(target, link));
+        RawFile file;
+        QVERIFY(!file.open(link, RawFile::Mode::ReadWriteNoLink));
+        QVERIFY(file.open(target, RawFile::Mode::ReadWriteNoLink));
+        file.close();
+        QCOMPARE(readFile(target), QByteArray("precious"));
     }
 };
 
