@@ -32,6 +32,7 @@ QString BoardOptions::usage()
     return QStringLiteral(
         "usage: vornella-board --type ZOR|DAK|KYR|COL [--numeric] --lines N --scroll 0|1 --scroll-chars N\n"
         "                      --lane-chars N --lanes N --port DEVICE|- [--text]\n"
+        "       vornella-board --help | --version\n"
         "Shows the scoreboard of the bytes that arrive on DEVICE (- for standard input); with --text prints\n"
         "the board after every complete frame instead of opening a window.\n");
 }
@@ -51,6 +52,7 @@ bool BoardOptions::parse(const QStringList& arguments, BoardOptions& options, QS
         {"port", "device, or - for standard input", "device"},
         {"text", "print the board as text"},
         {"help", "this text"},
+        {"version", "the program's version"},
     });
     if (!parser.parse(QStringList{QStringLiteral("vornella-board")} + arguments)) {
         message = parser.errorText();
@@ -62,6 +64,10 @@ bool BoardOptions::parse(const QStringList& arguments, BoardOptions& options, QS
     }
     if (parser.isSet("help")) {
         message = usage();
+        return false;
+    }
+    if (parser.isSet("version")) {
+        message = QStringLiteral("vornella-board " VORNELLA_VERSION "\n");
         return false;
     }
     BoardConfig c;

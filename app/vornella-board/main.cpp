@@ -133,7 +133,7 @@ int main(int argc, char** argv)
     BoardOptions options;
     QString message;
     if (!BoardOptions::parse(arguments, options, message)) {
-        if (arguments.contains(QLatin1String("--help"))) {
+        if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("--version"))) {
             std::fputs(qPrintable(message), stdout);
             return 0;
         }

@@ -96,7 +96,8 @@ bool takeLaneRunOption(Context& context, const char* commandName, const QStringL
 
 void CliBoard::tellPortFailure(Context& context)
 {
-    if (!ports->lastError().isEmpty())
+    // A refused device was named, with the remedy, in the board's own message.
+    if (!ports->lastError().isEmpty() && ports->lastResult() != board::SerialPorts::Refused)
         context.err << "vornella-cli: " << ports->lastError() << Qt::endl;
 }
 

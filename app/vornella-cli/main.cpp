@@ -38,12 +38,20 @@ int main(int argc, char** argv)
         args = args.mid(2);
     }
     auto help = [&](QTextStream& to) {
-        to << "usage: vornella-cli [--home DIR] COMMAND ...\n";
+        to << "usage: vornella-cli [--home DIR] COMMAND ...\n"
+              "       vornella-cli --help | --version\n"
+              "Commands:\n";
         for (const cli::Command& c : cli::commands())
             to << "  " << c.usage << "\n";
         to << "The installation folder is --home DIR, else $VORNELLA_HOME, else the default one.\n";
         to.flush();
     };
+    if (!args.isEmpty() &&
+        (args.first() == QLatin1String("--version") || args.first() == QLatin1String("-v"))) {
+        out << "vornella-cli " VORNELLA_VERSION "\n";
+        out.flush();
+        return 0;
+    }
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         help(args.isEmpty() ? err : out);
         return args.isEmpty() ? 2 : 0;

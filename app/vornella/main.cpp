@@ -58,33 +58,70 @@ QWidget* visibleTop(const char* name)
     return nullptr;
 }
 
+// The program's options, for the desktop and for a terminal alike.
+struct Options
+{
+    QCommandLineParser parser;
+    const QCommandLineOption home{
+        QStringLiteral("home"),
+        QStringLiteral("The installation folder (else VORNELLA_HOME, else the default)."),
+        QStringLiteral("DIR")};
+    const QCommandLineOption screenshots{
+        QStringLiteral("screenshots"),
+        QStringLiteral("Saves pictures of the main window and the main screens "
+                       "into DIR and ends."),
+        QStringLiteral("DIR")};
+    const QCommandLineOption idle{
+        QStringLiteral("exit-when-idle"),
+        QStringLiteral("Ends as soon as the main window is shown and the program is "
+                       "idle, printing the time taken and the peak memory.")};
+
+    Options()
+    {
+        parser.setApplicationDescription(QStringLiteral("Sets, workouts and the pace-clock scoreboard"));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOptions({home, screenshots, idle});
+    }
+};
+
+void nameTheProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("VORNELLA"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VORNELLA_VERSION));
+}
+
+// --help and --version answer in a terminal, with no display needed.
+bool asksForTextOnly(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--help" || a == "-h" || a == "-?" || a == "--help-all" || a == "--version" || a == "-v")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (asksForTextOnly(argc, argv)) {
+        QCoreApplication terminal(argc, argv);
+        nameTheProgram();
+        Options options;
+        options.parser.process(terminal); // prints the text and ends the program
+        return 0;
+    }
     const auto started = std::chrono::steady_clock::now();
     vornella::ui::Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VORNELLA"));
-    QApplication::setApplicationVersion(QStringLiteral("2.0"));
+    nameTheProgram();
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Sets, workouts and the pace-clock scoreboard"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption home(
-        QStringLiteral("home"),
-        QStringLiteral("The installation folder (else VORNELLA_HOME, else the default)."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption screenshots(
-        QStringLiteral("screenshots"),
-        QStringLiteral("Saves pictures of the main window and the main screens "
-                       "into DIR and ends."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption idle(
-        QStringLiteral("exit-when-idle"),
-        QStringLiteral("Ends as soon as the main window is shown and the program is "
-                       "idle, printing the time taken and the peak memory."));
-    parser.addOptions({home, screenshots, idle});
+    Options options;
+    QCommandLineParser& parser = options.parser;
+    const QCommandLineOption& home = options.home;
+    const QCommandLineOption& screenshots = options.screenshots;
+    const QCommandLineOption& idle = options.idle;
     parser.process(app);
 
     // The screenshot steps, made below once the program is up. They live in this scope rather than

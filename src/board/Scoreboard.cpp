@@ -29,8 +29,11 @@ bool Scoreboard::TIMRINIT()
         m_timerOk = true;
         return true;
     }
-    m_dialogs.ask({QStringLiteral("The selected port for timing did no initialze properly"),
-                   QStringLiteral("Error on COM port") + QString::number(m_settings.time_com),
+    // A device the system refuses this user gets its reason and the remedy beside the usual words.
+    QString text = QStringLiteral("The selected port for timing did no initialze properly");
+    if (result == SerialPorts::Refused)
+        text += QStringLiteral("\n\n") + m_ports.lastError() + QLatin1Char('.');
+    m_dialogs.ask({text, QStringLiteral("Error on COM port") + QString::number(m_settings.time_com),
                    core::Dialogs::Icon::Stop, core::Dialogs::Buttons::Ok, core::Dialogs::Answer::Ok});
     m_timerOk = false;
     return false;

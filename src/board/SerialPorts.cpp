@@ -41,11 +41,12 @@ int SerialPorts::w8250_init(int channel, int port, int baud, int dataBits, int p
 {
     const PortSettings settings{baud, dataBits, parityCode, stopBits, inputBufferSize, outputBufferSize};
     try {
-        return open(channel, port, settings);
+        m_lastResult = open(channel, port, settings);
     } catch (const std::bad_alloc&) {
         m_lastError = QStringLiteral("Not enough memory to open Com%1").arg(port);
-        return OutOfMemory;
+        m_lastResult = OutOfMemory;
     }
+    return m_lastResult;
 }
 
 int SerialPorts::open(int channel, int port, const PortSettings& settings)

@@ -32,6 +32,8 @@ public:
         InUse = -111,
         NotAvailable = -117,
         OutOfMemory = -118,
+        // The device is there but this user may not open it (on Linux: not in its group).
+        Refused = -119,
         Failed = -1
     };
 
@@ -39,7 +41,8 @@ public:
     ~SerialPorts() override;
 
     // 0 opened; -111 the port is in use (by another channel or another program); -117 no such port
-    // or no device behind it; -118 not enough memory; -1 the parameters or the device refused.
+    // or no device behind it; -118 not enough memory; -119 the system refuses this user the device
+    // (lastError() says what to do); -1 the parameters or the device refused.
     int w8250_init(int channel, int port, int baud, int dataBits, int parityCode, int stopBits,
                    int inputBufferSize, int outputBufferSize);
 
@@ -62,8 +65,9 @@ public:
     // The open channel's serial device, or null when it is not open on a device.
     const SerialTransport* serialTransport(int channel) const;
 
-    // What the system said when the last w8250_init failed.
+    // What the system said when the last w8250_init failed, and what that call returned.
     QString lastError() const { return m_lastError; }
+    int lastResult() const { return m_lastResult; }
 
     // How soon a lost device is looked for again; tests shorten it.
     void setReconnectInterval(int msecs) { m_reconnectInterval = msecs; }
@@ -83,6 +87,7 @@ private:
     std::map<int, std::unique_ptr<PortTransport>> m_channels;
     QList<SerialTransport*> m_draining;
     QString m_lastError;
+    int m_lastResult = Opened;
     int m_reconnectInterval = 1000;
 };
 

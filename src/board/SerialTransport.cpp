@@ -3,6 +3,14 @@
 #include "SerialPorts.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+
+#if !defined(_WIN32)
+#include <cerrno>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace vornella::board {
 
@@ -22,6 +30,29 @@ QSerialPort::Parity parityOf(int code)
     default:
         return QSerialPort::NoParity;
     }
+}
+
+// When the system refuses this user the device (rather than another program holding it), what to
+// tell the coach; else an empty text. On Linux serial devices belong to a group, usually dialout,
+// that a user must join.
+QString refusalOf(const QString& device)
+{
+#if defined(_WIN32)
+    Q_UNUSED(device);
+    return {};
+#else
+    const QByteArray path = QFile::encodeName(device);
+    if (::access(path.constData(), R_OK | W_OK) == 0 || errno != EACCES)
+        return {};
+    QString group = QStringLiteral("dialout");
+    struct stat info;
+    if (::stat(path.constData(), &info) == 0 && S_ISCHR(info.st_mode)) {
+        if (const struct group* g = ::getgrgid(info.st_gid); g != nullptr && g->gr_gid != 0)
+            group = QString::fromLocal8Bit(g->gr_name);
+    }
+    return QStringLiteral("%1 is refused: add yourself to the group %2, then log out and in")
+        .arg(device, group);
+#endif
 }
 
 } // namespace
@@ -66,6 +97,10 @@ int SerialTransport::openDevice()
     m_port.clearError();
     switch (error) {
     case QSerialPort::PermissionError:
+        if (const QString refusal = refusalOf(m_device); !refusal.isEmpty()) {
+            m_errorString = refusal;
+            return SerialPorts::Refused;
+        }
         return SerialPorts::InUse;
     case QSerialPort::DeviceNotFoundError:
         return SerialPorts::NotAvailable;

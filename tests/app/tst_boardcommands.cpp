@@ -2,13 +2,17 @@
 // vornella-board --text, read back from the board's own output; and their refusals.
 #include "store/Table.h"
 
+#include <grp.h>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class tst_boardcommands : public QObject
 {
@@ -20,6 +24,8 @@ private slots:
     void ezRunsASetAndATypedInterval();
     void refusals_data();
     void refusals();
+    void aDeviceTheUserMayNotOpenIsRefusedWithTheRemedy_data();
+    void aDeviceTheUserMayNotOpenIsRefusedWithTheRemedy();
 };
 
 namespace {
@@ -219,6 +225,62 @@ void tst_boardcommands::refusals()
     QVERIFY2(err.startsWith(QLatin1String("vornella-cli: ")), qPrintable(err));
     QVERIFY2(err.contains(message), qPrintable(err));
     QVERIFY(p.readAllStandardOutput().isEmpty());
+}
+
+void tst_boardcommands::aDeviceTheUserMayNotOpenIsRefusedWithTheRemedy_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("clock") << QStringList{"clock", "--seconds", "1"};
+    QTest::newRow("test-board") << QStringList{"test-board"};
+    QTest::newRow("ez") << QStringList{"ez", "--lane", "1", "1 x 50 FREE @ :30"};
+}
+
+// On Linux a serial device belongs to the group dialout; a user outside it is told so, and how to
+// join, instead of hearing that the port is in use or missing.
+void tst_boardcommands::aDeviceTheUserMayNotOpenIsRefusedWithTheRemedy()
+{
+    QFETCH(QStringList, args);
+    Home home;
+    QVERIFY(home.init());
+    QTemporaryDir devices;
+    const QString device = devices.filePath(QStringLiteral("ttyUSB0"));
+    QFile node(device);
+    QVERIFY(node.open(QIODevice::WriteOnly));
+    node.close();
+    QString program = cli;
+    QStringList arguments = QStringList{"--home", home.path} + args + QStringList{"--device", device};
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        // Root opens every file: the command runs as nobody, on a device of the group dialout.
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        const struct group* dialout = ::getgrnam("dialout");
+        if (setpriv.isEmpty() || dialout == nullptr)
+            QSKIP("needs setpriv and the group dialout to run as another user");
+        QVERIFY(::chown(QFile::encodeName(device).constData(), 0, dialout->gr_gid) == 0);
+        for (const QString& folder : {home.path, devices.path()}) {
+            ::chmod(QFile::encodeName(folder).constData(), 0777);
+            QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                ::chmod(QFile::encodeName(it.next()).constData(), 0777);
+        }
+        QVERIFY(::chmod(QFile::encodeName(device).constData(), 0660) == 0);
+        arguments = QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", cli} + arguments;
+        program = setpriv;
+    } else {
+        QVERIFY(::chmod(QFile::encodeName(device).constData(), 0) == 0);
+    }
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(program, arguments);
+    QVERIFY(p.waitForFinished(30000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    const QString remedy = device + QStringLiteral(" is refused: add yourself to the group ") +
+                           (root ? QStringLiteral("dialout") : QString());
+    QVERIFY2(err.contains(remedy), qPrintable(err));
+    QVERIFY2(err.contains(QLatin1String("then log out and in")), qPrintable(err));
+    QCOMPARE(err.count(QLatin1String("is refused")), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_boardcommands)

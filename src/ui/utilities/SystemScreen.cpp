@@ -264,6 +264,7 @@ void SystemScreen::probePorts()
         button->setText(QStringLiteral("Com%1").arg(p));
         button->setEnabled(true);
     }
+    QStringList refused;
     for (int p = 1; p <= 9; ++p) {
         QRadioButton* button = m_portButtons[p];
         switch (PortProbe::probe(m_context.ports, p)) {
@@ -276,6 +277,11 @@ void SystemScreen::probePorts()
         case board::SerialPorts::NotAvailable:
             button->setEnabled(false);
             break;
+        case board::SerialPorts::Refused:
+            // There, but this user may not open it: the coach is told why and what to do.
+            button->setText(QStringLiteral("Com%1(refused)").arg(p));
+            refused.append(m_context.ports.lastError() + QLatin1Char('.'));
+            break;
         case board::SerialPorts::OutOfMemory:
             m_context.dialogs.refuse(QStringLiteral("Not enough memory to setup COM port"),
                                      QStringLiteral("Com port Memory Error..."));
@@ -284,6 +290,8 @@ void SystemScreen::probePorts()
             break;
         }
     }
+    if (!refused.isEmpty())
+        m_context.dialogs.refuse(refused.join(QLatin1Char('\n')), QStringLiteral("Serial port refused"));
 }
 
 void SystemScreen::showDevices()

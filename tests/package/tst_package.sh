@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the Debian package into a scratch folder and checks it as a Debian desktop would: lintian
+# without errors, the desktop entry and the metainfo valid, every file in place, the size, and the
+# unpacked programs working with the system's libraries.
+set -euo pipefail
+source_dir=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+deb=$("$source_dir/scripts/package.sh" "$scratch/out" | tail -n 1)
+[ -f "$deb" ] || fail "no package written"
+[ "$(ls "$scratch/out" | wc -l)" -eq 1 ] || fail "more than one file in the output folder"
+case "$(basename "$deb")" in
+  vornella_*_"$(dpkg --print-architecture)".deb) ;;
+  *) fail "unexpected package name $(basename "$deb")" ;;
+esac
+size=$(stat -c %s "$deb")
+[ "$size" -lt 8000000 ] || fail "the package is $size bytes"
+echo "package $(basename "$deb"): $size bytes"
+
+lint=$(lintian "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+[ -n "$lint" ] && echo "$lint"
+if grep -q '^E:' <<<"$lint"; then fail "lintian reports errors"; fi
+
+listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for f in ./usr/bin/vornella ./usr/bin/vornella-cli ./usr/bin/vornella-board \
+         ./usr/share/applications/vornella.desktop \
+         ./usr/share/metainfo/org.vornella.Vornella.metainfo.xml \
+         ./usr/share/icons/hicolor/scalable/apps/vornella.svg \
+         ./usr/share/icons/hicolor/48x48/apps/vornella.png \
+         ./usr/share/icons/hicolor/256x256/apps/vornella.png \
+         ./usr/share/man/man1/vornella.1.gz ./usr/share/man/man1/vornella-cli.1.gz \
+         ./usr/share/man/man1/vornella-board.1.gz \
+         ./usr/share/bash-completion/completions/vornella-cli \
+         ./usr/share/doc/vornella/copyright ./usr/share/doc/vornella/changelog.gz; do
+  grep -qx -- "$f" <<<"$listing" || fail "$f is not in the package"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6core6 libqt6widgets6 libqt6serialport6; do
+  grep -q "$lib" <<<"$depends" || fail "Depends does not name $lib: $depends"
+done
+
+root=$scratch/root
+dpkg -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/vornella.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.vornella.Vornella.metainfo.xml" ||
+  fail "metainfo"
+for page in vornella vornella-cli vornella-board; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null || true)
+  [ -z "$warnings" ] || fail "man page $page: $warnings"
+done
+bash -n "$root/usr/share/bash-completion/completions/vornella-cli" || fail "completion"
+
+for program in vornella vornella-cli vornella-board; do
+  version=$(env -u DISPLAY QT_QPA_PLATFORM= "$root/usr/bin/$program" --version) || fail "$program --version"
+  grep -q "2\.0" <<<"$version" || fail "$program --version printed $version"
+done
+"$root/usr/bin/vornella-cli" --help | grep -q '^  init ' || fail "vornella-cli --help lists no commands"
+"$root/usr/bin/vornella-cli" --home "$scratch/home" init >/dev/null || fail "init from the unpacked tree"
+"$root/usr/bin/vornella-cli" --home "$scratch/home" dump SET | grep -q . || fail "init wrote no library"
+echo "ok"
