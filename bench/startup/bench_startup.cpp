@@ -13,7 +13,11 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // bench_startup [runs] [PROGRAM]: the program built beside this benchmark, or another one (the
+    // one of an unpacked package, say).
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    const QString programPath = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(VORNELLA_PROGRAM);
+    std::printf("program: %s\n", qPrintable(programPath));
     QTemporaryDir home;
     QElapsedTimer generating;
     generating.start();
@@ -36,7 +40,7 @@ int main(int argc, char** argv)
         program.setProcessChannelMode(QProcess::SeparateChannels);
         QElapsedTimer timer;
         timer.start();
-        program.start(QStringLiteral(VORNELLA_PROGRAM),
+        program.start(programPath,
                       {QStringLiteral("--home"), home.path(), QStringLiteral("--exit-when-idle")});
         QByteArray out;
         double shown = -1;
