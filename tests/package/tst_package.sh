@@ -52,6 +52,7 @@ for page in vornella vornella-cli vornella-board; do
 done
 bash -n "$root/usr/share/bash-completion/completions/vornella-cli" || fail "completion"
 
+before=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
 for program in vornella vornella-cli vornella-board; do
   version=$(env -u DISPLAY QT_QPA_PLATFORM= "$root/usr/bin/$program" --version) || fail "$program --version"
   grep -q "2\.0" <<<"$version" || fail "$program --version printed $version"
@@ -59,4 +60,8 @@ done
 "$root/usr/bin/vornella-cli" --help | grep -q '^  init ' || fail "vornella-cli --help lists no commands"
 "$root/usr/bin/vornella-cli" --home "$scratch/home" init >/dev/null || fail "init from the unpacked tree"
 "$root/usr/bin/vornella-cli" --home "$scratch/home" dump SET | grep -q . || fail "init wrote no library"
+QT_QPA_PLATFORM=offscreen "$root/usr/bin/vornella" --home "$scratch/home" --exit-when-idle >/dev/null ||
+  fail "the desktop program from the unpacked tree"
+after=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
+[ "$before" = "$after" ] || fail "the programs wrote below the installed tree: $(diff <(echo "$before") <(echo "$after"))"
 echo "ok"
