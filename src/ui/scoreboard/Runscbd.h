@@ -36,6 +36,7 @@ class VirtualBoardWindow;
 
 namespace vornella::ui {
 
+class LaneColumns;
 struct ProgramContext;
 
 // `runscbd`, the run-scoreboard screen ("RUN WORKOUTS ON SCOREBOARD", screen name RUNSCBD): one
@@ -104,7 +105,7 @@ private:
     void fitColumns();
     void releaseBoard();
     // Lane n's set or interval list: a picked entry hands its row to the engine.
-    QComboBox* rowList(int n, const QString& name, const QString& toolTip, int width, Pick pick);
+    QComboBox* rowList(int n, const QString& name, const QString& toolTip, Pick pick);
     void fillSetList(int n);
     void showLane(int n);
     void enableLane(int n, bool rows);
@@ -124,7 +125,7 @@ private:
     QCheckBox* m_stopAfterSet = nullptr;
     QPushButton* m_exit = nullptr;
     QTimer* m_timer = nullptr;
-    std::array<QList<QWidget*>, 12> m_columns{};
+    std::unique_ptr<LaneColumns> m_columns;
     QVBoxLayout* m_outer = nullptr;
     QPointer<boardsim::VirtualBoardWindow> m_virtualBoard;
     boardsim::BoardPanel* m_boardPanel = nullptr;

@@ -1,0 +1,111 @@
+#include "ui/scoreboard/LaneRows.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+namespace vornella::ui {
+
+QColor statusColour(run::LaneStatus status)
+{
+    switch (status) {
+    case run::LaneStatus::RUN:
+        return QColor(0, 255, 0);
+    case run::LaneStatus::PAUSE:
+    case run::LaneStatus::NEXT:
+        return QColor(255, 255, 0);
+    default:
+        return QColor(255, 0, 0);
+    }
+}
+
+QLineEdit* laneDisplay(QWidget* parent, const QString& name, bool large)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setAlignment(Qt::AlignCenter);
+    if (large) {
+        QFont f = box->font();
+        // Large enough to read across the deck, small enough for ten lanes on a 720-pixel screen.
+        f.setPointSize(f.pointSize() * 7 / 4);
+        f.setBold(true);
+        f.setFamily(QStringLiteral("monospace"));
+        f.setStyleHint(QFont::TypeWriter);
+        box->setFont(f);
+    }
+    return box;
+}
+
+void paintStatus(QLineEdit* status, QWidget* row, run::LaneStatus lane, bool loaded, int pointSize)
+{
+    const QColor colour = statusColour(lane);
+    status->setText(run::statusText(lane));
+    status->setStyleSheet(
+        QStringLiteral(
+            "QLineEdit { background-color: %1; color: black; font-weight: bold; font-size: %2pt; }")
+            .arg(colour.name())
+            .arg(pointSize));
+    QPalette p = row->palette();
+    const QColor tint((colour.red() + 3 * 255) / 4, (colour.green() + 3 * 255) / 4,
+                      (colour.blue() + 3 * 255) / 4);
+    p.setColor(QPalette::Window, loaded ? tint : row->parentWidget()->palette().color(QPalette::Window));
+    row->setPalette(p);
+}
+
+LaneColumns::LaneColumns(QList<Column> columns) : m_columns(std::move(columns)), m_members(m_columns.size())
+{}
+
+QHBoxLayout* LaneColumns::headings(QWidget* parent)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    row->setContentsMargins(rowMargin, 0, rowMargin, 0);
+    for (int c = 0; c < count(); ++c) {
+        auto* label = new QLabel(m_columns.at(c).heading, parent);
+        label->setAlignment(Qt::AlignCenter);
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+        add(row, c, label);
+    }
+    row->addStretch();
+    return row;
+}
+
+QHBoxLayout* LaneColumns::rowLayout(QWidget* row)
+{
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(rowMargin, rowMargin, rowMargin, rowMargin);
+    h->setSpacing(spacing);
+    return h;
+}
+
+void LaneColumns::add(QHBoxLayout* row, int column, QWidget* control)
+{
+    control->setFixedWidth(m_columns.at(column).narrowest);
+    row->addWidget(control);
+    m_members[column].append(control);
+}
+
+void LaneColumns::fit(int width)
+{
+    int room = width - 2 * rowMargin - (count() - 1) * spacing;
+    int shares = 0;
+    for (const Column& c : m_columns) {
+        room -= c.narrowest;
+        shares += c.share;
+    }
+    room = std::max(room, 0);
+    for (int c = 0; c < count(); ++c) {
+        const int w = m_columns.at(c).narrowest + (shares > 0 ? room * m_columns.at(c).share / shares : 0);
+        for (QWidget* widget : m_members.at(c))
+            if (widget->width() != w || widget->minimumWidth() != w)
+                widget->setFixedWidth(w);
+    }
+}
+
+} // namespace vornella::ui
