@@ -1,7 +1,5 @@
 #include "ui/scoreboard/Ezwork.h"
 
-#include "boardsim/BoardPanel.h"
-#include "boardsim/VirtualBoardWindow.h"
 #include "core/Dialogs.h"
 #include "run/RunTicker.h"
 #include "run/SteadyRunClock.h"
@@ -138,7 +136,7 @@ void Ezwork::build()
 
     m_timer = (new run::RunTicker(engine(), this))->timer();
     m_timer->setObjectName(QStringLiteral("TMRCLOCK"));
-    fitColumns();
+    m_columns->fitInside(this, m_outer);
 }
 
 void Ezwork::buildLane(int n, QWidget* rows)
@@ -219,28 +217,15 @@ void Ezwork::buildLane(int n, QWidget* rows)
     h->addStretch();
 }
 
-void Ezwork::fitColumns()
-{
-    const QMargins margins = m_outer->contentsMargins();
-    m_columns->fit(width() - margins.left() - margins.right());
-}
-
 void Ezwork::resizeEvent(QResizeEvent* event)
 {
-    fitColumns();
+    m_columns->fitInside(this, m_outer);
     QWidget::resizeEvent(event);
 }
 
 void Ezwork::showBoardInside(boardsim::VirtualBoardWindow* board)
 {
-    if (board == nullptr || m_boardPanel != nullptr)
-        return;
-    m_virtualBoard = board;
-    m_virtualBoard->setShownInside(true);
-    m_boardPanel = new boardsim::BoardPanel(board, this);
-    m_boardPanel->hide();
-    // Below the lane rows, above the buttons.
-    m_outer->insertWidget(m_outer->count() - 1, m_boardPanel, 1);
+    m_board.place(board, this, m_outer);
 }
 
 bool Ezwork::start()
@@ -261,8 +246,7 @@ bool Ezwork::start()
         showCleared(n);
     }
     m_start->setText(engine().startAllCaption());
-    if (m_boardPanel)
-        m_boardPanel->setVisible(m_virtualBoard && m_virtualBoard->isDriven());
+    m_board.showIfDriven();
     m_timer->start();
     m_lanes.at(1).button->setFocus();
     return true;
@@ -499,12 +483,7 @@ bool Ezwork::eventFilter(QObject* watched, QEvent* event)
 
 void Ezwork::releaseBoard()
 {
-    // Once: the board's window shows itself again for the screens that follow.
-    if (!m_virtualBoard)
-        return;
-    m_virtualBoard->setShownInside(false);
-    m_virtualBoard->hideFrom(this);
-    m_virtualBoard = nullptr;
+    m_board.release(this);
 }
 
 void Ezwork::finish()

@@ -2,6 +2,7 @@
 
 #include "run/EzWorkout.h"
 #include "run/LaneView.h"
+#include "ui/scoreboard/LaneRows.h"
 
 #include <array>
 #include <memory>
@@ -23,7 +24,6 @@ class VirtualBoardWindow;
 
 namespace vornella::ui {
 
-class LaneColumns;
 struct ProgramContext;
 
 // `ezwork`, the EZ workout screen ("EZ WORKOUT", screen name RUNSCBD): one row of controls per lane
@@ -53,7 +53,7 @@ public:
 
     // Before start(): when the port is the virtual board, the board is shown below the lane rows.
     void showBoardInside(boardsim::VirtualBoardWindow* board);
-    boardsim::BoardPanel* boardPanel() const { return m_boardPanel; }
+    boardsim::BoardPanel* boardPanel() const { return m_board.panel(); }
 
     run::LaneRunEngine& engine() { return m_ez.engine(); }
     run::EzWorkout& workout() { return m_ez; }
@@ -87,7 +87,6 @@ private:
     void build();
     void buildLane(int n, QWidget* rows);
     QComboBox* laneList(int n, const QString& name, const QString& toolTip);
-    void fitColumns();
 
     void chooseCategory(int n, int index);
     void chooseSet(int n, int index);
@@ -119,8 +118,7 @@ private:
     QPushButton* m_exit = nullptr;
     QTimer* m_timer = nullptr;
     QVBoxLayout* m_outer = nullptr;
-    QPointer<boardsim::VirtualBoardWindow> m_virtualBoard;
-    boardsim::BoardPanel* m_boardPanel = nullptr;
+    BoardInside m_board;
     bool m_finished = false;
 };
 

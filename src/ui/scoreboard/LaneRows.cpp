@@ -1,5 +1,9 @@
 #include "ui/scoreboard/LaneRows.h"
 
+#include "boardsim/BoardPanel.h"
+#include "boardsim/VirtualBoardWindow.h"
+
+#include <QBoxLayout>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,6 +110,38 @@ void LaneColumns::fit(int width)
             if (widget->width() != w || widget->minimumWidth() != w)
                 widget->setFixedWidth(w);
     }
+}
+
+void LaneColumns::fitInside(const QWidget* screen, const QLayout* layout)
+{
+    const QMargins margins = layout->contentsMargins();
+    fit(screen->width() - margins.left() - margins.right());
+}
+
+void BoardInside::place(boardsim::VirtualBoardWindow* board, QWidget* screen, QBoxLayout* layout)
+{
+    if (board == nullptr || m_panel != nullptr)
+        return;
+    m_board = board;
+    m_board->setShownInside(true);
+    m_panel = new boardsim::BoardPanel(board, screen);
+    m_panel->hide();
+    layout->insertWidget(layout->count() - 1, m_panel, 1);
+}
+
+void BoardInside::showIfDriven()
+{
+    if (m_panel)
+        m_panel->setVisible(m_board && m_board->isDriven());
+}
+
+void BoardInside::release(QWidget* screen)
+{
+    if (!m_board)
+        return;
+    m_board->setShownInside(false);
+    m_board->hideFrom(screen);
+    m_board = nullptr;
 }
 
 } // namespace vornella::ui

@@ -5,12 +5,20 @@
 #include <array>
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+class QBoxLayout;
 class QHBoxLayout;
+class QLayout;
 class QLineEdit;
 class QWidget;
+
+namespace vornella::boardsim {
+class BoardPanel;
+class VirtualBoardWindow;
+} // namespace vornella::boardsim
 
 namespace vornella::ui {
 
@@ -54,10 +62,31 @@ public:
     void add(QHBoxLayout* row, int column, QWidget* control);
     // Shares out the width inside the screen's margins.
     void fit(int width);
+    // Shares out the screen's width inside the margins of its layout.
+    void fitInside(const QWidget* screen, const QLayout* layout);
 
 private:
     QList<Column> m_columns;
     QList<QList<QWidget*>> m_members;
+};
+
+// The virtual board shown inside a lane screen, below its lane rows, while the screen drives it;
+// the board's own window stays closed until the coach asks for it with the panel's button.
+class BoardInside
+{
+public:
+    // Before the screen opens the port: the panel goes into the layout before its last item.
+    void place(boardsim::VirtualBoardWindow* board, QWidget* screen, QBoxLayout* layout);
+    // Once the port is open: shown when the port turned out to be the virtual board.
+    void showIfDriven();
+    // Once: the board's window shows itself again for the screens that follow, and the separate
+    // window opened from the screen goes with it.
+    void release(QWidget* screen);
+    boardsim::BoardPanel* panel() const { return m_panel; }
+
+private:
+    QPointer<boardsim::VirtualBoardWindow> m_board;
+    boardsim::BoardPanel* m_panel = nullptr;
 };
 
 } // namespace vornella::ui

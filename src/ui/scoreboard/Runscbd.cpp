@@ -1,7 +1,5 @@
 #include "ui/scoreboard/Runscbd.h"
 
-#include "boardsim/BoardPanel.h"
-#include "boardsim/VirtualBoardWindow.h"
 #include "core/Dialogs.h"
 #include "run/RunTicker.h"
 #include "run/SteadyRunClock.h"
@@ -199,31 +197,18 @@ void Runscbd::build()
 
     m_timer = (new run::RunTicker(engine(), this))->timer();
     m_timer->setObjectName(QStringLiteral("TMRCLOCK"));
-    fitColumns();
-}
-
-void Runscbd::fitColumns()
-{
-    const QMargins margins = m_outer->contentsMargins();
-    m_columns->fit(width() - margins.left() - margins.right());
+    m_columns->fitInside(this, m_outer);
 }
 
 void Runscbd::resizeEvent(QResizeEvent* event)
 {
-    fitColumns();
+    m_columns->fitInside(this, m_outer);
     QDialog::resizeEvent(event);
 }
 
 void Runscbd::showBoardInside(boardsim::VirtualBoardWindow* board)
 {
-    if (board == nullptr || m_boardPanel != nullptr)
-        return;
-    m_virtualBoard = board;
-    m_virtualBoard->setShownInside(true);
-    m_boardPanel = new boardsim::BoardPanel(board, this);
-    m_boardPanel->hide();
-    // Below the lane rows, above the buttons.
-    m_outer->insertWidget(m_outer->count() - 1, m_boardPanel, 1);
+    m_board.place(board, this, m_outer);
 }
 
 bool Runscbd::start()
@@ -255,8 +240,7 @@ bool Runscbd::start()
         m_stopAfterSet->setChecked(false);
     }
     m_start->setText(engine().startAllCaption());
-    if (m_boardPanel)
-        m_boardPanel->setVisible(m_virtualBoard && m_virtualBoard->isDriven());
+    m_board.showIfDriven();
     m_timer->start();
     return true;
 }
@@ -284,13 +268,7 @@ void Runscbd::openNow(ProgramContext& context)
 
 void Runscbd::releaseBoard()
 {
-    // Once: the board's window shows itself again for the screens that follow, and the separate
-    // window opened from this screen goes with it.
-    if (!m_virtualBoard)
-        return;
-    m_virtualBoard->setShownInside(false);
-    m_virtualBoard->hideFrom(this);
-    m_virtualBoard = nullptr;
+    m_board.release(this);
 }
 
 void Runscbd::timerCall()

@@ -2,6 +2,7 @@
 
 #include "run/LaneView.h"
 #include "run/ScoreboardRun.h"
+#include "ui/scoreboard/LaneRows.h"
 
 #include <array>
 #include <memory>
@@ -36,7 +37,6 @@ class VirtualBoardWindow;
 
 namespace vornella::ui {
 
-class LaneColumns;
 struct ProgramContext;
 
 // `runscbd`, the run-scoreboard screen ("RUN WORKOUTS ON SCOREBOARD", screen name RUNSCBD): one
@@ -64,7 +64,7 @@ public:
     // Before start(): when the port turns out to be the virtual board, the screen shows the board
     // below the lane rows, and the board's own window stays closed until the coach asks for it.
     void showBoardInside(boardsim::VirtualBoardWindow* board);
-    boardsim::BoardPanel* boardPanel() const { return m_boardPanel; }
+    boardsim::BoardPanel* boardPanel() const { return m_board.panel(); }
 
     // One call of TMRCLOCK.
     void timerCall();
@@ -102,7 +102,6 @@ private:
     static void openNow(ProgramContext& context);
     void build();
     // Shares the screen's width out among the columns, the same way for the headings and every lane.
-    void fitColumns();
     void releaseBoard();
     // Lane n's set or interval list: a picked entry hands its row to the engine.
     QComboBox* rowList(int n, const QString& name, const QString& toolTip, Pick pick);
@@ -127,8 +126,7 @@ private:
     QTimer* m_timer = nullptr;
     std::unique_ptr<LaneColumns> m_columns;
     QVBoxLayout* m_outer = nullptr;
-    QPointer<boardsim::VirtualBoardWindow> m_virtualBoard;
-    boardsim::BoardPanel* m_boardPanel = nullptr;
+    BoardInside m_board;
     bool m_finished = false;
     bool m_exitButton = false;
     bool m_refusing = false;
