@@ -135,7 +135,12 @@ struct Ez
         typeAndLeave(child<QLineEdit>(*screen, QStringLiteral("TXTIR") + n), reps, button);
         typeAndLeave(child<QLineEdit>(*screen, QStringLiteral("DIST") + n), dist, button);
         typeAndLeave(child<QLineEdit>(*screen, QStringLiteral("STROKE") + n), stroke, button);
-        typeAndLeave(child<QLineEdit>(*screen, QStringLiteral("TXTON") + n), on, button);
+        // Enter in the ON box moves on, leaving it.
+        auto* onBox = child<QLineEdit>(*screen, QStringLiteral("TXTON") + n);
+        onBox->setFocus();
+        onBox->selectAll();
+        QTest::keyClicks(onBox, on);
+        QTest::keyClick(onBox, Qt::Key_Return);
     }
 
     void rightClick(int lane)
@@ -434,6 +439,14 @@ void tst_ezwork::fromTheMenuBesideTheOtherLaneScreens()
     QTest::qWait(50);
     QVERIFY(main->findChild<ui::ScbSetup*>() == nullptr);
     QCOMPARE(f.dialogs.asked.size(), 2);
+    // The board test and the clock would take its port.
+    f.menuItem(Names::testScoreboard)->trigger();
+    QTest::qWait(50);
+    QVERIFY(f.program->mainWindow()->findChild<QWidget*>(QStringLiteral("scbdtest")) == nullptr);
+    f.menuItem(Names::timeOfDayClock)->trigger();
+    QTest::qWait(50);
+    QVERIFY(f.program->mainWindow()->findChild<QWidget*>(QStringLiteral("TOD")) == nullptr);
+    QCOMPARE(f.dialogs.asked.size(), 4);
     QVERIFY(f.program->context().scoreboard.timer_ok());
 
     // Closed, it gives the board and the lanes back.

@@ -207,6 +207,9 @@ void Ezwork::buildLane(int n, QWidget* rows)
     l.intReps = entry(l.row, QStringLiteral("TXTIR") + s, QStringLiteral("ENTER REPS"));
     l.intReps->setMaxLength(9);
     onFocusLeave(l.intReps, [this, n](QWidget*) { leaveRepetitions(n); });
+    // Enter in a box of the row moves on, which is leaving it.
+    for (QLineEdit* box : {l.dist, l.stroke, l.on, l.intReps})
+        connect(box, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
 
     QHBoxLayout* h = LaneColumns::rowLayout(l.row);
     int column = 0;
