@@ -284,6 +284,18 @@ void tst_ezwork::typedIntervalCountsUpAndEndsWithItsRepetitions()
     ez.f.takeFrames();
     ez.seconds(10);
     QVERIFY(ez.f.takeFrames().isEmpty());
+
+    // The ON box left as it was asks again and loads the lane anew from its first record.
+    ez.f.dialogs.answers.enqueue(Answer::No);
+    auto* on = child<QLineEdit>(screen, QStringLiteral("TXTON1"));
+    on->setFocus();
+    child<QWidget>(screen, QStringLiteral("cmdstart"))->setFocus();
+    QCOMPARE(ez.f.dialogs.asked.size(), 2);
+    QCOMPARE(text(screen, QStringLiteral("TXTST1")), QStringLiteral("STOP"));
+    QCOMPARE(text(screen, QStringLiteral("TXTIR1")), QStringLiteral(" 2/ 2"));
+    QCOMPARE(ez.f.line(1), QStringLiteral(" 2X 100FREE 1:30"));
+    lane->goTop();
+    QCOMPARE(lane->text(QStringLiteral("COUNT")), QStringLiteral("D"));
 }
 
 void tst_ezwork::startAllLeavesAPausedLaneAlone()

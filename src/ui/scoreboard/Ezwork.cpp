@@ -10,6 +10,7 @@
 #include "ui/shell/ProgramContext.h"
 #include "ui/shell/ScreenWidgets.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -45,6 +46,12 @@ QPointer<Ezwork>& openScreen()
 {
     static QPointer<Ezwork> screen;
     return screen;
+}
+
+// A name too long for its list's box shows whole in the open list.
+void widenPopup(QComboBox* list)
+{
+    list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + 2 * list->view()->frameWidth());
 }
 
 QLineEdit* entry(QWidget* parent, const QString& name, const QString& toolTip)
@@ -246,6 +253,7 @@ bool Ezwork::start()
         l.categories->clear();
         for (const run::EzWorkout::Entry& e : m_ez.categories())
             l.categories->addItem(e.text, QVariant::fromValue(e.recno));
+        widenPopup(l.categories);
         showCleared(n);
     }
     m_start->setText(engine().startAllCaption());
@@ -302,6 +310,7 @@ void Ezwork::chooseCategory(int n, int index)
     l.sets->clear();
     for (const run::EzWorkout::Entry& e : m_ez.chooseCategory(n, l.categories->itemText(index)))
         l.sets->addItem(e.text, QVariant::fromValue(e.recno));
+    widenPopup(l.sets);
     l.sets->setCurrentIndex(-1);
     l.sets->setEnabled(true);
 }
