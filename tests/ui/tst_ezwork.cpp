@@ -210,6 +210,11 @@ void tst_ezwork::librarySetRunsToDoneAndTouchesNoLibraryOrLaneFile()
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(categories, &wheel);
     QCOMPARE(categories->currentIndex(), -1);
+    // An arrow key opens the list rather than choose from it.
+    categories->setFocus();
+    QTest::keyClick(categories, Qt::Key_Down);
+    categories->hidePopup();
+    QCOMPARE(categories->currentIndex(), -1);
     QVERIFY(!child<QWidget>(screen, QStringLiteral("CMBSET2"))->isEnabled());
 
     choose(categories, QStringLiteral("WARM UP"));
@@ -478,6 +483,19 @@ void tst_ezwork::fromTheMenuBesideTheOtherLaneScreens()
     QCOMPARE(f.dialogs.asked.first().title, QStringLiteral("EZ WORKOUT"));
     run->close();
     QTRY_VERIFY(main->findChild<ui::Runscbd*>() == nullptr);
+
+    // The program ending with the screen open and a lane running takes the screen with it.
+    f.menuItem(Names::ezWorkout)->trigger();
+    QTRY_VERIFY(main->findChild<ui::Ezwork*>() != nullptr);
+    ez = main->findChild<ui::Ezwork*>();
+    auto* categories = child<QComboBox>(*ez, QStringLiteral("CMBCAT1"));
+    QVERIFY(categories->count() > 0);
+    choose(categories, categories->itemText(0));
+    auto* sets = child<QComboBox>(*ez, QStringLiteral("CMBSET1"));
+    QVERIFY(sets->count() > 0);
+    choose(sets, sets->itemText(0));
+    QTest::mouseClick(child<QPushButton>(*ez, QStringLiteral("btnLANE1")), Qt::LeftButton);
+    QCOMPARE(text(*ez, QStringLiteral("TXTST1")), QStringLiteral("RUN"));
     QVERIFY(f.ends.isEmpty());
 }
 
