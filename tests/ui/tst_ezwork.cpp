@@ -164,6 +164,7 @@ private slots:
     void aValueThatDoesNotFitLoadsNothing_data();
     void aValueThatDoesNotFitLoadsNothing();
     void closingWhileLanesRunReleasesTheBoard();
+    void aPortThatDoesNotOpenEndsTheScreen();
     void fromTheMenuBesideTheOtherLaneScreens();
 };
 
@@ -426,6 +427,22 @@ void tst_ezwork::closingWhileLanesRunReleasesTheBoard()
     QVERIFY(ez.open());
     QVERIFY(!child<QWidget>(*ez.screen, QStringLiteral("btnLANE1"))->isEnabled());
     QCOMPARE(ez.screen->workout().laneTable(1)->recordCount(), 1);
+}
+
+void tst_ezwork::aPortThatDoesNotOpenEndsTheScreen()
+{
+    Ez ez;
+    // Another hand holds the board's channel.
+    QVERIFY(ez.f.board.TIMRINIT());
+    ez.screen = std::make_unique<ui::Ezwork>(*ez.f.session, ez.f.s, ez.f.board, ez.f.dialogs, &ez.clock);
+    QVERIFY(!ez.screen->start());
+    QCOMPARE(ez.f.dialogs.asked.size(), 1);
+    QVERIFY(ez.f.dialogs.asked.first().title.startsWith(QStringLiteral("Error on COM port")));
+    QVERIFY(!child<QTimer>(*ez.screen, QStringLiteral("TMRCLOCK"))->isActive());
+    // Nothing of the screen is left holding the lane tables.
+    QVERIFY(ez.screen->workout().laneTable(1) == nullptr);
+    ez.screen.reset();
+    ez.f.board.close_port();
 }
 
 void tst_ezwork::fromTheMenuBesideTheOtherLaneScreens()
