@@ -165,6 +165,7 @@ private slots:
     void aValueThatDoesNotFitLoadsNothing();
     void closingWhileLanesRunReleasesTheBoard();
     void aPortThatDoesNotOpenEndsTheScreen();
+    void aSetDeletedSinceTheListWasBuiltLoadsNothing();
     void fromTheMenuBesideTheOtherLaneScreens();
 };
 
@@ -443,6 +444,26 @@ void tst_ezwork::aPortThatDoesNotOpenEndsTheScreen()
     QVERIFY(ez.screen->workout().laneTable(1) == nullptr);
     ez.screen.reset();
     ez.f.board.close_port();
+}
+
+void tst_ezwork::aSetDeletedSinceTheListWasBuiltLoadsNothing()
+{
+    Ez ez;
+    QVERIFY(ez.open());
+    ui::Ezwork& screen = *ez.screen;
+    choose(child<QComboBox>(screen, QStringLiteral("CMBCAT1")), QStringLiteral("WARM UP"));
+    // The set editor beside the screen deletes the set.
+    store::Table& set = ez.f.session->GF(QStringLiteral("0"), QStringLiteral("SET"), false);
+    set.clearFilter();
+    for (set.goTop(); !set.eof(); set.skip())
+        if (set.text(QStringLiteral("NAME")).trimmed() == QLatin1String("SWIM KICK PULL"))
+            set.deleteRecord();
+    choose(child<QComboBox>(screen, QStringLiteral("CMBSET1")), QStringLiteral("SWIM KICK PULL"));
+    QCOMPARE(ez.f.dialogs.asked.size(), 1);
+    QVERIFY(ez.f.dialogs.asked.first().text.contains(QStringLiteral("NO LONGER")));
+    QCOMPARE(child<QComboBox>(screen, QStringLiteral("CMBSET1"))->currentIndex(), -1);
+    QVERIFY(!child<QWidget>(screen, QStringLiteral("btnLANE1"))->isEnabled());
+    QVERIFY(!screen.engine().lane_state.ACTIVE[1]);
 }
 
 void tst_ezwork::fromTheMenuBesideTheOtherLaneScreens()
