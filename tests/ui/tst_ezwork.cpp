@@ -161,6 +161,7 @@ private slots:
     void typedIntervalCountsUpAndEndsWithItsRepetitions();
     void startAllLeavesAPausedLaneAlone();
     void clearingALaneBlanksItsBoardLine();
+    void holdBlanksTheLineAndReleaseRestartsTheSet();
     void aValueThatDoesNotFitLoadsNothing_data();
     void aValueThatDoesNotFitLoadsNothing();
     void closingWhileLanesRunReleasesTheBoard();
@@ -369,6 +370,30 @@ void tst_ezwork::clearingALaneBlanksItsBoardLine()
     for (int n = 1; n <= 4; ++n)
         QCOMPARE(ez.f.line(n).trimmed(), QString());
     QVERIFY(!child<QWidget>(screen, QStringLiteral("btnLANE1"))->isEnabled());
+}
+
+void tst_ezwork::holdBlanksTheLineAndReleaseRestartsTheSet()
+{
+    Ez ez;
+    QVERIFY(ez.open());
+    ui::Ezwork& screen = *ez.screen;
+    ez.chooseSet(2, QStringLiteral("WARM UP"), QStringLiteral("SWIM KICK PULL"));
+    choose(child<QComboBox>(screen, QStringLiteral("CMBINT2")), QStringLiteral("2"));
+    QTest::mouseClick(child<QPushButton>(screen, QStringLiteral("btnLANE2")), Qt::LeftButton);
+    ez.seconds(2);
+    auto* hold = child<QCheckBox>(screen, QStringLiteral("CHKHOLD2"));
+    QTest::mouseClick(hold, Qt::LeftButton);
+    QCOMPARE(text(screen, QStringLiteral("TXTST2")), QStringLiteral("HOLD"));
+    QCOMPARE(ez.f.line(2).trimmed(), QString());
+    ez.seconds(3);
+    QCOMPARE(ez.f.line(2).trimmed(), QString());
+    // The lane button does nothing while the lane is on hold.
+    QTest::mouseClick(child<QPushButton>(screen, QStringLiteral("btnLANE2")), Qt::LeftButton);
+    QCOMPARE(text(screen, QStringLiteral("TXTST2")), QStringLiteral("HOLD"));
+    QTest::mouseClick(hold, Qt::LeftButton);
+    QCOMPARE(text(screen, QStringLiteral("TXTST2")), QStringLiteral("STOP"));
+    QCOMPARE(child<QComboBox>(screen, QStringLiteral("CMBINT2"))->currentText(), QStringLiteral("1"));
+    QCOMPARE(ez.f.line(2), QStringLiteral(" 1X 200FREE 4:00"));
 }
 
 void tst_ezwork::aValueThatDoesNotFitLoadsNothing_data()

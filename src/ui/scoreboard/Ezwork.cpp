@@ -220,9 +220,9 @@ void Ezwork::buildLane(int n, QWidget* rows)
 
     QHBoxLayout* h = LaneColumns::rowLayout(l.row);
     int column = 0;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{l.button, l.status, l.categories, l.sets, l.dist, l.stroke, l.on,
-                                         l.time, l.hold, l.intervals, l.setReps, l.intReps})
+    for (QWidget* w : std::initializer_list<QWidget*>{l.button, l.status, l.categories, l.sets, l.dist,
+                                                      l.stroke, l.on, l.time, centredCell(l.row, l.hold),
+                                                      l.intervals, l.setReps, l.intReps})
         m_columns->add(h, column++, w);
     h->addStretch();
 }
