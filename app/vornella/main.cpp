@@ -161,8 +161,8 @@ int main(int argc, char** argv)
         // Each picture shows one screen over the main window: the one before is closed first.
         auto closeOthers = [&program] {
             program.help()->close();
-            for (const char* done :
-                 {"system", "rest", "s_search", "w_search", "work_main", "set_main", "TOD", "scbdtest"})
+            for (const char* done : {"system", "rest", "s_search", "w_search", "work_main", "set_main", "TOD",
+                                     "scbdtest", "RUNSCBD"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };
@@ -226,6 +226,31 @@ int main(int argc, char** argv)
              menuScreen(vornella::ui::MainMenu::Names::timeOfDayClock, "TOD"), 1500},
             {QStringLiteral("scoreboard-test.png"),
              menuScreen(vornella::ui::MainMenu::Names::testScoreboard, "scbdtest"), 3800},
+            {QStringLiteral("ez-workout.png"),
+             [menuScreen]() -> QWidget* {
+                 // The sample library's first sets of two categories on the first two lanes, both
+                 // started.
+                 QWidget* screen = menuScreen(vornella::ui::MainMenu::Names::ezWorkout, "RUNSCBD")();
+                 if (screen == nullptr)
+                     return nullptr;
+                 for (int n = 1; n <= 2; ++n) {
+                     auto* categories = screen->findChild<QComboBox*>(QStringLiteral("CMBCAT%1").arg(n));
+                     auto* sets = screen->findChild<QComboBox*>(QStringLiteral("CMBSET%1").arg(n));
+                     if (categories == nullptr || sets == nullptr || categories->count() < n)
+                         continue;
+                     categories->setCurrentIndex(n - 1);
+                     emit categories->activated(n - 1);
+                     if (sets->count() == 0)
+                         continue;
+                     sets->setCurrentIndex(0);
+                     emit sets->activated(0);
+                     if (auto* button = screen->findChild<QPushButton*>(QStringLiteral("btnLANE%1").arg(n)))
+                         if (button->isEnabled())
+                             button->click();
+                 }
+                 return screen;
+             },
+             3200},
             {QStringLiteral("scoreboard-setup.png"),
              [&program, closeOthers]() -> QWidget* {
                  closeOthers();

@@ -4,17 +4,15 @@
 // screen shown and painted with the program idle, and closed with EXIT before the next.
 // Runs offscreen unless a platform is named.
 #include "boardsim/BoardPanel.h"
-#include "core/Installation.h"
 #include "core/ScriptedDialogs.h"
-#include "LibraryGenerator.h"
+#include "LargeLibraryHome.h"
 #include "run/ScoreboardSetup.h"
-#include "store/Session.h"
-#include "store/Table.h"
 #include "ui/scoreboard/Runscbd.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/Program.h"
+#include "UntilIdle.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,23 +20,9 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <vector>
 
 using namespace vornella;
-
-namespace {
-
-// Waits until every pending event, the first paint included, has been handled.
-void untilIdle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -47,21 +31,7 @@ int main(int argc, char** argv)
     ui::Application app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     QTemporaryDir home;
-    bench::generateLibrary(home.path());
-    core::Installation installation(home.path());
-    {
-        // Ten lane lines of a ZOR board with a scrolling line, on Com1, the virtual board.
-        store::Session session(installation.mainDir(), installation.dataDir());
-        store::Table& syscom = session.GF("0", "SYSCOM", false);
-        syscom.goTop();
-        for (const auto& [field, value] :
-             std::initializer_list<std::pair<const char*, QVariant>>{{"SCOREBDMFG", "ZOR"},
-                                                                     {"NO_LANES", 10},
-                                                                     {"NO_LINES", 10},
-                                                                     {"NO_S_LINES", 1},
-                                                                     {"TIME_PORT", 1}})
-            syscom.replace(QString::fromLatin1(field), value);
-    }
+    const core::Installation installation = largeLibraryHome(home.path());
 
     core::ScriptedDialogs dialogs;
     ui::Program program(installation.mainDir(), &dialogs);

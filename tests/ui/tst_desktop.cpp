@@ -12,6 +12,7 @@
 #include "run/ScoreboardSetup.h"
 #include "ui/library/SetMain.h"
 #include "ui/library/WorkMain.h"
+#include "ui/scoreboard/Ezwork.h"
 #include "ui/scoreboard/Runscbd.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/WidgetDialogs.h"
@@ -55,6 +56,33 @@ template <typename T> T* child(QWidget* w, const char* name)
     if (c == nullptr)
         qFatal("no control %s", name);
     return c;
+}
+
+// A lane screen maximised on the desktop: within it, no scroll bar, every heading whole, the ten
+// lane rows and their last column inside the screen.
+void verifyLanesFit(QWidget* screen)
+{
+    const QRect desk = screen->screen()->availableGeometry();
+    QVERIFY2(screen->frameGeometry().width() <= desk.width(),
+             qPrintable(QString::number(screen->frameGeometry().width())));
+    QVERIFY2(screen->frameGeometry().height() <= desk.height(),
+             qPrintable(QStringLiteral("%1 high, at least %2; a lane %3")
+                            .arg(screen->frameGeometry().height())
+                            .arg(screen->minimumSizeHint().height())
+                            .arg(child<QWidget>(screen, "rowLANE1")->height())));
+    for (QScrollBar* bar : screen->findChildren<QScrollBar*>())
+        QVERIFY(!bar->isVisible() || bar->parentWidget()->inherits("QComboBoxPrivateContainer"));
+    // Every heading whole, every lane row inside the screen.
+    for (QLabel* heading : screen->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(heading->width() >= heading->sizeHint().width(), qPrintable(heading->text()));
+    for (int n = 1; n <= 10; ++n) {
+        auto* row = child<QWidget>(screen, qPrintable(QStringLiteral("rowLANE%1").arg(n)));
+        QVERIFY(row->isVisible());
+        QVERIFY(screen->rect().contains(QRect(row->mapTo(screen, QPoint()), row->size())));
+        for (QWidget* control : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(screen->rect().contains(QRect(control->mapTo(screen, QPoint()), control->size())),
+                     qPrintable(control->objectName()));
+    }
 }
 
 // Types into a box and leaves it with Tab, as the coach does.
@@ -281,6 +309,7 @@ private slots:
         QTest::newRow("help") << Names::helpItem << "helpWindow";
         QTest::newRow("time of day clock") << Names::timeOfDayClock << "TOD";
         QTest::newRow("scoreboard test") << Names::testScoreboard << "scbdtest";
+        QTest::newRow("ez workout") << Names::ezWorkout << "RUNSCBD";
     }
 
     void everyScreenFitsTheDesktop()
@@ -352,26 +381,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(run));
         QTRY_VERIFY(run->isMaximized());
         settle();
-        const QRect desk = run->screen()->availableGeometry();
-        QVERIFY2(run->frameGeometry().width() <= desk.width(),
-                 qPrintable(QString::number(run->frameGeometry().width())));
-        QVERIFY2(run->frameGeometry().height() <= desk.height(),
-                 qPrintable(QStringLiteral("%1 high, at least %2; a lane %3")
-                                .arg(run->frameGeometry().height())
-                                .arg(run->minimumSizeHint().height())
-                                .arg(child<QWidget>(run, "rowLANE1")->height())));
-        for (QScrollBar* bar : run->findChildren<QScrollBar*>())
-            QVERIFY(!bar->isVisible() || bar->parentWidget()->inherits("QComboBoxPrivateContainer"));
-        // Every heading whole, every lane row inside the screen.
-        for (QLabel* heading : run->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-            QVERIFY2(heading->width() >= heading->sizeHint().width(), qPrintable(heading->text()));
-        for (int n = 1; n <= 10; ++n) {
-            auto* row = child<QWidget>(run, qPrintable(QStringLiteral("rowLANE%1").arg(n)));
-            QVERIFY(row->isVisible());
-            QVERIFY(run->rect().contains(QRect(row->mapTo(run, QPoint()), row->size())));
-            auto* hold = child<QWidget>(run, qPrintable(QStringLiteral("CHKHOLD%1").arg(n)));
-            QVERIFY(run->rect().contains(QRect(hold->mapTo(run, QPoint()), hold->size())));
-        }
+        verifyLanesFit(run);
+        if (QTest::currentTestFailed())
+            return;
 
         // The lane without rows shows STOP in red, as every status but RUN, PAUSE and NEXT.
         QVERIFY(!child<QWidget>(run, "btnLANE10")->isEnabled());
@@ -397,6 +409,43 @@ private slots:
         QVERIFY(!separate->isVisible());
         // The next screen to open the port gets the board's window again.
         QVERIFY(!separate->isShownInside());
+    }
+
+    void theEzWorkoutFitsWithTheBoardInsideIt()
+    {
+        ProgramFixture f;
+        f.setRecord({{"NO_LANES", 10}, {"NO_LINES", 10}, {"SCOREBDMFG", "ZOR"}, {"TIME_PORT", 1}});
+        QVERIFY(f.start());
+        f.menuItem(Names::ezWorkout)->trigger();
+        QTRY_VERIFY(shown("RUNSCBD") != nullptr);
+        auto* ez = qobject_cast<ui::Ezwork*>(shown("RUNSCBD"));
+        QVERIFY(ez);
+        QVERIFY(QTest::qWaitForWindowExposed(ez));
+        QTRY_VERIFY(ez->isMaximized());
+        settle();
+        verifyLanesFit(ez);
+        if (QTest::currentTestFailed())
+            return;
+        // The board inside, below the lanes; the sample library's first set on lane 1 shows on it.
+        boardsim::BoardPanel* panel = ez->boardPanel();
+        QVERIFY(panel && panel->isVisible());
+        QVERIFY(panel->view()->height() >= 60);
+        QVERIFY(panel->mapTo(ez, QPoint()).y() > child<QWidget>(ez, "rowLANE10")->mapTo(ez, QPoint()).y());
+        auto* categories = child<QComboBox>(ez, "CMBCAT1");
+        QVERIFY(categories->count() > 0);
+        categories->setCurrentIndex(0);
+        emit categories->activated(0);
+        auto* sets = child<QComboBox>(ez, "CMBSET1");
+        QVERIFY(sets->count() > 0);
+        sets->setCurrentIndex(0);
+        emit sets->activated(0);
+        QTRY_VERIFY(!panel->view()->shownText(1).trimmed().isEmpty());
+        // The main window stays usable beside it.
+        QVERIFY(QGuiApplication::modalWindow() == nullptr);
+        QTest::mouseClick(child<QPushButton>(ez, "cmdexit"), Qt::LeftButton);
+        QTRY_VERIFY(shown("RUNSCBD") == nullptr);
+        auto* separate = f.program->mainWindow()->findChild<boardsim::VirtualBoardWindow*>("virtualBoard");
+        QVERIFY(separate && !separate->isShownInside());
     }
 };
 

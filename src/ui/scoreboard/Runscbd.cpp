@@ -1,10 +1,10 @@
 #include "ui/scoreboard/Runscbd.h"
 
-#include "boardsim/BoardPanel.h"
-#include "boardsim/VirtualBoardWindow.h"
 #include "core/Dialogs.h"
 #include "run/RunTicker.h"
 #include "run/SteadyRunClock.h"
+#include "ui/scoreboard/BoardInUse.h"
+#include "ui/scoreboard/LaneRows.h"
 #include "ui/scoreboard/Tod.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ProgramContext.h"
@@ -28,64 +28,18 @@ namespace vornella::ui {
 
 namespace {
 
-using run::LaneStatus;
-
-// Column widths, shared by the headings and every lane row so that they line up.
-enum Column
-{
-    ColLane,
-    ColStatus,
-    ColWorkout,
-    ColSet,
-    ColDist,
-    ColStroke,
-    ColOn,
-    ColTime,
-    ColSetRep,
-    ColIntRep,
-    ColInt,
-    ColHold,
-    ColumnCount
-};
 constexpr int kSetNumberRole = Qt::UserRole + 1;
+
 // The narrowest each column may be; the columns of names (workout, set, stroke) share out the rest
-// of the width in the proportions of kShares, so that the screen fits from 1024 pixels up.
-constexpr int kWidths[ColumnCount] = {56, 84, 110, 110, 52, 80, 72, 130, 64, 64, 56, 56};
-constexpr int kShares[ColumnCount] = {0, 0, 19, 19, 0, 11, 0, 0, 0, 0, 0, 0};
-constexpr int kSpacing = 4;
-constexpr int kRowMargin = 2;
-
-QColor statusColour(LaneStatus status)
+// of the width, so that the screen fits from 1024 pixels up.
+QList<LaneColumns::Column> runColumns()
 {
-    switch (status) {
-    case LaneStatus::RUN:
-        return QColor(0, 255, 0);
-    case LaneStatus::PAUSE:
-    case LaneStatus::NEXT:
-        return QColor(255, 255, 0);
-    default:
-        return QColor(255, 0, 0);
-    }
-}
-
-QLineEdit* display(QWidget* parent, const QString& name, int width, bool large = false)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setAlignment(Qt::AlignCenter);
-    box->setFixedWidth(width);
-    if (large) {
-        QFont f = box->font();
-        // Large enough to read across the deck, small enough for ten lanes on a 720-pixel screen.
-        f.setPointSize(f.pointSize() * 7 / 4);
-        f.setBold(true);
-        f.setFamily(QStringLiteral("monospace"));
-        f.setStyleHint(QFont::TypeWriter);
-        box->setFont(f);
-    }
-    return box;
+    return {{QStringLiteral("LANE"), 56, 0},      {QStringLiteral("STATUS"), 84, 0},
+            {QStringLiteral("WORKOUT"), 110, 19}, {QStringLiteral("SET"), 110, 19},
+            {QStringLiteral("DIST."), 52, 0},     {QStringLiteral("STROKE"), 80, 11},
+            {QStringLiteral("ON"), 72, 0},        {QStringLiteral("TIME"), 130, 0},
+            {QStringLiteral("SET\nREP"), 64, 0},  {QStringLiteral("INTV\nREP"), 64, 0},
+            {QStringLiteral("INT."), 56, 0},      {QStringLiteral("HOLD"), 56, 0}};
 }
 
 } // namespace
@@ -108,12 +62,11 @@ Runscbd::~Runscbd()
     finish(false);
 }
 
-QComboBox* Runscbd::rowList(int n, const QString& name, const QString& toolTip, int width, Pick pick)
+QComboBox* Runscbd::rowList(int n, const QString& name, const QString& toolTip, Pick pick)
 {
     auto* list = new QComboBox(m_lanes.at(size_t(n)).row);
     list->setObjectName(name);
     list->setToolTip(toolTip);
-    list->setFixedWidth(width);
     // A wheel turn over a running lane's list, or an arrow key on it, is no choice.
     chooseOnlyFromOpenList(list);
     connect(list, &QComboBox::activated, this, [this, n, list, pick](int index) {
@@ -132,23 +85,8 @@ void Runscbd::build()
 
     auto* outer = new QVBoxLayout(this);
     m_outer = outer;
-    auto* headings = new QHBoxLayout;
-    headings->setSpacing(kSpacing);
-    headings->setContentsMargins(kRowMargin, 0, kRowMargin, 0);
-    const QStringList titles = {"LANE", "STATUS", "WORKOUT",  "SET",       "DIST.", "STROKE",
-                                "ON",   "TIME",   "SET\nREP", "INTV\nREP", "INT.",  "HOLD"};
-    for (int c = 0; c < ColumnCount; ++c) {
-        auto* label = new QLabel(titles.at(c), this);
-        label->setAlignment(Qt::AlignCenter);
-        label->setFixedWidth(kWidths[c]);
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-        headings->addWidget(label);
-        m_columns.at(size_t(c)).append(label);
-    }
-    headings->addStretch();
-    outer->addLayout(headings);
+    m_columns = std::make_unique<LaneColumns>(runColumns());
+    outer->addLayout(m_columns->headings(this));
 
     auto* rows = new QWidget(this);
     auto* rowsLayout = new QVBoxLayout(rows);
@@ -160,14 +98,11 @@ void Runscbd::build()
         l.row = new QFrame(rows);
         l.row->setObjectName(QStringLiteral("rowLANE") + s);
         l.row->setAutoFillBackground(true);
-        auto* h = new QHBoxLayout(l.row);
-        h->setContentsMargins(kRowMargin, kRowMargin, kRowMargin, kRowMargin);
-        h->setSpacing(kSpacing);
+        QHBoxLayout* h = LaneColumns::rowLayout(l.row);
 
         l.button = new QPushButton(s, l.row);
         l.button->setObjectName(QStringLiteral("btnLANE") + s);
         l.button->setToolTip(QStringLiteral("PRESS TO START OR STOP LANE"));
-        l.button->setFixedWidth(kWidths[ColLane]);
         // Enter in a box of the screen must never press a lane button.
         l.button->setAutoDefault(false);
         QFont big = l.button->font();
@@ -179,20 +114,19 @@ void Runscbd::build()
             recolourStatus(n);
         });
 
-        l.status = display(l.row, QStringLiteral("TXTST") + s, kWidths[ColStatus]);
+        l.status = laneDisplay(l.row, QStringLiteral("TXTST") + s);
         l.status->installEventFilter(this);
-        l.workout = display(l.row, QStringLiteral("TXTWK") + s, kWidths[ColWorkout]);
+        l.workout = laneDisplay(l.row, QStringLiteral("TXTWK") + s);
 
         l.sets = rowList(n, QStringLiteral("CMBSET") + s, QStringLiteral("SELECT A DIFFERENT SET"),
-                         kWidths[ColSet], &run::LaneRunEngine::pickSet);
+                         &run::LaneRunEngine::pickSet);
 
-        l.dist = display(l.row, QStringLiteral("DIST") + s, kWidths[ColDist]);
-        l.stroke = display(l.row, QStringLiteral("STROKE") + s, kWidths[ColStroke]);
+        l.dist = laneDisplay(l.row, QStringLiteral("DIST") + s);
+        l.stroke = laneDisplay(l.row, QStringLiteral("STROKE") + s);
 
         l.on = new QLineEdit(l.row);
         l.on->setObjectName(QStringLiteral("TXTON") + s);
         l.on->setToolTip(QStringLiteral("SET NEW TIME"));
-        l.on->setFixedWidth(kWidths[ColOn]);
         l.on->setAlignment(Qt::AlignCenter);
         l.on->setMaxLength(8);
         onFocusLeave(l.on, [this, n](QWidget*) {
@@ -207,19 +141,18 @@ void Runscbd::build()
             m_enterApplied = 0;
         });
 
-        l.time = display(l.row, QStringLiteral("TIME") + s, kWidths[ColTime], true);
-        l.setReps = display(l.row, QStringLiteral("TXTIS") + s, kWidths[ColSetRep]);
+        l.time = laneDisplay(l.row, QStringLiteral("TIME") + s, true);
+        l.setReps = laneDisplay(l.row, QStringLiteral("TXTIS") + s);
         l.setReps->setToolTip(QStringLiteral("REP'S LEFT OF..."));
-        l.intReps = display(l.row, QStringLiteral("TXTIR") + s, kWidths[ColIntRep]);
+        l.intReps = laneDisplay(l.row, QStringLiteral("TXTIR") + s);
         l.intReps->setToolTip(QStringLiteral("REP'S LEFT OF..."));
 
         l.intervals = rowList(n, QStringLiteral("CMBINT") + s, QStringLiteral("SELECT THE INTERVAL"),
-                              kWidths[ColInt], &run::LaneRunEngine::pickInterval);
+                              &run::LaneRunEngine::pickInterval);
 
         l.hold = new QCheckBox(l.row);
         l.hold->setObjectName(QStringLiteral("CHKHOLD") + s);
         l.hold->setToolTip(QStringLiteral("PUT LANE ON HOLD"));
-        l.hold->setFixedWidth(kWidths[ColHold]);
         connect(l.hold, &QCheckBox::toggled, this, [this, n](bool on) {
             engine().setHold(n, on);
             recolourStatus(n);
@@ -227,11 +160,10 @@ void Runscbd::build()
         });
 
         int column = 0;
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{l.button, l.status, l.workout, l.sets, l.dist, l.stroke, l.on,
-                                             l.time, l.setReps, l.intReps, l.intervals, l.hold}) {
-            h->addWidget(w);
-            m_columns.at(size_t(column++)).append(w);
+        for (QWidget* w : std::initializer_list<QWidget*>{l.button, l.status, l.workout, l.sets, l.dist,
+                                                          l.stroke, l.on, l.time, l.setReps, l.intReps,
+                                                          l.intervals, centredCell(l.row, l.hold)}) {
+            m_columns->add(h, column++, w);
         }
         h->addStretch();
         rowsLayout->addWidget(l.row);
@@ -265,43 +197,18 @@ void Runscbd::build()
 
     m_timer = (new run::RunTicker(engine(), this))->timer();
     m_timer->setObjectName(QStringLiteral("TMRCLOCK"));
-    fitColumns();
-}
-
-void Runscbd::fitColumns()
-{
-    const QMargins margins = m_outer->contentsMargins();
-    int room = width() - margins.left() - margins.right() - 2 * kRowMargin - (ColumnCount - 1) * kSpacing;
-    int shares = 0;
-    for (int c = 0; c < ColumnCount; ++c) {
-        room -= kWidths[c];
-        shares += kShares[c];
-    }
-    room = std::max(room, 0);
-    for (int c = 0; c < ColumnCount; ++c) {
-        const int w = kWidths[c] + room * kShares[c] / shares;
-        for (QWidget* widget : m_columns.at(size_t(c)))
-            if (widget->width() != w || widget->minimumWidth() != w)
-                widget->setFixedWidth(w);
-    }
+    m_columns->fitInside(this, m_outer);
 }
 
 void Runscbd::resizeEvent(QResizeEvent* event)
 {
-    fitColumns();
+    m_columns->fitInside(this, m_outer);
     QDialog::resizeEvent(event);
 }
 
 void Runscbd::showBoardInside(boardsim::VirtualBoardWindow* board)
 {
-    if (board == nullptr || m_boardPanel != nullptr)
-        return;
-    m_virtualBoard = board;
-    m_virtualBoard->setShownInside(true);
-    m_boardPanel = new boardsim::BoardPanel(board, this);
-    m_boardPanel->hide();
-    // Below the lane rows, above the buttons.
-    m_outer->insertWidget(m_outer->count() - 1, m_boardPanel, 1);
+    m_board.place(board, this, m_outer);
 }
 
 bool Runscbd::start()
@@ -333,14 +240,15 @@ bool Runscbd::start()
         m_stopAfterSet->setChecked(false);
     }
     m_start->setText(engine().startAllCaption());
-    if (m_boardPanel)
-        m_boardPanel->setVisible(m_virtualBoard && m_virtualBoard->isDriven());
+    m_board.showIfDriven();
     m_timer->start();
     return true;
 }
 
 void Runscbd::open(ProgramContext& context)
 {
+    if (refusedWhileInUse(context, QStringLiteral("RUN WORKOUTS ON SCOREBOARD"), BoardNeeds::BoardAndLanes))
+        return;
     Tod::freeBoard(context.mainWindow, [&context] { openNow(context); });
 }
 
@@ -360,13 +268,7 @@ void Runscbd::openNow(ProgramContext& context)
 
 void Runscbd::releaseBoard()
 {
-    // Once: the board's window shows itself again for the screens that follow, and the separate
-    // window opened from this screen goes with it.
-    if (!m_virtualBoard)
-        return;
-    m_virtualBoard->setShownInside(false);
-    m_virtualBoard->hideFrom(this);
-    m_virtualBoard = nullptr;
+    m_board.release(this);
 }
 
 void Runscbd::timerCall()
@@ -447,21 +349,8 @@ void Runscbd::recolourStatus(int n)
     Lane& l = m_lanes.at(size_t(n));
     const run::LaneState& st = engine().lane_state;
     const bool rows = m_run.laneHasRows(n) && n <= st.work_lines;
-    const LaneStatus status = st.LN_STATUS[n];
-    const QColor colour = statusColour(status);
-    l.status->setText(run::statusText(status));
     // Every status but RUN and PAUSE (and NEXT) is red, a lane without rows included.
-    l.status->setStyleSheet(
-        QStringLiteral(
-            "QLineEdit { background-color: %1; color: black; font-weight: bold; font-size: %2pt; }")
-            .arg(colour.name())
-            .arg(l.button->font().pointSize()));
-    // The row carries a pale tint of the status colour, readable from the side of the pool.
-    QPalette p = l.row->palette();
-    const QColor tint((colour.red() + 3 * 255) / 4, (colour.green() + 3 * 255) / 4,
-                      (colour.blue() + 3 * 255) / 4);
-    p.setColor(QPalette::Window, rows ? tint : palette().color(QPalette::Window));
-    l.row->setPalette(p);
+    paintStatus(l.status, l.row, st.LN_STATUS[n], rows, l.button->font().pointSize());
     if (m_start)
         m_start->setText(engine().startAllCaption());
 }

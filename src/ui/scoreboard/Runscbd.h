@@ -2,6 +2,7 @@
 
 #include "run/LaneView.h"
 #include "run/ScoreboardRun.h"
+#include "ui/scoreboard/LaneRows.h"
 
 #include <array>
 #include <memory>
@@ -63,7 +64,7 @@ public:
     // Before start(): when the port turns out to be the virtual board, the screen shows the board
     // below the lane rows, and the board's own window stays closed until the coach asks for it.
     void showBoardInside(boardsim::VirtualBoardWindow* board);
-    boardsim::BoardPanel* boardPanel() const { return m_boardPanel; }
+    boardsim::BoardPanel* boardPanel() const { return m_board.panel(); }
 
     // One call of TMRCLOCK.
     void timerCall();
@@ -101,10 +102,9 @@ private:
     static void openNow(ProgramContext& context);
     void build();
     // Shares the screen's width out among the columns, the same way for the headings and every lane.
-    void fitColumns();
     void releaseBoard();
     // Lane n's set or interval list: a picked entry hands its row to the engine.
-    QComboBox* rowList(int n, const QString& name, const QString& toolTip, int width, Pick pick);
+    QComboBox* rowList(int n, const QString& name, const QString& toolTip, Pick pick);
     void fillSetList(int n);
     void showLane(int n);
     void enableLane(int n, bool rows);
@@ -124,10 +124,9 @@ private:
     QCheckBox* m_stopAfterSet = nullptr;
     QPushButton* m_exit = nullptr;
     QTimer* m_timer = nullptr;
-    std::array<QList<QWidget*>, 12> m_columns{};
+    std::unique_ptr<LaneColumns> m_columns;
     QVBoxLayout* m_outer = nullptr;
-    QPointer<boardsim::VirtualBoardWindow> m_virtualBoard;
-    boardsim::BoardPanel* m_boardPanel = nullptr;
+    BoardInside m_board;
     bool m_finished = false;
     bool m_exitButton = false;
     bool m_refusing = false;

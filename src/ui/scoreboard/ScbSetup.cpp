@@ -1,5 +1,6 @@
 #include "ui/scoreboard/ScbSetup.h"
 
+#include "ui/scoreboard/BoardInUse.h"
 #include "ui/scoreboard/Runscbd.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ProgramContext.h"
@@ -119,6 +120,9 @@ void ScbSetup::open(ProgramContext& context)
             open->activateWindow();
             return;
         }
+    // The setup rewrites the lane files in the work areas that the EZ workout's lanes hold.
+    if (refusedWhileInUse(context, QStringLiteral("SET UP WORKOUTS ON SCOREBOARD"), BoardNeeds::Lanes))
+        return;
     auto* screen = new ScbSetup(context.session, context.settings, context.dialogs, context.mainWindow);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     ProgramContext* shared = &context;

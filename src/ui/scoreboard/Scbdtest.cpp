@@ -2,6 +2,7 @@
 
 #include "boardsim/VirtualBoardWindow.h"
 #include "core/SysSettings.h"
+#include "ui/scoreboard/BoardInUse.h"
 #include "ui/scoreboard/Tod.h"
 #include "ui/shell/ProgramContext.h"
 #include "ui/shell/ScreenWidgets.h"
@@ -139,6 +140,8 @@ void Scbdtest::open(ProgramContext& context)
         running()->activateWindow();
         return;
     }
+    if (refusedWhileInUse(context, QStringLiteral("the scoreboard test"), BoardNeeds::Board))
+        return;
     Tod::freeBoard(context.mainWindow, [&context] {
         auto* screen = new Scbdtest(context.settings, context.scoreboard, context.mainWindow);
         screen->setAttribute(Qt::WA_DeleteOnClose);

@@ -147,6 +147,12 @@ void Tod::holdBoard(QWidget* screen)
     holder() = screen;
 }
 
+QWidget* Tod::boardHolder()
+{
+    QWidget* holding = holder();
+    return holding != nullptr && holding->isVisible() ? holding : nullptr;
+}
+
 void Tod::open(ProgramContext& context)
 {
     if (QWidget* holding = holder(); holding != nullptr && holding->isVisible()) {

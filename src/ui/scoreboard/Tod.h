@@ -51,6 +51,8 @@ public:
     // A board screen that stays open beside other work (the board test) holds the board for as
     // long as it is open: the clock is refused meanwhile, as it would take the port from under it.
     static void holdBoard(QWidget* screen);
+    // The screen holding the board so while it is open, or null.
+    static QWidget* boardHolder();
 
     run::TimeOfDayClock& clock() { return m_clock; }
 

@@ -7,6 +7,7 @@
 #include "ui/library/SSearch.h"
 #include "ui/library/WorkMain.h"
 #include "ui/library/WSearch.h"
+#include "ui/scoreboard/Ezwork.h"
 #include "ui/scoreboard/Runscbd.h"
 #include "ui/scoreboard/Scbdtest.h"
 #include "ui/scoreboard/ScbSetup.h"
@@ -190,6 +191,7 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
     });
     menu.connect(MainMenu::Names::setupScoreboard, [&context] { ScbSetup::open(context); });
     menu.connect(MainMenu::Names::runScoreboard, [&context] { Runscbd::open(context); });
+    menu.connect(MainMenu::Names::ezWorkout, [&context] { Ezwork::open(context); });
     menu.connect(MainMenu::Names::timeOfDayClock, [&context] { Tod::open(context); });
     menu.connect(MainMenu::Names::testScoreboard, [&context] { Scbdtest::open(context); });
 }

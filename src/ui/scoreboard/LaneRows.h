@@ -1,0 +1,95 @@
+#pragma once
+
+#include "run/LaneState.h"
+
+#include <array>
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QLayout;
+class QLineEdit;
+class QWidget;
+
+namespace vornella::boardsim {
+class BoardPanel;
+class VirtualBoardWindow;
+} // namespace vornella::boardsim
+
+namespace vornella::ui {
+
+// The pieces the two lane screens (the run screen and the EZ workout) build their rows from: the
+// status colours, the display boxes, and the columns that the headings and every lane row share.
+
+// RUN green, PAUSE and NEXT yellow, every other status red.
+QColor statusColour(run::LaneStatus status);
+
+// A box the lane shows a value in: read-only, centred, out of the tab order. A large box (the
+// running clock) is big and bold enough to read across the deck.
+QLineEdit* laneDisplay(QWidget* parent, const QString& name, bool large = false);
+
+// A small control (the hold box) centred in a cell of its column, under its heading.
+QWidget* centredCell(QWidget* row, QWidget* control);
+
+// The status box shows the lane's status word on its colour; the row carries a pale tint of it,
+// readable from the side of the pool, while the lane is loaded.
+void paintStatus(QLineEdit* status, QWidget* row, run::LaneStatus lane, bool loaded, int pointSize);
+
+// The columns of a lane screen: each has a narrowest width, and the columns of names share out the
+// rest of the screen's width in their proportions, the same way for the headings and every row,
+// so that the screen fits from 1024 pixels up and the columns line up.
+class LaneColumns
+{
+public:
+    struct Column
+    {
+        QString heading;
+        int narrowest = 0;
+        int share = 0;
+    };
+    static constexpr int spacing = 4;
+    static constexpr int rowMargin = 2;
+
+    explicit LaneColumns(QList<Column> columns);
+
+    int count() const { return int(m_columns.size()); }
+    // The headings' row, bold and centred over their columns.
+    QHBoxLayout* headings(QWidget* parent);
+    // A lane row's layout, spaced as the headings are.
+    static QHBoxLayout* rowLayout(QWidget* row);
+    // Puts the control into the row under its column, in the order of the columns.
+    void add(QHBoxLayout* row, int column, QWidget* control);
+    // Shares out the width inside the screen's margins.
+    void fit(int width);
+    // Shares out the screen's width inside the margins of its layout.
+    void fitInside(const QWidget* screen, const QLayout* layout);
+
+private:
+    QList<Column> m_columns;
+    QList<QList<QWidget*>> m_members;
+};
+
+// The virtual board shown inside a lane screen, below its lane rows, while the screen drives it;
+// the board's own window stays closed until the coach asks for it with the panel's button.
+class BoardInside
+{
+public:
+    // Before the screen opens the port: the panel goes into the layout before its last item.
+    void place(boardsim::VirtualBoardWindow* board, QWidget* screen, QBoxLayout* layout);
+    // Once the port is open: shown when the port turned out to be the virtual board.
+    void showIfDriven();
+    // Once: the board's window shows itself again for the screens that follow, and the separate
+    // window opened from the screen goes with it.
+    void release(QWidget* screen);
+    boardsim::BoardPanel* panel() const { return m_panel; }
+
+private:
+    QPointer<boardsim::VirtualBoardWindow> m_board;
+    boardsim::BoardPanel* m_panel = nullptr;
+};
+
+} // namespace vornella::ui
