@@ -266,7 +266,12 @@ Library::Library(store::Session& session, core::Dialogs& dialogs, const QString&
     m_newCategory->hide();
 }
 
-Library::~Library() = default;
+Library::~Library()
+{
+    // The lists read the rows held here, which go before the lists do.
+    m_setRows->reset(0);
+    m_workoutRows->reset(0);
+}
 
 void Library::start()
 {
