@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
         auto closeOthers = [&program] {
             program.help()->close();
             for (const char* done :
-                 {"system", "rest", "s_search", "w_search", "work_main", "set_main", "TOD", "scbdtest"})
+                 {"system", "rest", "s_search", "w_search", "work_main", "set_main", "library", "TOD", "scbdtest"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };
@@ -184,6 +185,22 @@ int main(int argc, char** argv)
                      search->findChild<QPushButton*>(QStringLiteral("btnSEARCH"))->click();
                  }
                  return search;
+             }},
+            // Several sets picked, and the sets of a workout shown by a right-click.
+            {QStringLiteral("library-functions.png"),
+             [menuScreen]() -> QWidget* {
+                 QWidget* screen = menuScreen(vornella::ui::MainMenu::Names::libraryFunctions, "library")();
+                 if (screen == nullptr)
+                     return nullptr;
+                 auto* sets = screen->findChild<QTreeView*>(QStringLiteral("lstSETS"));
+                 for (int row : {1, 3, 4})
+                     sets->selectionModel()->select(sets->model()->index(row, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                 auto* workouts = screen->findChild<QTreeView*>(QStringLiteral("lstWORKOUTS"));
+                 const QModelIndex first = workouts->model()->index(0, 0);
+                 workouts->setCurrentIndex(first);
+                 emit workouts->customContextMenuRequested(workouts->visualRect(first).center());
+                 return screen;
              }},
             {QStringLiteral("time-of-day-clock.png"),
              menuScreen(vornella::ui::MainMenu::Names::timeOfDayClock, "TOD"), 1500},
