@@ -39,7 +39,8 @@ int main(int argc, char** argv)
         workouts = functions.workouts().size();
         lists.add(t);
     }
-    const QString listLine = QStringLiteral("both lists built (%1 sets, %2 workouts)").arg(sets).arg(workouts);
+    const QString listLine =
+        QStringLiteral("both lists built (%1 sets, %2 workouts)").arg(sets).arg(workouts);
     bench::report(qPrintable(listLine), lists, 0);
 
     // The screen made, shown and started, until both lists have painted their first rows.

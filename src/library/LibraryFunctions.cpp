@@ -23,6 +23,21 @@ QString oneLineEach(const QList<LibraryFunctions::Refusal>& refused,
     return lines.join(QLatin1Char('\n'));
 }
 
+// Changes the records, all of them or none, in one unit of work.
+void changeRecords(store::Session& session, store::Table& table, const QList<qint64>& records,
+                   const std::function<void(store::Table&)>& change)
+{
+    table.clearFilter();
+    if (records.isEmpty())
+        return;
+    session.inOneUnit([&] {
+        for (qint64 recno : records) {
+            table.go(recno);
+            change(table);
+        }
+    });
+}
+
 } // namespace
 
 LibraryFunctions::LibraryFunctions(store::Session& session)
@@ -73,15 +88,7 @@ LibraryFunctions::Outcome LibraryFunctions::deleteSets(const QList<Set>& chosen)
         records << m_sets.records(set.category, set.name);
         outcome.done.append(set);
     }
-    store::Table& table = m_sets.setTable();
-    table.clearFilter();
-    if (!records.isEmpty())
-        m_session.inOneUnit([&] {
-            for (qint64 recno : records) {
-                table.go(recno);
-                table.deleteRecord();
-            }
-        });
+    changeRecords(m_session, m_sets.setTable(), records, [](store::Table& table) { table.deleteRecord(); });
     return outcome;
 }
 
@@ -90,15 +97,8 @@ void LibraryFunctions::deleteWorkouts(const QStringList& names)
     QList<qint64> records;
     for (const QString& name : names)
         records << m_workouts.records(name);
-    store::Table& table = m_workouts.workoutTable();
-    table.clearFilter();
-    if (!records.isEmpty())
-        m_session.inOneUnit([&] {
-            for (qint64 recno : records) {
-                table.go(recno);
-                table.deleteRecord();
-            }
-        });
+    changeRecords(m_session, m_workouts.workoutTable(), records,
+                  [](store::Table& table) { table.deleteRecord(); });
 }
 
 int LibraryFunctions::categoryWidth()
@@ -140,15 +140,8 @@ LibraryFunctions::Outcome LibraryFunctions::changeCategory(const QList<Set>& cho
         records << rows;
         outcome.done.append(set);
     }
-    store::Table& table = m_sets.setTable();
-    table.clearFilter();
-    if (!records.isEmpty())
-        m_session.inOneUnit([&] {
-            for (qint64 recno : records) {
-                table.go(recno);
-                table.replace(QStringLiteral("CATEGORY"), target);
-            }
-        });
+    changeRecords(m_session, m_sets.setTable(), records,
+                  [&target](store::Table& table) { table.replace(QStringLiteral("CATEGORY"), target); });
     return outcome;
 }
 

@@ -186,9 +186,15 @@ Library::Library(store::Session& session, core::Dialogs& dialogs, const QString&
         setButtons->addWidget(w);
     setButtons->addWidget(m_categoryPanel);
     setButtons->addStretch(1);
+    // The buttons' column is as wide as the panel from the start, so that the list keeps its width
+    // when the panel shows.
+    auto* setColumn = new QWidget(sets);
+    setColumn->setLayout(setButtons);
+    setButtons->setContentsMargins(0, 0, 0, 0);
+    setColumn->setMinimumWidth(m_categoryPanel->sizeHint().width());
     auto* setSide = new QHBoxLayout(sets);
     setSide->addWidget(m_setList, 1);
-    setSide->addLayout(setButtons);
+    setSide->addWidget(setColumn);
 
     auto* workouts = named(new QGroupBox(QStringLiteral("Workouts"), this), "fraWORKOUTS");
     auto* workoutButtons = new QVBoxLayout;
