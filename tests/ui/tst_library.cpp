@@ -5,6 +5,7 @@
 #include "ui/library/Library.h"
 #include "ui/library/ReportPrinter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QListWidget>
@@ -283,6 +284,27 @@ private slots:
         QCOMPARE(m_dialogs.asked.first().title, QString("PRINT FAILED"));
         QVERIFY(m_dialogs.asked.first().text.contains("NOTHING WAS PRINTED"));
         QVERIFY(m_printer->filesPrinted().isEmpty());
+    }
+
+    void theListsFollowTheLibraryChangedElsewhere()
+    {
+        pick("lstSETS", {"MAIN/SPARE 100"});
+        pick("lstWORKOUTS", {"MONDAY AEROBIC"});
+        // The set editor, open beside the screen, adds one set and deletes another.
+        library::SetLibrary sets(*m_session);
+        QCOMPARE(
+            sets.save(
+                {"KICK", "FINS", 1, {library::IntervalRow::swim(1, 2, 50, "KICK", ":50", 50, true)}, {}, {}}),
+            library::SetLibrary::SaveResult::Saved);
+        sets.remove("DRILL", "LOOSEN");
+        QEvent activated(QEvent::WindowActivate);
+        QApplication::sendEvent(m_screen, &activated);
+        const QStringList after = rows("lstSETS");
+        QVERIFY(after.contains("KICK/FINS"));
+        QVERIFY(!after.contains("DRILL/LOOSEN"));
+        QCOMPARE(m_screen->selectedSets().size(), 1);
+        QCOMPARE(m_screen->selectedSets().first().name, QString("SPARE 100"));
+        QCOMPARE(m_screen->selectedWorkouts(), QStringList{"MONDAY AEROBIC"});
     }
 
     void theRightClickDisplay()

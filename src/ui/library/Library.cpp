@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -288,6 +289,7 @@ void Library::start()
     buildSetList();
     buildWorkoutList();
     m_setList->setFocus();
+    m_started = true;
 }
 
 void Library::buildSetList()
@@ -316,6 +318,35 @@ QStringList Library::selectedWorkouts() const
     for (int row : selectedRows(m_workoutList))
         out << m_workouts.at(row).name;
     return out;
+}
+
+void Library::refreshLists()
+{
+    QSet<QString> sets;
+    for (const auto& set : selectedSets())
+        sets.insert(set.category + QChar(0) + set.name);
+    const QStringList workoutNames = selectedWorkouts();
+    const QSet<QString> workouts(workoutNames.cbegin(), workoutNames.cend());
+    const int setTop = m_setList->verticalScrollBar()->value();
+    const int workoutTop = m_workoutList->verticalScrollBar()->value();
+    buildSetList();
+    buildWorkoutList();
+    auto reselect = [](QTreeView* view, int rows, const std::function<bool(int)>& wanted) {
+        QItemSelection selection;
+        for (int row = 0; row < rows; ++row)
+            if (wanted(row))
+                selection.select(view->model()->index(row, 0), view->model()->index(row, 1));
+        view->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    if (!sets.isEmpty())
+        reselect(m_setList, int(m_sets.size()), [this, &sets](int row) {
+            return sets.contains(m_sets.at(row).category + QChar(0) + m_sets.at(row).name);
+        });
+    if (!workouts.isEmpty())
+        reselect(m_workoutList, int(m_workouts.size()),
+                 [this, &workouts](int row) { return workouts.contains(m_workouts.at(row).name); });
+    m_setList->verticalScrollBar()->setValue(setTop);
+    m_workoutList->verticalScrollBar()->setValue(workoutTop);
 }
 
 void Library::deleteSets()
@@ -441,6 +472,14 @@ void Library::print(const QList<std::function<library::Report()>>& reports, bool
 void Library::exitClicked()
 {
     close();
+}
+
+bool Library::event(QEvent* event)
+{
+    // Coming back from another window, the lists show the library as it is now.
+    if (event->type() == QEvent::WindowActivate && m_started)
+        refreshLists();
+    return QWidget::event(event);
 }
 
 void Library::closeEvent(QCloseEvent* event)

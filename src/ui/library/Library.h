@@ -49,12 +49,16 @@ public:
     QStringList selectedWorkouts() const;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildSetList();
     void buildWorkoutList();
+    // Both lists read again, the rows that were selected still selected: the library screens open
+    // beside this one may have changed the library meanwhile.
+    void refreshLists();
     void deleteSets();
     void deleteWorkouts();
     void openCategoryPanel();
@@ -72,6 +76,7 @@ private:
     QList<library::LibraryFunctions::Set> m_sets;
     QList<library::LibraryFunctions::Workout> m_workouts;
     bool m_packed = false;
+    bool m_started = false;
 
     LibraryRowsModel* m_setRows;
     LibraryRowsModel* m_workoutRows;
