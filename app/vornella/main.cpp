@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -161,8 +162,8 @@ int main(int argc, char** argv)
         // Each picture shows one screen over the main window: the one before is closed first.
         auto closeOthers = [&program] {
             program.help()->close();
-            for (const char* done : {"system", "rest", "s_search", "w_search", "work_main", "set_main", "TOD",
-                                     "scbdtest", "RUNSCBD"})
+            for (const char* done : {"system", "rest", "s_search", "w_search", "work_main", "set_main",
+                                     "library", "TOD", "scbdtest", "RUNSCBD"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };
@@ -222,6 +223,27 @@ int main(int argc, char** argv)
                  }
                  return search;
              }},
+            // Several sets picked for a category change, and the sets of a workout shown by a right-click.
+            {QStringLiteral("library-functions.png"),
+             [menuScreen]() -> QWidget* {
+                 QWidget* screen = menuScreen(vornella::ui::MainMenu::Names::libraryFunctions, "library")();
+                 if (screen == nullptr)
+                     return nullptr;
+                 auto* sets = screen->findChild<QTreeView*>(QStringLiteral("lstSETS"));
+                 for (int row : {1, 3, 4})
+                     sets->selectionModel()->select(sets->model()->index(row, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                 screen->findChild<QPushButton*>(QStringLiteral("cmdSCHANGE"))->click();
+                 auto* workouts = screen->findChild<QTreeView*>(QStringLiteral("lstWORKOUTS"));
+                 const QModelIndex first = workouts->model()->index(0, 0);
+                 workouts->setCurrentIndex(first);
+                 // Once the window manager has maximised the screen.
+                 QTimer::singleShot(600, workouts, [workouts, first] {
+                     emit workouts->customContextMenuRequested(workouts->visualRect(first).center());
+                 });
+                 return screen;
+             },
+             1000},
             {QStringLiteral("time-of-day-clock.png"),
              menuScreen(vornella::ui::MainMenu::Names::timeOfDayClock, "TOD"), 1500},
             {QStringLiteral("scoreboard-test.png"),

@@ -26,7 +26,7 @@ LibraryListing LibraryListing::sets(store::Table& set)
         first = false;
         lastCategory = c;
         lastName = n;
-        listing.rows.append({c, n, 0, qRound64(set.value(distance).toDouble())});
+        listing.rows.append({c, n, 0, qRound64(set.value(distance).toDouble()), set.recno()});
     }
     set.setOrder(QString());
     return listing;
@@ -46,7 +46,7 @@ LibraryListing LibraryListing::workouts(store::Table& workout)
         listing.rows.append({trimmedRight(workout.value(name).toString()),
                              trimmedRight(workout.value(set).toString()),
                              qRound64(workout.value(workDistance).toDouble()),
-                             qRound64(workout.value(setDistance).toDouble())});
+                             qRound64(workout.value(setDistance).toDouble()), workout.recno()});
     workout.setOrder(QString());
     return listing;
 }

@@ -26,6 +26,7 @@ struct LibraryListing
         QString Set;
         long long work_dist = 0;
         long long set_dist = 0;
+        qint64 record = 0; // the row's record: for the set library, the set's first row
     };
 
     Which which = Which::Sets;

@@ -434,6 +434,11 @@ void SetLibrary::remove(const QString& category, const QString& name)
     });
 }
 
+QList<qint64> SetLibrary::records(const QString& category, const QString& name)
+{
+    return recordsOf(setTable(), category, name);
+}
+
 void SetLibrary::pack()
 {
     store::Table& set = setTable();

@@ -112,6 +112,8 @@ public:
     QString workoutUsing(const QString& name);
     // Marks every row of the set deleted.
     void remove(const QString& category, const QString& name);
+    // The records of the set's rows, in record order (none when no such set is stored).
+    QList<qint64> records(const QString& category, const QString& name);
 
     // Removes deleted rows of SET for good.
     void pack();

@@ -254,6 +254,11 @@ void WorkoutLibrary::remove(const QString& name)
     });
 }
 
+QList<qint64> WorkoutLibrary::records(const QString& name)
+{
+    return recordsOf(workoutTable(), name);
+}
+
 void WorkoutLibrary::leave()
 {
     store::Table& workout = workoutTable();

@@ -87,6 +87,8 @@ public:
 
     // Marks every row of the workout deleted; its sets stay in the library.
     void remove(const QString& name);
+    // The records of the workout's rows, in record order.
+    QList<qint64> records(const QString& name);
 
     // Exit: left-over placeholder rows deleted and WORKOUT packed.
     void leave();

@@ -304,6 +304,7 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::newRow("sets") << Names::sets << "set_main";
         QTest::newRow("workouts") << Names::workouts << "work_main";
+        QTest::newRow("library functions") << Names::libraryFunctions << "library";
         QTest::newRow("setup") << Names::setupScoreboard << "SCB_SETUP";
         QTest::newRow("system settings") << Names::systemSettings << "system";
         QTest::newRow("help") << Names::helpItem << "helpWindow";

@@ -2,6 +2,7 @@
 
 #include "library/EditingValues.h"
 #include "library/Report.h"
+#include "ui/library/Library.h"
 #include "ui/library/ReportPrinter.h"
 #include "ui/library/SetMain.h"
 #include "ui/library/SSearch.h"
@@ -188,6 +189,25 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
             (*workMain)->showMaximized();
         (*workMain)->raise();
         (*workMain)->activateWindow();
+    });
+    auto libraryFunctions = std::make_shared<QPointer<Library>>();
+    menu.connect(MainMenu::Names::libraryFunctions, [&context, libraryFunctions] {
+        if (!*libraryFunctions || !(*libraryFunctions)->isVisible()) {
+            auto* screen =
+                new Library(context.session, context.dialogs, context.settings.main_dir, context.mainWindow);
+            // One copy of each report, on the default printer or through the preview window.
+            screen->printReport = [&context, screen](const library::Report& report, bool preview) {
+                return ReportPrinter(context.dialogs, screen, context.settings.main_dir)
+                    .print(report, preview, 1);
+            };
+            *libraryFunctions = screen;
+            showRemembered(screen, context.settings.main_dir, true);
+            screen->start();
+        }
+        if ((*libraryFunctions)->isMinimized())
+            (*libraryFunctions)->showMaximized();
+        (*libraryFunctions)->raise();
+        (*libraryFunctions)->activateWindow();
     });
     menu.connect(MainMenu::Names::setupScoreboard, [&context] { ScbSetup::open(context); });
     menu.connect(MainMenu::Names::runScoreboard, [&context] { Runscbd::open(context); });
