@@ -179,6 +179,8 @@ WorkoutLibrary::SaveResult WorkoutLibrary::saveNew(const QString& name, qint64 p
     store::Table& workout = workoutTable();
     if (!fits(workout, name, rows))
         return SaveResult::TooLarge;
+    if (!missingSets(rows).isEmpty())
+        return SaveResult::SetGone;
     // A placeholder of the name takes the first row: the one made for this build where it still
     // stands, else any other, since a re-index packs the table and moves it. A placeholder left
     // standing before the rows would end the workout there when it is read, so the others go.
@@ -210,6 +212,8 @@ WorkoutLibrary::SaveResult WorkoutLibrary::saveEdit(const QString& oldName, cons
         return SaveResult::NameUsed;
     if (!fits(workout, newName, rows))
         return SaveResult::TooLarge;
+    if (!missingSets(rows).isEmpty())
+        return SaveResult::SetGone;
     const QList<qint64> old = recordsOf(workout, oldName);
     workout.clearFilter();
     m_session.inOneUnit([&] {
@@ -285,6 +289,19 @@ QString WorkoutLibrary::measure()
     store::Table& syscom = m_session.GF(QStringLiteral("0"), QStringLiteral("SYSCOM"), false);
     syscom.goTop();
     return syscom.eof() ? QString() : syscom.text(QStringLiteral("MEASURE")).trimmed();
+}
+
+QStringList WorkoutLibrary::missingSets(const QList<WorkoutRow>& rows)
+{
+    // A workout finds its sets by name; a row whose set was deleted meanwhile (from the library
+    // functions, say) would be stored naming nothing.
+    store::Table& set = setTable();
+    QStringList missing;
+    for (const WorkoutRow& row : rows)
+        if (!missing.contains(row.set) && SetRows::named(set, row.set).isEmpty())
+            missing << row.set;
+    set.setOrder(QString());
+    return missing;
 }
 
 bool WorkoutLibrary::setTotals(const QString& setName, long long& distance, long long& seconds)

@@ -49,7 +49,8 @@ public:
         Saved,
         NoRows,   // building with an empty list: nothing is written
         NameUsed, // another workout has the name
-        TooLarge  // a name or a total does not fit its column
+        TooLarge, // a name or a total does not fit its column
+        SetGone   // a row names a set the library no longer holds (deleted by another screen)
     };
 
     explicit WorkoutLibrary(store::Session& session);
@@ -96,6 +97,8 @@ public:
     // The set details box: the set repeats, one line per interval row and the total, for the set
     // that answers to the name.
     QStringList setDetails(const QString& setName);
+    // The sets the rows name that no set of the library answers to, each once, in row order.
+    QStringList missingSets(const QList<WorkoutRow>& rows);
     // The set distance and time as the set that answers to the name now stores them; false when no
     // set answers.
     bool setTotals(const QString& setName, long long& distance, long long& seconds);

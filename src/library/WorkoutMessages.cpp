@@ -33,6 +33,15 @@ WorkoutMessages::Message WorkoutMessages::workoutNameUsed()
         QStringLiteral("ERROR...Workout name already used"));
 }
 
+WorkoutMessages::Message WorkoutMessages::setsGone(const QStringList& names)
+{
+    return refusal(
+        QStringLiteral("THE WORKOUT WAS NOT SAVED: THESE SETS ARE NO LONGER IN THE LIBRARY:\n%1\n"
+                       "TAKE THEM OUT OF THE WORKOUT, OR ADD THEM TO THE LIBRARY AGAIN, THEN ACCEPT.")
+            .arg(names.join(QLatin1Char('\n'))),
+        QStringLiteral("WORKOUT NOT SAVED"));
+}
+
 WorkoutMessages::Message WorkoutMessages::copyNameExists()
 {
     return refusal(QStringLiteral("THIS NAME ALREADY EXISTS, PLEASE CHOOSE A DIFFERENT NAME"),

@@ -13,6 +13,8 @@ struct WorkoutMessages
     static Message noWorkouts();
     static Message blankWorkoutName();
     static Message workoutNameUsed();
+    // ACCEPT with rows naming sets the library no longer holds.
+    static Message setsGone(const QStringList& names);
     static Message copyNameExists();
     static Message removeSets();
     static Message loseWorkout();

@@ -142,13 +142,33 @@ private slots:
         const qint64 placeholder = m_library->addPlaceholder("TUESDAY");
         m_library->remove("MONDAY AEROBIC");
         m_library->workoutTable().pack();
-        const QList<WorkoutRow> rows{{1, "EASY 200", 200, 240}, {2, "KICK 200", 200, 300}};
+        const QList<WorkoutRow> rows{{1, "EASY 200", 200, 240}, {2, "KICK 4X100", 400, 480}};
         QCOMPARE(m_library->saveNew("TUESDAY", placeholder, rows), WorkoutLibrary::SaveResult::Saved);
         const auto stored = m_library->read("TUESDAY");
         QCOMPARE(stored.rows.size(), 2);
         QCOMPARE(stored.rows.at(0).set, QString("EASY 200"));
-        QCOMPARE(stored.rows.at(1).set, QString("KICK 200"));
+        QCOMPARE(stored.rows.at(1).set, QString("KICK 4X100"));
         QCOMPARE(workoutRowsOf("TUESDAY").size(), 2);
+    }
+
+    // Another screen deleted a set after it was picked into the workout: storing the workout would
+    // leave it naming nothing, so neither a new workout nor an edit is written.
+    void aSetDeletedMeanwhileIsRefusedAndNothingIsWritten()
+    {
+        const qint64 placeholder = m_library->addPlaceholder("TUESDAY");
+        store::Table& set = m_library->setTable();
+        set.clearFilter();
+        for (set.goTop(); !set.eof(); set.skip())
+            if (set.text("NAME").trimmed() == QLatin1String("KICK 4X100"))
+                set.deleteRecord();
+        const QList<WorkoutRow> rows{{1, "EASY 200", 200, 240}, {2, "KICK 4X100", 400, 480}};
+        QCOMPARE(m_library->missingSets(rows), QStringList{"KICK 4X100"});
+        QCOMPARE(m_library->saveNew("TUESDAY", placeholder, rows), WorkoutLibrary::SaveResult::SetGone);
+        QCOMPARE(m_library->read("TUESDAY").rows.size(), 0);
+        const auto before = workoutRowsOf("FRIDAY SPEED");
+        QCOMPARE(m_library->saveEdit("FRIDAY SPEED", "FRIDAY SPEED", rows),
+                 WorkoutLibrary::SaveResult::SetGone);
+        QCOMPARE(workoutRowsOf("FRIDAY SPEED"), before);
     }
 
     void acceptWithNoSetsWritesNothingAndExitRemovesThePlaceholder()

@@ -626,6 +626,10 @@ bool WorkMain::refuseSave(library::WorkoutLibrary::SaveResult result)
         m_dialogs.ask(WorkoutMessages::workoutTooLarge());
         return true;
     }
+    if (result == Result::SetGone) {
+        m_dialogs.ask(WorkoutMessages::setsGone(m_library.missingSets(rows())));
+        return true;
+    }
     if (result == Result::NameUsed) {
         m_dialogs.ask(WorkoutMessages::workoutNameUsed());
         if (m_mode == Mode::Editing) {
