@@ -12,7 +12,8 @@ namespace {
 
 // A fixed-line frame: STX, the command, the line character 48 + line, column "0", the text cut or
 // padded with spaces to width, ETX.
-QByteArray lineFrame(const core::SysSettings& settings, char command, int line, const QString& text, int width)
+QByteArray lineFrame(const core::SysSettings& settings, char command, int line, const QString& text,
+                     int width)
 {
     QByteArray out;
     const int characters = std::max(width, 0);
@@ -72,8 +73,8 @@ MessageFrames::Transmission MessageFrames::transmit(const Message& message, cons
 core::Dialogs::Message MessageFrames::tooLongWarning()
 {
     return {QStringLiteral("THIS MESSAGE IS TO LONG ONLY THE FIRST 1000 CHARACTERS WILL BE SHOWN"),
-            QStringLiteral("Message board"), core::Dialogs::Icon::Exclamation, core::Dialogs::Buttons::OkCancel,
-            core::Dialogs::Answer::Ok};
+            QStringLiteral("Message board"), core::Dialogs::Icon::Exclamation,
+            core::Dialogs::Buttons::OkCancel, core::Dialogs::Answer::Ok};
 }
 
 bool MessageFrames::send(board::Scoreboard& board, core::Dialogs& dialogs, const Message& message,

@@ -112,7 +112,8 @@ Message MessageStore::message() const
     return t != nullptr && t->isVisible(t->recno()) ? Message::read(*t) : Message{};
 }
 
-MessageStore::Outcome MessageStore::underLock(qint64 recno, const std::function<Outcome(store::Table&)>& change)
+MessageStore::Outcome MessageStore::underLock(qint64 recno,
+                                              const std::function<Outcome(store::Table&)>& change)
 {
     for (int attempt = 1;; ++attempt) {
         store::Table& t = table();

@@ -68,13 +68,13 @@ private slots:
             << long1001 << 4 << true << QByteArray(1000, 'X');
         // The pieces are counted on the text the board gets: no empty piece goes out.
         QTest::newRow("line breaks vanish, no space in their place")
-            << QString(249, QLatin1Char('A')) + "\r\n\r\nB" << 1 << false
-            << QByteArray(249, 'A') + "B";
+            << QString(249, QLatin1Char('A')) + "\r\n\r\nB" << 1 << false << QByteArray(249, 'A') + "B";
         QTest::newRow("1001 with a line break is not cut")
             << QString(500, QLatin1Char('A')) + "\n" + QString(500, QLatin1Char('B')) << 4 << false
             << QByteArray(500, 'A') + QByteArray(500, 'B');
         QTest::newRow("letters the board cannot show, in plain form")
-            << QString::fromUtf8("Zoë “fast” Straße\tGO") << 1 << false << QByteArray("Zoe \"fast\" StrasseGO");
+            << QString::fromUtf8("Zoë “fast” Straße\tGO") << 1 << false
+            << QByteArray("Zoe \"fast\" StrasseGO");
         QTest::newRow("signs without a plain form are removed")
             << QString::fromUtf8("A•B†C😀D") << 1 << false << QByteArray("ABCD");
         QTest::newRow("empty text, no piece") << QString() << 0 << false << QByteArray();
@@ -99,7 +99,8 @@ private slots:
         }
         // The opening frame, the pieces, the closing spaces, then the two fixed lines.
         QCOMPARE(sent.frames.size(), 1 + pieces + 1 + 2);
-        QCOMPARE(sent.frames.first(), QByteArray("\x02" "1"));
+        QCOMPARE(sent.frames.first(), QByteArray("\x02"
+                                                 "1"));
         for (int i = 1; i <= pieces; ++i) {
             QVERIFY(!sent.frames.at(i).isEmpty());
             QVERIFY(sent.frames.at(i).size() <= 250);
@@ -133,21 +134,27 @@ private slots:
         QList<QByteArray> expected{stxEtx("200" + QByteArray("TODAY").leftJustified(32))};
         for (int n = 1; n <= fixedLines; ++n) {
             const char line = char(48 + n);
-            expected.append(stxEtx(QByteArray("2") + line + "0" + QStringLiteral("LINE %1").arg(n).toLatin1().leftJustified(16)));
+            expected.append(stxEtx(QByteArray("2") + line + "0" +
+                                   QStringLiteral("LINE %1").arg(n).toLatin1().leftJustified(16)));
             if (m.s[size_t(n - 1)])
-                expected.append(stxEtx(QByteArray("A") + line + "0" + QStringLiteral("ALT %1").arg(n).toLatin1().leftJustified(16)));
+                expected.append(stxEtx(QByteArray("A") + line + "0" +
+                                       QStringLiteral("ALT %1").arg(n).toLatin1().leftJustified(16)));
         }
         QCOMPARE(sent.frames, expected);
         if (fixedLines == 10)
-            QVERIFY(sent.frames.at(sent.frames.size() - 1).startsWith("\x02" "2:0"));
+            QVERIFY(sent.frames.at(sent.frames.size() - 1)
+                        .startsWith("\x02"
+                                    "2:0"));
         const boardsim::BoardFace& face = f.decoder->face();
         QVERIFY(!face.scrolling);
         QCOMPARE(f.line(0), QString("TODAY").leftJustified(32));
         for (int n = 1; n <= fixedLines; ++n) {
-            QCOMPARE(face.lines[size_t(n)].text, QStringLiteral("LINE %1").arg(n).toLatin1().leftJustified(16));
+            QCOMPARE(face.lines[size_t(n)].text,
+                     QStringLiteral("LINE %1").arg(n).toLatin1().leftJustified(16));
             QCOMPARE(face.lines[size_t(n)].alternating, m.s[size_t(n - 1)]);
             if (m.s[size_t(n - 1)])
-                QCOMPARE(face.lines[size_t(n)].alternate, QStringLiteral("ALT %1").arg(n).toLatin1().leftJustified(16));
+                QCOMPARE(face.lines[size_t(n)].alternate,
+                         QStringLiteral("ALT %1").arg(n).toLatin1().leftJustified(16));
         }
     }
 
@@ -162,7 +169,8 @@ private slots:
         m.sc_fixd = QString(36, QLatin1Char('S'));
         m.l[0] = QString::fromUtf8("ZOË 1234567890123456");
         const Sent sent = transmit(f, m);
-        QCOMPARE(sent.frames, (QList<QByteArray>{stxEtx("200" + QByteArray(16, 'S')), stxEtx("210ZOE 123456789012")}));
+        QCOMPARE(sent.frames,
+                 (QList<QByteArray>{stxEtx("200" + QByteArray(16, 'S')), stxEtx("210ZOE 123456789012")}));
     }
 
     void thePageDelay_data()
@@ -170,10 +178,22 @@ private slots:
         QTest::addColumn<double>("delay");
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<int>("halfSeconds");
-        QTest::newRow("0") << 0.0 << QByteArray("\x02" "80\x03") << 0;
-        QTest::newRow("3") << 3.0 << QByteArray("\x02" "86\x03") << 6;
-        QTest::newRow("beyond one character") << 500.0 << QByteArray("\x02" "8\xfe\x03") << 206;
-        QTest::newRow("below 0") << -4.0 << QByteArray("\x02" "80\x03") << 0;
+        QTest::newRow("0") << 0.0
+                           << QByteArray("\x02"
+                                         "80\x03")
+                           << 0;
+        QTest::newRow("3") << 3.0
+                           << QByteArray("\x02"
+                                         "86\x03")
+                           << 6;
+        QTest::newRow("beyond one character") << 500.0
+                                              << QByteArray("\x02"
+                                                            "8\xfe\x03")
+                                              << 206;
+        QTest::newRow("below 0") << -4.0
+                                 << QByteArray("\x02"
+                                               "80\x03")
+                                 << 0;
     }
 
     void thePageDelay()
@@ -221,7 +241,8 @@ private slots:
         Message m;
         m.scroll = "HELLO";
         QVERIFY(MessageFrames::send(f.board, f.dialogs, m, f.s));
-        QVERIFY(pty.readFar(4).startsWith("\x02" "1HE"));
+        QVERIFY(pty.readFar(4).startsWith("\x02"
+                                          "1HE"));
         pty.stop();
         QTRY_VERIFY_WITH_TIMEOUT((f.board.SENDSTR("x"), !f.ports.transport(1)->isConnected()), 5000);
         QVERIFY(!MessageFrames::send(f.board, f.dialogs, m, f.s));

@@ -134,7 +134,9 @@ private slots:
 
         // The other program holds the record while its coach edits line 2, and writes it when done.
         QStringList waits;
-        ours.session.lockWait = [&](const QString& text) { waits << text; };
+        ours.session.lockWait = [&](const QString& text) {
+            waits << text;
+        };
         store::Table& held = theirs.store.table();
         theirs.session.RL();
         std::thread other([&] {

@@ -7,6 +7,7 @@
 #include "ui/library/SSearch.h"
 #include "ui/library/WorkMain.h"
 #include "ui/library/WSearch.h"
+#include "ui/scoreboard/MessageBoard.h"
 #include "ui/scoreboard/Runscbd.h"
 #include "ui/scoreboard/Scbdtest.h"
 #include "ui/scoreboard/ScbSetup.h"
@@ -192,6 +193,7 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
     menu.connect(MainMenu::Names::runScoreboard, [&context] { Runscbd::open(context); });
     menu.connect(MainMenu::Names::timeOfDayClock, [&context] { Tod::open(context); });
     menu.connect(MainMenu::Names::testScoreboard, [&context] { Scbdtest::open(context); });
+    menu.connect(MainMenu::Names::messageBoard, [&context] { MessageBoard::open(context); });
 }
 
 } // namespace vornella::ui
