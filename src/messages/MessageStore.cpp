@@ -4,6 +4,8 @@
 #include "store/StoreError.h"
 #include "store/Table.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QThread>
 
 namespace vornella::messages {
@@ -44,6 +46,20 @@ bool changedElsewhere(const store::StoreError& e)
 MessageStore::MessageStore(store::Session& session, const core::SysSettings& settings)
     : m_session(session), m_settings(settings)
 {}
+
+MessageStore::BoardValues MessageStore::boardValues()
+{
+    BoardValues values;
+    store::Table& syscom = m_session.GF(QStringLiteral("0"), QStringLiteral("SYSCOM"), false);
+    if (!syscom.go(m_settings.sys_com_rec) || !syscom.isVisible(syscom.recno()))
+        syscom.goTop();
+    if (syscom.eof())
+        return values;
+    values.page_delay = syscom.number(QStringLiteral("PAGE_DELAY"));
+    const double width = syscom.number(QStringLiteral("NO_FIXD_CH"));
+    values.no_fixd_ch = std::isfinite(width) ? int(std::clamp(std::lround(width), 0L, 255L)) : 0;
+    return values;
+}
 
 store::Table& MessageStore::table()
 {

@@ -36,7 +36,17 @@ public:
         Gone       // another program deleted the message meanwhile
     };
 
+    // What the message board reads of the SYSCOM settings record.
+    struct BoardValues
+    {
+        double page_delay = 0;
+        int no_fixd_ch = 16; // the width every centring uses
+    };
+
     MessageStore(store::Session& session, const core::SysSettings& settings);
+
+    // The settings record's page delay and fixed-line width.
+    BoardValues boardValues();
 
     // Opens MESSAGE through GF (shared) and goes to the first message.
     void open();

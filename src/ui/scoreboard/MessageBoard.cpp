@@ -70,8 +70,8 @@ QString boxText(const QWidget* box)
 MessageBoard::MessageBoard(store::Session& session, core::SysSettings& settings, board::Scoreboard& board,
                            core::Dialogs& dialogs, QWidget* parent)
     // No close, minimise or maximise box: only CLOSE closes the screen.
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_session(session),
-      m_settings(settings), m_board(board), m_dialogs(dialogs), m_store(session, settings)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_settings(settings),
+      m_board(board), m_dialogs(dialogs), m_store(session, settings)
 {
     setObjectName(QStringLiteral("message"));
     setWindowTitle(QStringLiteral("Message board"));
@@ -207,16 +207,9 @@ void MessageBoard::build()
 
 bool MessageBoard::start()
 {
-    {
-        store::Table& syscom = m_session.GF(QStringLiteral("0"), QStringLiteral("SYSCOM"), false);
-        if (!syscom.go(m_settings.sys_com_rec) || !syscom.isVisible(syscom.recno()))
-            syscom.goTop();
-        if (!syscom.eof()) {
-            m_pageDelay = syscom.number(QStringLiteral("PAGE_DELAY"));
-            const double width = syscom.number(QStringLiteral("NO_FIXD_CH"));
-            m_centringWidth = std::isfinite(width) ? int(std::clamp(std::lround(width), 0L, 255L)) : 0;
-        }
-    }
+    const messages::MessageStore::BoardValues values = m_store.boardValues();
+    m_pageDelay = values.page_delay;
+    m_centringWidth = values.no_fixd_ch;
     m_store.open();
     m_store.chooseFirst();
     if (!m_board.TIMRINIT()) {

@@ -104,7 +104,6 @@ private:
     void alignCenter(QWidget* box);
     void centerAllLines();
 
-    store::Session& m_session;
     core::SysSettings& m_settings;
     board::Scoreboard& m_board;
     core::Dialogs& m_dialogs;
