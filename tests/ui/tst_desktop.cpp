@@ -281,6 +281,7 @@ private slots:
         QTest::newRow("help") << Names::helpItem << "helpWindow";
         QTest::newRow("time of day clock") << Names::timeOfDayClock << "TOD";
         QTest::newRow("scoreboard test") << Names::testScoreboard << "scbdtest";
+        QTest::newRow("message board") << Names::messageBoard << "message";
     }
 
     void everyScreenFitsTheDesktop()
