@@ -3,6 +3,7 @@
 // flags, TRANSMIT as the board decodes it, NEW and COPY through the naming dialog (a taken name
 // refused), DELETE declined and done, the shortcut menu's centring and clipboard items with their
 // status texts, and from the menu after the time-of-day clock, holding the board until CLOSE.
+#include "boardsim/BoardPanel.h"
 #include "messages/MessageStore.h"
 #include "ProgramFixture.h"
 #include "ui/scoreboard/MessageBoard.h"
@@ -365,6 +366,8 @@ private slots:
         ui::MessageBoard* screen = ui::MessageBoard::current();
         QTRY_VERIFY(screen->isVisible());
         QCOMPARE(screen->parentWidget(), f.program->mainWindow());
+        // The port is the virtual board: it is shown inside the screen.
+        QVERIFY(screen->boardPanel() != nullptr && screen->boardPanel()->isVisible());
         pad->trigger(); // brought forward, not opened twice
         QCOMPARE(f.program->mainWindow()->findChildren<ui::MessageBoard*>().size(), 1);
         QVERIFY(f.program->context().scoreboard.timer_ok());

@@ -1,6 +1,7 @@
 #include "ui/scoreboard/MessageBoard.h"
 
 #include "board/Scoreboard.h"
+#include "boardsim/BoardPanel.h"
 #include "boardsim/VirtualBoardWindow.h"
 #include "core/Dialogs.h"
 #include "messages/BoardText.h"
@@ -82,6 +83,41 @@ MessageBoard::~MessageBoard()
 {
     if (m_open && m_board.timer_ok())
         m_board.close_port();
+    releaseBoard();
+}
+
+void MessageBoard::showBoardInside(boardsim::VirtualBoardWindow* board)
+{
+    if (board == nullptr || m_boardPanel != nullptr)
+        return;
+    m_virtualBoard = board;
+    m_virtualBoard->setShownInside(true);
+    m_boardPanel = new boardsim::BoardPanel(board, this);
+    m_boardPanel->hide();
+    m_outer->addWidget(m_boardPanel, 1);
+}
+
+void MessageBoard::releaseBoard()
+{
+    // Once: the board's window shows itself again for the screens that follow, and the separate
+    // window opened from this screen goes with it.
+    if (!m_virtualBoard)
+        return;
+    m_virtualBoard->setShownInside(false);
+    m_virtualBoard->hideFrom(this);
+    m_virtualBoard = nullptr;
+}
+
+void MessageBoard::finish()
+{
+    if (!m_open)
+        return;
+    writeEdits();
+    m_open = false;
+    if (m_board.timer_ok())
+        m_board.close_port();
+    m_store.close();
+    releaseBoard();
 }
 
 QLineEdit* MessageBoard::textBox(const char* name, int characters)
@@ -97,7 +133,9 @@ QLineEdit* MessageBoard::textBox(const char* name, int characters)
 
 void MessageBoard::build()
 {
-    auto* outer = new QHBoxLayout(this);
+    m_outer = new QVBoxLayout(this);
+    auto* outer = new QHBoxLayout;
+    m_outer->addLayout(outer);
 
     auto* left = new QVBoxLayout;
     left->addWidget(label(this, "lblMessage", QStringLiteral("MESSAGE")));
@@ -214,9 +252,12 @@ bool MessageBoard::start()
     m_store.chooseFirst();
     if (!m_board.TIMRINIT()) {
         m_store.close();
+        releaseBoard();
         return false;
     }
     m_open = true;
+    if (m_boardPanel)
+        m_boardPanel->setVisible(m_virtualBoard && m_virtualBoard->isDriven());
     if (m_settings.sys_sbmfg.trimmed() == QLatin1String("ZOR"))
         m_board.SENDSTR(messages::MessageFrames::pageDelay(m_settings, m_pageDelay));
     m_shown = m_store.message();
@@ -515,13 +556,7 @@ void MessageBoard::centerAllLines()
 
 void MessageBoard::closeScreen()
 {
-    if (m_open) {
-        writeEdits();
-        m_open = false;
-        if (m_board.timer_ok())
-            m_board.close_port();
-        m_store.close();
-    }
+    finish();
     close();
     if (parentWidget() != nullptr)
         parentWidget()->update();
@@ -529,22 +564,19 @@ void MessageBoard::closeScreen()
 
 void MessageBoard::closeEvent(QCloseEvent* event)
 {
-    if (m_open) {
-        writeEdits();
-        m_open = false;
-        if (m_board.timer_ok())
-            m_board.close_port();
-        m_store.close();
-    }
+    finish();
     event->accept();
 }
 
 void MessageBoard::changeEvent(QEvent* event)
 {
-    // Another window taken (the main window's menu, the virtual board): what was typed is written.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_open && !m_writing &&
-        (m_naming == nullptr || !m_naming->isVisible()))
-        writeEdits();
+    if (event->type() == QEvent::ActivationChange && m_open && !m_writing &&
+        (m_naming == nullptr || !m_naming->isVisible())) {
+        if (!isActiveWindow())
+            writeEdits(); // another window taken (the main window's menu, the virtual board)
+        else
+            fillList(); // back: the names as they are now, another program's messages among them
+    }
     QWidget::changeEvent(event);
 }
 
@@ -564,6 +596,7 @@ void MessageBoard::open(ProgramContext& context)
         auto* screen = new MessageBoard(context.session, context.settings, context.scoreboard,
                                         context.dialogs, context.mainWindow);
         screen->setAttribute(Qt::WA_DeleteOnClose);
+        screen->showBoardInside(context.virtualBoard);
         if (!screen->start()) {
             screen->deleteLater();
             return;
@@ -571,8 +604,13 @@ void MessageBoard::open(ProgramContext& context)
         running() = screen;
         Tod::holdBoard(screen);
         context.capsLock.switchOn();
-        screen->show();
-        keepClearOf(screen, context.virtualBoard);
+        if (screen->boardPanel() != nullptr && screen->boardPanel()->isVisibleTo(screen)) {
+            // The board inside: the screen comes back where it was left, else centred.
+            showRemembered(screen, context.settings.main_dir, false);
+        } else {
+            screen->show();
+            keepClearOf(screen, context.virtualBoard);
+        }
         screen->raise();
         screen->activateWindow();
     });

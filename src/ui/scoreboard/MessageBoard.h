@@ -16,10 +16,15 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace vornella::board {
 class Scoreboard;
 }
+namespace vornella::boardsim {
+class BoardPanel;
+class VirtualBoardWindow;
+} // namespace vornella::boardsim
 namespace vornella::core {
 class Dialogs;
 }
@@ -43,6 +48,11 @@ public:
     MessageBoard(store::Session& session, core::SysSettings& settings, board::Scoreboard& board,
                  core::Dialogs& dialogs, QWidget* parent = nullptr);
     ~MessageBoard() override;
+
+    // When the port is the virtual scoreboard, the screen shows the board below its lines (the
+    // board's own window stays closed until the panel's button opens it). Before start().
+    void showBoardInside(boardsim::VirtualBoardWindow* board);
+    boardsim::BoardPanel* boardPanel() const { return m_boardPanel; }
 
     // Opens MESSAGE, goes to the first message, opens the port and sends the page delay; false when
     // the port did not open (the user was told, and the window is to be closed).
@@ -84,6 +94,8 @@ private:
     };
 
     void build();
+    void releaseBoard();
+    void finish();
     QLineEdit* textBox(const char* name, int characters);
     void fillList();
     void choose(qint64 recno);
@@ -129,6 +141,9 @@ private:
     QPushButton* m_close = nullptr;
     QLabel* m_status = nullptr;
     Msgshtct* m_menu = nullptr;
+    QVBoxLayout* m_outer = nullptr;
+    QPointer<boardsim::VirtualBoardWindow> m_virtualBoard;
+    boardsim::BoardPanel* m_boardPanel = nullptr;
     QPointer<Messbd> m_naming;
 };
 
