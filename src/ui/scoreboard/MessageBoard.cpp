@@ -12,6 +12,7 @@
 #include "ui/scoreboard/Msgshtct.h"
 #include "ui/scoreboard/Tod.h"
 #include "ui/shell/CapsLock.h"
+#include "ui/shell/HelpWindow.h"
 #include "ui/shell/ProgramContext.h"
 #include "ui/shell/ScreenWidgets.h"
 
@@ -76,6 +77,7 @@ MessageBoard::MessageBoard(store::Session& session, core::SysSettings& settings,
 {
     setObjectName(QStringLiteral("message"));
     setWindowTitle(QStringLiteral("Message board"));
+    setProperty(HelpWindow::topicProperty, int(HelpWindow::MessageBoard));
     build();
 }
 
