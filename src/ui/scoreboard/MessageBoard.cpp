@@ -90,24 +90,17 @@ MessageBoard::~MessageBoard()
 
 void MessageBoard::showBoardInside(boardsim::VirtualBoardWindow* board)
 {
-    if (board == nullptr || m_boardPanel != nullptr)
+    if (m_boardPanel != nullptr)
         return;
-    m_virtualBoard = board;
-    m_virtualBoard->setShownInside(true);
-    m_boardPanel = new boardsim::BoardPanel(board, this);
-    m_boardPanel->hide();
-    m_outer->addWidget(m_boardPanel, 1);
+    m_boardPanel = boardsim::BoardPanel::inside(board, this);
+    if (m_boardPanel)
+        m_outer->addWidget(m_boardPanel, 1);
 }
 
 void MessageBoard::releaseBoard()
 {
-    // Once: the board's window shows itself again for the screens that follow, and the separate
-    // window opened from this screen goes with it.
-    if (!m_virtualBoard)
-        return;
-    m_virtualBoard->setShownInside(false);
-    m_virtualBoard->hideFrom(this);
-    m_virtualBoard = nullptr;
+    if (m_boardPanel)
+        m_boardPanel->release();
 }
 
 void MessageBoard::finish()
@@ -259,7 +252,7 @@ bool MessageBoard::start()
     }
     m_open = true;
     if (m_boardPanel)
-        m_boardPanel->setVisible(m_virtualBoard && m_virtualBoard->isDriven());
+        m_boardPanel->showWhenDriven();
     if (m_settings.sys_sbmfg.trimmed() == QLatin1String("ZOR"))
         m_board.SENDSTR(messages::MessageFrames::pageDelay(m_settings, m_pageDelay));
     m_shown = m_store.message();

@@ -142,7 +142,6 @@ private:
     QLabel* m_status = nullptr;
     Msgshtct* m_menu = nullptr;
     QVBoxLayout* m_outer = nullptr;
-    QPointer<boardsim::VirtualBoardWindow> m_virtualBoard;
     boardsim::BoardPanel* m_boardPanel = nullptr;
     QPointer<Messbd> m_naming;
 };

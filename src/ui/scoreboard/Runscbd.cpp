@@ -294,14 +294,12 @@ void Runscbd::resizeEvent(QResizeEvent* event)
 
 void Runscbd::showBoardInside(boardsim::VirtualBoardWindow* board)
 {
-    if (board == nullptr || m_boardPanel != nullptr)
+    if (m_boardPanel != nullptr)
         return;
-    m_virtualBoard = board;
-    m_virtualBoard->setShownInside(true);
-    m_boardPanel = new boardsim::BoardPanel(board, this);
-    m_boardPanel->hide();
+    m_boardPanel = boardsim::BoardPanel::inside(board, this);
     // Below the lane rows, above the buttons.
-    m_outer->insertWidget(m_outer->count() - 1, m_boardPanel, 1);
+    if (m_boardPanel)
+        m_outer->insertWidget(m_outer->count() - 1, m_boardPanel, 1);
 }
 
 bool Runscbd::start()
@@ -334,7 +332,7 @@ bool Runscbd::start()
     }
     m_start->setText(engine().startAllCaption());
     if (m_boardPanel)
-        m_boardPanel->setVisible(m_virtualBoard && m_virtualBoard->isDriven());
+        m_boardPanel->showWhenDriven();
     m_timer->start();
     return true;
 }
@@ -360,13 +358,8 @@ void Runscbd::openNow(ProgramContext& context)
 
 void Runscbd::releaseBoard()
 {
-    // Once: the board's window shows itself again for the screens that follow, and the separate
-    // window opened from this screen goes with it.
-    if (!m_virtualBoard)
-        return;
-    m_virtualBoard->setShownInside(false);
-    m_virtualBoard->hideFrom(this);
-    m_virtualBoard = nullptr;
+    if (m_boardPanel)
+        m_boardPanel->release();
 }
 
 void Runscbd::timerCall()

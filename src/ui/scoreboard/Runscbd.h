@@ -126,7 +126,6 @@ private:
     QTimer* m_timer = nullptr;
     std::array<QList<QWidget*>, 12> m_columns{};
     QVBoxLayout* m_outer = nullptr;
-    QPointer<boardsim::VirtualBoardWindow> m_virtualBoard;
     boardsim::BoardPanel* m_boardPanel = nullptr;
     bool m_finished = false;
     bool m_exitButton = false;
