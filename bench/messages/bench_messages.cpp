@@ -12,11 +12,13 @@
 #include "RawPty.h"
 #include "store/Session.h"
 #include "store/Table.h"
+#include "TenLaneBoard.h"
 #include "ui/scoreboard/MessageBoard.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/Program.h"
+#include "UntilIdle.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,14 +34,6 @@ using namespace vornella;
 using messages::Message;
 
 namespace {
-
-void untilIdle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 Message fullMessage()
 {
@@ -62,15 +56,11 @@ int transmit(int runs)
     QTemporaryDir folder;
     board::SerialPorts ports(folder.path());
     ports.portMap().setEntry(2, pty.device);
-    core::SysSettings s;
-    s.sys_sbmfg = QStringLiteral("ZOR");
-    s.sys_fixed = 10;
+    // The ten lane lines under a 32-character scroll line.
+    core::SysSettings s = tenLaneBoard(QStringLiteral("ZOR"));
     s.sys_scroll = 1;
-    s.sb = 11;
-    s.sb_nl = 11;
+    s.sb = s.sb_nl = 11;
     s.no_ch_scroll = 32;
-    s.no_ch_lane = 16;
-    s.time_com = 2;
     core::ScriptedDialogs dialogs;
     board::Scoreboard board(s, ports, dialogs);
     if (!board.TIMRINIT()) {

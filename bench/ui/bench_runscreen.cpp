@@ -15,6 +15,7 @@
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/Program.h"
+#include "UntilIdle.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,19 +27,6 @@
 #include <vector>
 
 using namespace vornella;
-
-namespace {
-
-// Waits until every pending event, the first paint included, has been handled.
-void untilIdle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
