@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <thread>
 
 using namespace vornella;
 using messages::Message;
@@ -350,6 +351,35 @@ private slots:
         QCOMPARE(line->text(), QString("WORDSTWO "));
         b.screen->closeScreen();
         QCOMPARE(b.stored(2).l[1], QString("WORDSTWO"));
+    }
+
+    void aBoxLeftWaitsForAnotherProgramAndKeepsItsChange()
+    {
+        Board b(boardSettings("ZOR", 2, 1));
+        QVERIFY(b.open());
+        // Another program changes line 2 of the message shown, then holds the record a moment.
+        store::Session other(b.f.installation.mainDir(), b.f.installation.dataDir());
+        store::Table& theirs = other.GF("0", "MESSAGE", false, "VORNELLA2");
+        theirs.goTop();
+        other.RL();
+        other.inOneUnit([&] { theirs.replace("L2", "THEIRS"); });
+        std::thread release([&other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.unlockRecord();
+        });
+        QLineEdit* line1 = b.box("txtL1");
+        line1->setFocus();
+        line1->selectAll();
+        QTest::keyClicks(line1, "OURS");
+        b.box("txtA2")->setFocus();
+        release.join();
+        QCOMPARE(b.f.dialogs.asked.size(), 1);
+        QVERIFY(b.f.dialogs.asked.first().text.startsWith("WAITING FOR RECORD NO.    1 IN FILE "));
+        // Only what the coach changed is written: the other program's line stays.
+        QCOMPARE(b.stored(1).l[0], QString("OURS"));
+        QCOMPARE(b.stored(1).l[1], QString("THEIRS"));
+        b.screen->closeScreen();
+        QCOMPARE(b.stored(1).l[1], QString("THEIRS"));
     }
 
     void fromTheMenuAfterTheClockHoldingTheBoard()
