@@ -6,6 +6,7 @@
 #include "boardsim/BoardPanel.h"
 #include "messages/MessageStore.h"
 #include "ProgramFixture.h"
+#include "PtyPair.h"
 #include "ui/scoreboard/MessageBoard.h"
 #include "ui/scoreboard/Messbd.h"
 #include "ui/scoreboard/Msgshtct.h"
@@ -351,6 +352,29 @@ private slots:
         QCOMPARE(line->text(), QString("WORDSTWO "));
         b.screen->closeScreen();
         QCOMPARE(b.stored(2).l[1], QString("WORDSTWO"));
+    }
+
+    void transmitSaysWhenTheBoardDidNotGetTheMessage()
+    {
+        PtyPair pty;
+        QVERIFY(pty.isRunning());
+        core::SysSettings settings = boardSettings("ZOR", 2, 1);
+        settings.time_com = 2;
+        Board b(settings);
+        b.f.s.time_com = 2;
+        b.f.ports.setReconnectInterval(50);
+        QVERIFY(b.f.ports.portMap().setEntry(2, pty.near()));
+        QVERIFY(b.open());
+        QVERIFY(pty.readFar(4) == QByteArray("\x02"
+                                             "86\x03")); // the page delay
+        b.click("cmdTransmit");
+        QCOMPARE(b.get<QLabel>("lblStatus")->text(), QString("Message sent to the board"));
+        pty.stop(); // the cable pulled out
+        QTRY_VERIFY_WITH_TIMEOUT((b.f.board.SENDSTR("x"), !b.f.ports.transport(1)->isConnected()), 5000);
+        b.click("cmdTransmit");
+        QCOMPARE(b.get<QLabel>("lblStatus")->text(),
+                 QString("The board did not get the message: its port is not connected"));
+        b.screen->closeScreen();
     }
 
     void aBoxLeftWaitsForAnotherProgramAndKeepsItsChange()
