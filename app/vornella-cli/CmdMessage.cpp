@@ -35,8 +35,13 @@ int show(Context& context, const Message& m)
 {
     context.out << "NAME: " << m.name << Qt::endl;
     context.out << "SCROLLING LINE: " << (m.scrl_stat == Message::scrolling ? "Scroll" : "Fixed") << Qt::endl;
-    context.out << "SCROLL: " << QString(m.scroll).replace(QLatin1Char('\n'), QStringLiteral("\\n"))
-                << Qt::endl;
+    // Line breaks and tabs shown as \n, \r and \t (a backslash doubled), so that the text stays on its line.
+    QString scroll = m.scroll;
+    scroll.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\r'), QStringLiteral("\\r"))
+        .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    context.out << "SCROLL: " << scroll << Qt::endl;
     context.out << "FIXED: " << m.sc_fixd << Qt::endl;
     for (int n = 1; n <= Message::lines; ++n) {
         const size_t i = size_t(n - 1);

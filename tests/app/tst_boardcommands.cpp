@@ -209,7 +209,7 @@ void tst_boardcommands::messagesAreListedShownAndSent()
     QCOMPARE(cliRun({"message", "list"}, out), 0);
     QCOMPARE(out, QByteArray("MEET\nSCHEDULE\n"));
     QCOMPARE(cliRun({"message", "show", "MEET"}, out), 0);
-    QVERIFY2(out.contains("SCROLLING LINE: Scroll\nSCROLL: WELCOME\r\\nTO THE MEET\n"), out.constData());
+    QVERIFY2(out.contains("SCROLLING LINE: Scroll\nSCROLL: WELCOME\\r\\nTO THE MEET\n"), out.constData());
     QVERIFY2(out.contains("LINE  1: LANE ONE  ALTERNATE: ALTERNATE\nLINE  2: LANE TWO\n"), out.constData());
 
     Wire wire;
