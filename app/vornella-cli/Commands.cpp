@@ -12,6 +12,7 @@ int runClock(Context&, const QStringList&);
 int runTestBoard(Context&, const QStringList&);
 int runPrint(Context&, const QStringList&);
 int runSearch(Context&, const QStringList&);
+int runMessage(Context&, const QStringList&);
 
 const QList<Command>& commands()
 {
@@ -39,6 +40,10 @@ const QList<Command>& commands()
          "search sets [--name TEXT] [--stroke TEXT] [--time M:SS] [--distance N] | workouts [--name TEXT] "
          "[--set TEXT] [--yards N]   print the search result as CSV",
          runSearch},
+        {"message",
+         "message list | show NAME | send NAME [--device PATH]   the stored messages of the message board, "
+         "or one sent to the board",
+         runMessage},
     };
     return all;
 }

@@ -13,13 +13,16 @@
 #include <cstdio>
 #include <functional>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -163,7 +166,7 @@ int main(int argc, char** argv)
         auto closeOthers = [&program] {
             program.help()->close();
             for (const char* done : {"system", "rest", "s_search", "w_search", "work_main", "set_main",
-                                     "library", "TOD", "scbdtest", "RUNSCBD"})
+                                     "library", "TOD", "scbdtest", "RUNSCBD", "message"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };
@@ -273,6 +276,41 @@ int main(int argc, char** argv)
                  return screen;
              },
              3200},
+            {QStringLiteral("message-board.png"),
+             [menuScreen]() -> QWidget* {
+                 // A message made with NEW and sent: a running text, and lines with alternate pages.
+                 QWidget* screen = menuScreen(vornella::ui::MainMenu::Names::messageBoard, "message")();
+                 if (screen == nullptr)
+                     return nullptr;
+                 screen->findChild<QPushButton*>(QStringLiteral("cmdNew"))->click();
+                 if (auto* naming = screen->findChild<QDialog*>(QStringLiteral("messbd"))) {
+                     naming->findChild<QLineEdit*>(QStringLiteral("txtName"))
+                         ->setText(QStringLiteral("SPRING MEET"));
+                     naming->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+                 }
+                 screen->findChild<QPlainTextEdit*>(QStringLiteral("edtScroll"))
+                     ->setPlainText(
+                         QStringLiteral("WELCOME TO THE SPRING INVITATIONAL - WARM UP ENDS AT 8:45"));
+                 const char* const lines[][2] = {{"  EVENT 1", "200 MEDLEY RELAY"},
+                                                 {"  EVENT 2", "500 FREE"},
+                                                 {"  HEAT 1", ""},
+                                                 {"  LANES 1-6", ""},
+                                                 {"GOOD LUCK", "SWIMMERS!"},
+                                                 {"  TIMERS", "TO LANES"}};
+                 for (int n = 1; n <= 6; ++n) {
+                     if (auto* first = screen->findChild<QLineEdit*>(QStringLiteral("txtL%1").arg(n)))
+                         first->setText(QString::fromLatin1(lines[n - 1][0]));
+                     if (*lines[n - 1][1] == 0)
+                         continue;
+                     if (auto* flag = screen->findChild<QCheckBox*>(QStringLiteral("chkS%1").arg(n)))
+                         flag->click();
+                     if (auto* second = screen->findChild<QLineEdit*>(QStringLiteral("txtA%1").arg(n)))
+                         second->setText(QString::fromLatin1(lines[n - 1][1]));
+                 }
+                 screen->findChild<QPushButton*>(QStringLiteral("cmdTransmit"))->click();
+                 return screen;
+             },
+             1500},
             {QStringLiteral("scoreboard-setup.png"),
              [&program, closeOthers]() -> QWidget* {
                  closeOthers();

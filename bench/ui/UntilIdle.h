@@ -4,7 +4,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
-// Waits until every pending event, the first paint included, has been handled.
+// Waits until every pending event, the first paint included, has been handled, and the windows
+// closed meanwhile are gone.
 inline void untilIdle()
 {
     QEventLoop loop;

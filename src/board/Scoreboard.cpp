@@ -41,30 +41,41 @@ bool Scoreboard::TIMRINIT()
 
 void Scoreboard::SENDSTR(const QByteArray& text)
 {
+    put(text);
+}
+
+bool Scoreboard::put(const QByteArray& text)
+{
     const QString c = code();
-    if (c == QLatin1String("ZOR") || c == QLatin1String("DAK") || c == QLatin1String("KYR")) {
-        m_ports.c_puts(m_settings.time_ch, text);
-        return;
-    }
+    if (c == QLatin1String("ZOR") || c == QLatin1String("DAK") || c == QLatin1String("KYR"))
+        return m_ports.c_puts(m_settings.time_ch, text) == 0;
     if (c != QLatin1String("COL"))
-        return;
+        return true;
     // A write that names no line the board has cannot be addressed and is dropped.
     bool ok = false;
     const QByteArray lineText = text.left(2);
     const int line = lineText.trimmed().toInt(&ok);
     if (!ok || lineText.trimmed().startsWith('+') || !LineStore::valid(line))
-        return;
+        return false;
     const QByteArray content = text.size() >= 2 + ColBoardProtocol::contentLength
                                    ? text.right(ColBoardProtocol::contentLength)
                                    : text.mid(2).leftJustified(ColBoardProtocol::contentLength, ' ');
     LineStore::store(m_settings, line, content);
-    BCOLI(line);
+    return putCol(line);
 }
 
 void Scoreboard::send(const QList<QByteArray>& frames)
 {
     for (const QByteArray& f : frames)
         SENDSTR(f);
+}
+
+bool Scoreboard::deliver(const QList<QByteArray>& frames)
+{
+    bool all = true;
+    for (const QByteArray& f : frames)
+        all = put(f) && all;
+    return all;
 }
 
 void Scoreboard::SBCLR(int line)
@@ -95,9 +106,13 @@ void Scoreboard::SBCLR(int line)
 
 void Scoreboard::BCOLI(int line)
 {
+    putCol(line);
+}
+
+bool Scoreboard::putCol(int line)
+{
     const QByteArray frame = ColBoardProtocol::encode(m_settings, line);
-    if (!frame.isEmpty())
-        m_ports.c_puts(m_settings.time_ch, frame);
+    return frame.isEmpty() || m_ports.c_puts(m_settings.time_ch, frame) == 0;
 }
 
 void Scoreboard::close_port()

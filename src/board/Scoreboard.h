@@ -32,6 +32,11 @@ public:
     // SENDSTR for each frame of a builder, in order.
     void send(const QList<QByteArray>& frames);
 
+    // SENDSTR for each frame, in order; false when the serial layer dropped any of them (the port
+    // is not open, its device is gone, or its queue is full), so that a screen can say the board
+    // did not get them. A board that takes nothing (NON) drops nothing.
+    bool deliver(const QList<QByteArray>& frames);
+
     // Clears one line, or with 99 the whole board.
     void SBCLR(int line);
 
@@ -52,6 +57,9 @@ public:
     static constexpr int wholeBoard = 99;
 
 private:
+    // SENDSTR; false when the serial layer dropped the frame.
+    bool put(const QByteArray& text);
+    bool putCol(int line);
     QString code() const { return m_settings.sys_sbmfg.trimmed(); }
 
     core::SysSettings& m_settings;

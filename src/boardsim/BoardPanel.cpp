@@ -38,6 +38,33 @@ BoardPanel::BoardPanel(VirtualBoardWindow* board, QWidget* parent)
     follow();
 }
 
+BoardPanel* BoardPanel::inside(VirtualBoardWindow* board, QWidget* screen)
+{
+    if (board == nullptr)
+        return nullptr;
+    auto* panel = new BoardPanel(board, screen);
+    board->setShownInside(true);
+    panel->m_inside = true;
+    panel->hide();
+    return panel;
+}
+
+void BoardPanel::showWhenDriven()
+{
+    setVisible(m_board && m_board->isDriven());
+}
+
+void BoardPanel::release()
+{
+    if (!m_inside)
+        return;
+    m_inside = false;
+    if (!m_board)
+        return;
+    m_board->setShownInside(false);
+    m_board->hideFrom(window());
+}
+
 void BoardPanel::follow()
 {
     if (!m_board)

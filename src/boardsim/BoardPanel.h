@@ -20,12 +20,23 @@ class BoardPanel : public QWidget
 public:
     explicit BoardPanel(VirtualBoardWindow* board, QWidget* parent = nullptr);
 
+    // The panel of a board screen that shows the board inside itself, hidden until the port is
+    // open: the board's window is told, so that opening the port leaves it as it is. Null without
+    // a board.
+    static BoardPanel* inside(VirtualBoardWindow* board, QWidget* screen);
+    // Shown while the port is open on the virtual board.
+    void showWhenDriven();
+    // Once, when the screen gives the board up: the board's window shows itself again for the
+    // screens that follow, and the separate window opened from the screen goes with it.
+    void release();
+
     BoardView* view() const { return m_view; }
 
 private:
     void follow();
 
     QPointer<VirtualBoardWindow> m_board;
+    bool m_inside = false;
     BoardView* m_view;
     QPushButton* m_separate;
 };

@@ -22,6 +22,7 @@ private slots:
     void clockShowsTheTimeAndClearsTheBoard();
     void testBoardStepsANumericBoardThroughItsDigits();
     void ezRunsASetAndATypedInterval();
+    void messagesAreListedShownAndSent();
     void refusals_data();
     void refusals();
     void aDeviceTheUserMayNotOpenIsRefusedWithTheRemedy_data();
@@ -185,6 +186,51 @@ void tst_boardcommands::ezRunsASetAndATypedInterval()
     QVERIFY(set.readAll() == library);
 }
 
+void tst_boardcommands::messagesAreListedShownAndSent()
+{
+    Home home;
+    QVERIFY(home.init());
+    {
+        auto messages =
+            vornella::store::Table::open(QDir(home.path).filePath(QStringLiteral("VORNELLA2/MESSAGE.DBF")),
+                                         vornella::store::Table::Access::Exclusive);
+        messages->appendRecord({{"NAME", "MEET"},
+                                {"SCRL_STAT", 1},
+                                {"SCROLL", "WELCOME\r\nTO THE MEET"},
+                                {"L1", "LANE ONE"},
+                                {"S1", true},
+                                {"A1", "ALTERNATE"},
+                                {"L2", "LANE TWO"}});
+        messages->appendRecord({{"NAME", "SCHEDULE"}, {"SCRL_STAT", 2}, {"SC_FIXD", "EVENT 1 AT 9:00"}});
+    }
+    auto cliRun = [&](const QStringList& args, QByteArray& out) {
+        QProcess p;
+        p.start(cli, QStringList{"--home", home.path} + args);
+        if (!p.waitForFinished(30000))
+            return -1;
+        out = p.readAllStandardOutput();
+        return p.exitCode();
+    };
+    QByteArray out;
+    QCOMPARE(cliRun({"message", "list"}, out), 0);
+    QCOMPARE(out, QByteArray("MEET\nSCHEDULE\n"));
+    QCOMPARE(cliRun({"message", "show", "MEET"}, out), 0);
+    QVERIFY2(out.contains("SCROLLING LINE: Scroll\nSCROLL: WELCOME\\r\\nTO THE MEET\n"), out.constData());
+    QVERIFY2(out.contains("LINE  1: LANE ONE  ALTERNATE: ALTERNATE\nLINE  2: LANE TWO\n"), out.constData());
+
+    Wire wire;
+    QVERIFY(wire.start({"--type", "ZOR", "--lines", "6", "--scroll", "1"}));
+    QCOMPARE(cliRun({"message", "send", "MEET", "--device", wire.near}, out), 0);
+    QCOMPARE(out, QByteArray("sent \"MEET\" to the board\n"));
+    QCOMPARE(cliRun({"message", "send", "SCHEDULE", "--device", wire.near}, out), 0);
+    const QByteArray shown = wire.untilQuiet();
+    // The running text without its line break, the alternate page of line 1, then the fixed text.
+    QVERIFY2(shown.contains(" 0~|WELCOMETO THE MEET                |"), shown.constData());
+    QVERIFY(shown.contains(" 1a|ALTERNATE       |"));
+    QVERIFY(shown.contains(" 2 |LANE TWO        |"));
+    QCOMPARE(lastFaceLine(shown, " 0 |"), QByteArray(" 0 |EVENT 1 AT 9:00                 |"));
+}
+
 void tst_boardcommands::refusals_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -205,6 +251,12 @@ void tst_boardcommands::refusals_data()
         << QStringList{"ez", "--lane", "1", "--set", "KICK"} << 2 << "CATEGORY/NAME";
     QTest::newRow("ez, unknown set") << QStringList{"ez", "--lane", "1", "--set", "KICK/NONE"} << 1
                                      << "has no set \"NONE\"";
+    QTest::newRow("message, nothing asked") << QStringList{"message"} << 2 << "list, show or send?";
+    QTest::newRow("message, no name") << QStringList{"message", "send"} << 2 << "which message?";
+    QTest::newRow("message, unknown")
+        << QStringList{"message", "show", "NONE"} << 1 << "no message is named \"NONE\"";
+    QTest::newRow("message, not sent to a missing port")
+        << QStringList{"message", "send", "NONE", "--device", "/nonexistent/tty"} << 1 << "";
     QTest::newRow("ez, lane beyond the board")
         << QStringList{"ez", "--lane", "8", "1 x 50 FREE @ :30"} << 1 << "the board shows 6 lanes";
 }

@@ -311,6 +311,7 @@ private slots:
         QTest::newRow("time of day clock") << Names::timeOfDayClock << "TOD";
         QTest::newRow("scoreboard test") << Names::testScoreboard << "scbdtest";
         QTest::newRow("ez workout") << Names::ezWorkout << "RUNSCBD";
+        QTest::newRow("message board") << Names::messageBoard << "message";
     }
 
     void everyScreenFitsTheDesktop()

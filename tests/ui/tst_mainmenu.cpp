@@ -141,9 +141,7 @@ private slots:
         ProgramFixture f;
         QVERIFY(f.start());
         QAction* pad = f.menuItem(Names::messageBoard);
-        QVERIFY(!pad->isEnabled()); // its screen is not there yet
-        f.program->menu()->connect(Names::messageBoard, [] {});
-        QVERIFY(pad->isEnabled());
+        QVERIFY(pad->isEnabled()); // the message board on a new installation's ZOR board
         f.program->settings().sys_sbmfg = "KYR";
         QMenu* library = f.program->mainWindow()->menuBar()->findChild<QMenu*>(Names::library);
         emit library->aboutToShow();

@@ -495,7 +495,7 @@ bool Ezwork::eventFilter(QObject* watched, QEvent* event)
 
 void Ezwork::releaseBoard()
 {
-    m_board.release(this);
+    m_board.release();
 }
 
 void Ezwork::finish()

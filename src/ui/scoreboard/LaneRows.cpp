@@ -129,28 +129,23 @@ void LaneColumns::fitInside(const QWidget* screen, const QLayout* layout)
 
 void BoardInside::place(boardsim::VirtualBoardWindow* board, QWidget* screen, QBoxLayout* layout)
 {
-    if (board == nullptr || m_panel != nullptr)
+    if (m_panel != nullptr)
         return;
-    m_board = board;
-    m_board->setShownInside(true);
-    m_panel = new boardsim::BoardPanel(board, screen);
-    m_panel->hide();
-    layout->insertWidget(layout->count() - 1, m_panel, 1);
+    m_panel = boardsim::BoardPanel::inside(board, screen);
+    if (m_panel)
+        layout->insertWidget(layout->count() - 1, m_panel, 1);
 }
 
 void BoardInside::showIfDriven()
 {
     if (m_panel)
-        m_panel->setVisible(m_board && m_board->isDriven());
+        m_panel->showWhenDriven();
 }
 
-void BoardInside::release(QWidget* screen)
+void BoardInside::release()
 {
-    if (!m_board)
-        return;
-    m_board->setShownInside(false);
-    m_board->hideFrom(screen);
-    m_board = nullptr;
+    if (m_panel)
+        m_panel->release();
 }
 
 } // namespace vornella::ui

@@ -84,11 +84,10 @@ public:
     void showIfDriven();
     // Once: the board's window shows itself again for the screens that follow, and the separate
     // window opened from the screen goes with it.
-    void release(QWidget* screen);
+    void release();
     boardsim::BoardPanel* panel() const { return m_panel; }
 
 private:
-    QPointer<boardsim::VirtualBoardWindow> m_board;
     boardsim::BoardPanel* m_panel = nullptr;
 };
 

@@ -268,7 +268,7 @@ void Runscbd::openNow(ProgramContext& context)
 
 void Runscbd::releaseBoard()
 {
-    m_board.release(this);
+    m_board.release();
 }
 
 void Runscbd::timerCall()

@@ -9,6 +9,7 @@
 #include "ui/library/WorkMain.h"
 #include "ui/library/WSearch.h"
 #include "ui/scoreboard/Ezwork.h"
+#include "ui/scoreboard/MessageBoard.h"
 #include "ui/scoreboard/Runscbd.h"
 #include "ui/scoreboard/Scbdtest.h"
 #include "ui/scoreboard/ScbSetup.h"
@@ -214,6 +215,7 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
     menu.connect(MainMenu::Names::ezWorkout, [&context] { Ezwork::open(context); });
     menu.connect(MainMenu::Names::timeOfDayClock, [&context] { Tod::open(context); });
     menu.connect(MainMenu::Names::testScoreboard, [&context] { Scbdtest::open(context); });
+    menu.connect(MainMenu::Names::messageBoard, [&context] { MessageBoard::open(context); });
 }
 
 } // namespace vornella::ui

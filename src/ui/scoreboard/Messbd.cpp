@@ -1,0 +1,112 @@
+#include "ui/scoreboard/Messbd.h"
+
+#include "core/Dialogs.h"
+#include "messages/MessageStore.h"
+#include "ui/shell/ScreenWidgets.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace vornella::ui {
+
+Messbd::Messbd(Mode mode, qint64 record, messages::MessageStore& store, core::Dialogs& dialogs,
+               QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      m_mode(mode), m_record(record), m_store(store), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("messbd"));
+    setWindowTitle(M_HEAD());
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    if (mode == Mode::Copy) {
+        grid->addWidget(label(this, "lblFrom", QStringLiteral("From")), row, 0, Qt::AlignTop);
+        m_from = named(new QListWidget(this), "lstFrom");
+        for (const messages::MessageStore::Entry& e : store.list()) {
+            auto* item = new QListWidgetItem(e.name, m_from);
+            item->setData(Qt::UserRole, e.recno);
+            if (e.recno == record)
+                m_from->setCurrentItem(item);
+        }
+        connect(m_from, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+            if (item == nullptr)
+                return;
+            const qint64 recno = item->data(Qt::UserRole).toLongLong();
+            if (m_store.choose(recno)) {
+                m_record = recno;
+                m_name->setText(item->text());
+            }
+        });
+        grid->addWidget(m_from, row++, 1);
+    }
+    grid->addWidget(label(this, "lblName", mode == Mode::New ? QStringLiteral("NAME") : QStringLiteral("TO")),
+                    row, 0);
+    m_name = named(new QLineEdit(this), "txtName");
+    m_name->setMaxLength(30);
+    m_name->setMinimumWidth(m_name->fontMetrics().horizontalAdvance(QString(31, QLatin1Char('W'))) / 2);
+    grid->addWidget(m_name, row++, 1);
+    m_ok = button(this, "cmdOk", QStringLiteral("Ok"));
+    grid->addWidget(m_ok, row, 1, Qt::AlignRight);
+    connect(m_ok, &QPushButton::clicked, this, [this] { ok(); });
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { ok(); });
+    if (mode == Mode::New)
+        m_name->setFocus();
+    else
+        m_from->setFocus();
+}
+
+QString Messbd::M_HEAD() const
+{
+    return m_mode == Mode::New ? QStringLiteral("Create a new message") : QStringLiteral("Copy a message");
+}
+
+QString Messbd::MESS_NAME() const
+{
+    return m_name->text();
+}
+
+void Messbd::refuse(bool refused)
+{
+    m_name->setStyleSheet(refused ? QStringLiteral("background-color: red;") : QString());
+    m_name->setProperty("refused", refused);
+    if (refused)
+        m_name->setFocus();
+    if (m_refused != refused)
+        showCloseBox(this, !refused);
+    m_refused = refused;
+}
+
+void Messbd::reject()
+{
+    if (!m_refused)
+        QDialog::reject();
+}
+
+void Messbd::ok()
+{
+    const QString name = MESS_NAME();
+    using Outcome = messages::MessageStore::Outcome;
+    Outcome outcome = Outcome::Done;
+    qint64 recno = m_record;
+    if (m_mode == Mode::New)
+        outcome = m_store.rename(m_record, name);
+    else
+        recno = m_store.copy(m_record, name, &outcome);
+    if (outcome == Outcome::NameTaken) {
+        m_dialogs.refuse(QStringLiteral("THERE IS ALREADY A MESSAGE NAMED \"%1\"").arg(name.trimmed()),
+                         M_HEAD());
+        refuse(true);
+        return;
+    }
+    refuse(false);
+    if (outcome == Outcome::Gone)
+        m_dialogs.refuse(QStringLiteral("ANOTHER PROGRAM HAS DELETED THE MESSAGE"), M_HEAD());
+    else
+        emit messageNamed(recno);
+    accept();
+}
+
+} // namespace vornella::ui

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace vornella::core {
+class Dialogs;
+}
+namespace vornella::messages {
+class MessageStore;
+}
+
+namespace vornella::ui {
+
+// `messbd`, the naming dialog of the message board (caption M_HEAD): the name box of MESS_NAME and
+// "Ok", and for "COPY" the list "From" of the messages to copy. "NEW" names the blank message the
+// screen appended (left without Ok it keeps its empty name); "COPY" makes the copy on Ok. A name
+// another message has is refused: the box turns red and keeps the focus, and the close box goes
+// until a name is accepted.
+class Messbd : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Mode
+    {
+        New,
+        Copy
+    };
+
+    // record: the message appended for NEW, or the current message for COPY.
+    Messbd(Mode mode, qint64 record, messages::MessageStore& store, core::Dialogs& dialogs, QWidget* parent);
+
+    // "NEW" or "COPY".
+    QString MODE() const { return m_mode == Mode::New ? QStringLiteral("NEW") : QStringLiteral("COPY"); }
+    QString M_HEAD() const;
+    QString MESS_NAME() const;
+
+    // Ok.
+    void ok();
+
+    // Escape and the close box: not while a refused name waits.
+    void reject() override;
+
+signals:
+    // The message named (NEW) or made (COPY) on Ok.
+    void messageNamed(qint64 recno);
+
+private:
+    void refuse(bool refused);
+
+    Mode m_mode;
+    qint64 m_record;
+    messages::MessageStore& m_store;
+    core::Dialogs& m_dialogs;
+    QLineEdit* m_name = nullptr;
+    QListWidget* m_from = nullptr;
+    QPushButton* m_ok = nullptr;
+    bool m_refused = false;
+};
+
+} // namespace vornella::ui
