@@ -526,7 +526,12 @@ void tst_ezwork::fromTheMenuBesideTheOtherLaneScreens()
     f.menuItem(Names::timeOfDayClock)->trigger();
     QTest::qWait(50);
     QVERIFY(f.program->mainWindow()->findChild<QWidget*>(QStringLiteral("TOD")) == nullptr);
-    QCOMPARE(f.dialogs.asked.size(), 4);
+    f.menuItem(Names::messageBoard)->trigger();
+    QTest::qWait(50);
+    QVERIFY(f.program->mainWindow()->findChild<QWidget*>(QStringLiteral("message")) == nullptr);
+    QCOMPARE(f.dialogs.asked.size(), 5);
+    QVERIFY2(f.dialogs.asked.last().text.contains(QStringLiteral("EZ WORKOUT")),
+             qPrintable(f.dialogs.asked.last().text));
     QVERIFY(f.program->context().scoreboard.timer_ok());
 
     // Closed, it gives the board and the lanes back.

@@ -8,6 +8,7 @@
 #include "messages/MessageFrames.h"
 #include "store/Session.h"
 #include "store/Table.h"
+#include "ui/scoreboard/BoardInUse.h"
 #include "ui/scoreboard/Messbd.h"
 #include "ui/scoreboard/Msgshtct.h"
 #include "ui/scoreboard/Tod.h"
@@ -587,6 +588,9 @@ void MessageBoard::open(ProgramContext& context)
         running()->activateWindow();
         return;
     }
+    // The EZ workout and the board test hold the port while they are open.
+    if (refusedWhileInUse(context, QStringLiteral("Message board"), BoardNeeds::Board))
+        return;
     Tod::freeBoard(context.mainWindow, [&context] {
         auto* screen = new MessageBoard(context.session, context.settings, context.scoreboard,
                                         context.dialogs, context.mainWindow);
