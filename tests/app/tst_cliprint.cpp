@@ -51,8 +51,8 @@ private slots:
         QTest::newRow("set") << QStringList{"set", "CATCH UP 8X50"}
                              << QStringList{"SET REPORT",
                                             "SET: CATCH UP 8X50 CATEGORY: DRILL",
-                                            "8 x 50 DRILL @ 1:00 COUNT DOWN",
-                                            "REST :30 COUNT DOWN",
+                                            "8 x 50 DRILL @ 1:00 DOWN",
+                                            "REST :30 DOWN",
                                             "SET TOTAL 400 YARDS 8:30",
                                             "PAGE 1 OF 1"}
                              << QStringList{"SET: EASY 400"};
