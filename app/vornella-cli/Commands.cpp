@@ -12,6 +12,10 @@ int runClock(Context&, const QStringList&);
 int runTestBoard(Context&, const QStringList&);
 int runPrint(Context&, const QStringList&);
 int runSearch(Context&, const QStringList&);
+int runAddSet(Context&, const QStringList&);
+int runShow(Context&, const QStringList&);
+int runImportText(Context&, const QStringList&);
+int runExportText(Context&, const QStringList&);
 
 const QList<Command>& commands()
 {
@@ -39,6 +43,13 @@ const QList<Command>& commands()
          "search sets [--name TEXT] [--stroke TEXT] [--time M:SS] [--distance N] | workouts [--name TEXT] "
          "[--set TEXT] [--yards N]   print the search result as CSV",
          runSearch},
+        {"add-set", "add-set CATEGORY NAME [FILE|-]   add a set typed in swim notation, one interval a line",
+         runAddSet},
+        {"show", "show set NAME | workout NAME   print a set's lines or a workout in swim notation", runShow},
+        {"import-text", "import-text FILE|-        store a workout written as text, with its new sets",
+         runImportText},
+        {"export-text", "export-text WORKOUT       print a workout as text, as import-text reads it",
+         runExportText},
     };
     return all;
 }

@@ -5,6 +5,7 @@
 #include "store/Session.h"
 #include "WorkoutLibrary.h"
 
+#include <algorithm>
 #include <QHash>
 
 namespace vornella::library {
@@ -191,15 +192,21 @@ std::optional<QString> WorkoutText::print(SetLibrary& sets, WorkoutLibrary& work
 QStringList WorkoutText::store(store::Session& session, QStringView text)
 {
     WorkoutText w = read(text);
-    if (!w.ok())
-        return w.errors;
     SetLibrary sets(session);
     WorkoutLibrary workouts(session);
     sets.open();
-    QStringList errors;
-    if (workouts.checkName(w.name).result == WorkoutLibrary::NameCheck::Used)
-        errors << at(w.nameLine, 1,
-                     QStringLiteral("a name no workout has; a workout is already named ") + w.name);
+    // The errors of the lines and of what the library holds, every one, in the order of the text.
+    QStringList errors = w.errors;
+    const auto inTextOrder = [](QStringList list) {
+        const auto lineOf = [](const QString& e) {
+            return e.section(QLatin1Char(','), 0, 0).mid(5).toInt();
+        };
+        std::stable_sort(list.begin(), list.end(),
+                         [&](const QString& a, const QString& b) { return lineOf(a) < lineOf(b); });
+        return list;
+    };
+    if (!w.name.isEmpty() && workouts.checkName(w.name).result == WorkoutLibrary::NameCheck::Used)
+        errors << at(w.nameLine, 1, QStringLiteral("another name; a workout is already named ") + w.name);
 
     struct Known
     {
@@ -223,6 +230,11 @@ QStringList WorkoutText::store(store::Session& session, QStringView text)
             const SetLibrary::StoredSet s = sets.read(category, entry.name);
             return &known.insert(entry.name, Known{0, category, s.setRepeats, s.rows, false}).value();
         }();
+        if (!entry.set.ok()) {
+            // Told already; a later mention of the set is not an error of its own.
+            known.insert(entry.name, Known{line, entry.category, entry.set.setRepeats, {}, true});
+            continue;
+        }
         if (entry.hasLines && !entry.hasCategory) {
             errors << at(line, 1,
                          QStringLiteral("CATEGORY / SET NAME above a set's lines, for example MAIN / ") +
@@ -280,7 +292,7 @@ QStringList WorkoutText::store(store::Session& session, QStringView text)
         rows.append(WorkoutRow{int(rows.size()) + 1, entry.name, distance, seconds});
     }
     if (!errors.isEmpty())
-        return errors;
+        return inTextOrder(errors);
 
     try {
         session.inOneUnit([&] {
