@@ -25,7 +25,7 @@ static void checkColumns(const QString& text, const QList<Notation::Error>& erro
         QString line = lines.at(e.line - 1);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        check(e.column >= 1 && e.column <= line.size() + 2);
+        check(e.column >= 1 && e.column <= line.size() + 1);
         check(!e.expected.isEmpty());
     }
 }

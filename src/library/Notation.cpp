@@ -11,14 +11,16 @@ namespace {
 
 using Error = Notation::Error;
 
+// Every white space but the line feed counts as a blank (a carriage return too, so that lines
+// may end in CR LF), as the stored texts are trimmed of all of it.
 bool isBlank(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+    return c != QLatin1Char('\n') && c.isSpace();
 }
 
 bool isLineEnd(QChar c)
 {
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    return c == QLatin1Char('\n');
 }
 
 bool isDigit(QChar c)
@@ -34,7 +36,7 @@ bool isLetter(QChar c)
 // Where an item ends: a line end, the item separator, the end of a group, a comment.
 bool endsItem(QChar c)
 {
-    return c.isNull() || isLineEnd(c) || c == QLatin1Char('/') || c == QLatin1Char(']') ||
+    return isLineEnd(c) || c == QLatin1Char('/') || c == QLatin1Char(']') ||
            c == QLatin1Char('#');
 }
 
@@ -96,6 +98,8 @@ public:
 private:
     QChar at(qsizetype i) const { return i < t.size() ? t[i] : QChar(); }
     QChar cur() const { return at(p); }
+    // The end of the text ends an item too; a NUL inside it is a character like any other.
+    bool ends(qsizetype i) const { return i >= t.size() || endsItem(t[i]); }
     void skipBlanks()
     {
         while (p < t.size() && isBlank(t[p]))
@@ -103,6 +107,9 @@ private:
     }
     Error errorAt(qsizetype pos, const QString& expected) const
     {
+        // One past the end of a line is counted before its CR LF.
+        while (pos > lineStart && (pos >= t.size() || isLineEnd(t[pos])) && t[pos - 1] == QLatin1Char('\r'))
+            --pos;
         return {line, int(pos - lineStart) + 1, expected};
     }
     bool fail(qsizetype pos, const QString& expected)
@@ -112,8 +119,6 @@ private:
     }
     void newLine()
     {
-        if (cur() == QLatin1Char('\r') && at(p + 1) == QLatin1Char('\n'))
-            ++p;
         ++p;
         ++line;
         lineStart = p;
@@ -162,9 +167,9 @@ QList<Node> Reader::items(bool inGroup)
     QList<Node> out;
     for (;;) {
         skipBlanks();
-        const QChar c = cur();
-        if (c.isNull())
+        if (p >= t.size())
             return out;
+        const QChar c = t[p];
         if (isLineEnd(c)) {
             newLine();
             continue;
@@ -258,7 +263,7 @@ bool Reader::item(Node& node)
             while (q < t.size() && isBlank(t[q]))
                 ++q;
             const qsizetype nextEnd = wordFrom(q);
-            if (endsItem(at(q)) || (isCountWord(t.mid(q, nextEnd - q)) && nextEnd > q)) {
+            if (ends(q) || (isCountWord(t.mid(q, nextEnd - q)) && nextEnd > q)) {
                 p = start;
                 const auto length = time("a rest needs minutes and seconds, for example :30");
                 if (!length)
@@ -287,7 +292,7 @@ bool Reader::item(Node& node)
             p = wordEnd;
             skipBlanks();
             const QChar next = cur();
-            if (sameWord(word, "REST") && (endsItem(next) || isLetter(next)))
+            if (sameWord(word, "REST") && (ends(p) || isLetter(next)))
                 // REST without a length, as the rest dialog leaves it when nothing is typed.
                 return rest(node, TimeRead{});
             const auto length = time("a rest needs minutes and seconds, for example REST :30");
@@ -317,7 +322,7 @@ bool Reader::group(Node& node, long long repeats, qsizetype numberAt)
     }
     ++p;
     skipBlanks();
-    if (!endsItem(cur()))
+    if (!ends(p))
         return fail(p, QStringLiteral("/ or the end of the line after the ]"));
     return int(errors.size()) == errorsBefore;
 }
@@ -399,7 +404,7 @@ bool Reader::swim(Node& node, long long repeats, qsizetype repeatsAt, long long 
         return false;
     if (counted) {
         skipBlanks();
-        if (!endsItem(cur()))
+        if (!ends(p))
             return fail(p, QStringLiteral("the end of the line after UP or DOWN"));
     }
     node.row =
@@ -425,11 +430,11 @@ bool Reader::countAndEnd(bool& down)
         down = sameWord(word, "DOWN");
         p = wordEnd;
         skipBlanks();
-        if (!endsItem(cur()))
+        if (!ends(p))
             return fail(p, QStringLiteral("the end of the line after UP or DOWN"));
         return true;
     }
-    if (!endsItem(cur()))
+    if (!ends(p))
         return fail(p, QStringLiteral("UP, DOWN or the end of the line"));
     return true;
 }
@@ -523,7 +528,7 @@ bool plainStroke(const QString& stroke)
         return false;
     for (QChar c : stroke)
         if (c == QLatin1Char('@') || c == QLatin1Char('"') || c == QLatin1Char('[') ||
-            c == QLatin1Char('\t') || endsItem(c))
+            c.category() == QChar::Other_Control || (c.isSpace() && c != QLatin1Char(' ')) || endsItem(c))
             return false;
     const qsizetype space = stroke.lastIndexOf(QLatin1Char(' '));
     const QStringView lastWord = QStringView(stroke).mid(space + 1);
