@@ -107,12 +107,14 @@ int main(int argc, char** argv)
             ++wrong;
     }
     bench::report("read every set's lines", reading, 0);
-    std::printf("  %.2f M lines/s (median; target >= 1 M lines/s)\n", setLines / (reading.median() / 1e3) / 1e6);
+    std::printf("  %.2f M lines/s (median; target >= 1 M lines/s)\n",
+                setLines / (reading.median() / 1e3) / 1e6);
 
     // Round trip: each set reads back to its own rows.
     for (qsizetype i = 0; i < sets.size(); ++i) {
         const Notation::Set back = Notation::read(texts.at(i));
-        if (!back.ok() || back.setRepeats != sets.at(i).setRepeats || !Notation::sameRows(back.rows, sets.at(i).rows))
+        if (!back.ok() || back.setRepeats != sets.at(i).setRepeats ||
+            !Notation::sameRows(back.rows, sets.at(i).rows))
             ++wrong;
     }
     std::printf("round trip: %s\n", wrong == 0 ? "every set reads back to its rows" : "FAILED");

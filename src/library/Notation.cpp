@@ -1,8 +1,5 @@
 #include "Notation.h"
 
-#include "core/TimeFormat.h"
-#include "TimeEntry.h"
-
 #include <optional>
 
 namespace vornella::library {
@@ -36,8 +33,7 @@ bool isLetter(QChar c)
 // Where an item ends: a line end, the item separator, the end of a group, a comment.
 bool endsItem(QChar c)
 {
-    return isLineEnd(c) || c == QLatin1Char('/') || c == QLatin1Char(']') ||
-           c == QLatin1Char('#');
+    return isLineEnd(c) || c == QLatin1Char('/') || c == QLatin1Char(']') || c == QLatin1Char('#');
 }
 
 bool sameWord(QStringView word, const char* keyword)
@@ -80,6 +76,28 @@ struct TimeRead
     QString display;
     long long seconds = 0;
 };
+
+// Digits typed into the time box, as GETTIME and Secon make them: a colon before the last two
+// digits (130 is 1:30, 45 is :45, 5 is :05), minutes times 60 plus the last two digits.
+TimeRead typedDigits(QStringView digits)
+{
+    const qsizetype n = digits.size();
+    QString display;
+    display.reserve(n + 2);
+    if (n >= 3)
+        display.append(digits.left(n - 2)).append(QLatin1Char(':')).append(digits.right(2));
+    else if (n == 2)
+        display.append(QLatin1Char(':')).append(digits);
+    else
+        display.append(QLatin1String(":0")).append(digits);
+    long long minutes = 0;
+    for (QChar c : digits.left(qMax<qsizetype>(0, n - 2)))
+        minutes = minutes * 10 + c.digitValue();
+    long long seconds = 0;
+    for (QChar c : digits.right(qMin<qsizetype>(2, n)))
+        seconds = seconds * 10 + c.digitValue();
+    return TimeRead{display, minutes * 60 + seconds};
+}
 
 class Reader
 {
@@ -458,8 +476,12 @@ std::optional<TimeRead> Reader::time(const char* whatFor)
             return std::nullopt;
         }
         p = secondsEnd;
-        const TimeEntry entry = TimeEntry::fromTyped(t.mid(start, secondsEnd - start).toString());
-        return TimeRead{entry.display.trimmed(), entry.seconds};
+        // The box drops the colon and puts it back before the last two digits: the text stays.
+        long long m = 0;
+        long long sec = 0;
+        number(start, minutesEnd, m);
+        number(minutesEnd + 1, secondsEnd, sec);
+        return TimeRead{t.mid(start, secondsEnd - start).toString(), m * 60 + sec};
     }
     if (minutes == 0) {
         fail(start, QString::fromLatin1(whatFor));
@@ -478,12 +500,10 @@ std::optional<TimeRead> Reader::time(const char* whatFor)
                                   ? QString::number(value)
                                   : QString::number(value / 60) +
                                         QString::number(value % 60).rightJustified(2, QLatin1Char('0'));
-        const QString display = core::GETTIME(typed).trimmed();
-        return TimeRead{display, core::Secon(display)};
+        return typedDigits(typed);
     }
     p = minutesEnd;
-    const TimeEntry entry = TimeEntry::fromTyped(t.mid(start, minutesEnd - start).toString());
-    return TimeRead{entry.display.trimmed(), entry.seconds};
+    return typedDigits(t.mid(start, minutesEnd - start));
 }
 
 // Writes the nodes out as rows; a group is written out as many times as it is swum, refused at its
@@ -522,26 +542,75 @@ bool expand(const QList<Node>& nodes, QList<IntervalRow>& rows, QList<Error>& er
     return ok;
 }
 
-bool plainStroke(const QString& stroke)
+bool plainStroke(QStringView stroke)
 {
-    if (stroke.isEmpty() || stroke != stroke.toUpper() || stroke != stroke.trimmed())
+    if (stroke.isEmpty() || stroke.front().isSpace() || stroke.back().isSpace())
         return false;
     for (QChar c : stroke)
         if (c == QLatin1Char('@') || c == QLatin1Char('"') || c == QLatin1Char('[') ||
-            c.category() == QChar::Other_Control || (c.isSpace() && c != QLatin1Char(' ')) || endsItem(c))
+            c.category() == QChar::Other_Control || (c.isSpace() && c != QLatin1Char(' ')) || endsItem(c) ||
+            c.toUpper() != c)
+            return false;
+    // A letter whose capital is more than one letter (ß) is not changed by QChar::toUpper.
+    for (QChar c : stroke)
+        if (c.unicode() >= 0x80 && c.isLetter() && QString(c).toUpper() != QString(c))
             return false;
     const qsizetype space = stroke.lastIndexOf(QLatin1Char(' '));
-    const QStringView lastWord = QStringView(stroke).mid(space + 1);
+    const QStringView lastWord = stroke.mid(space + 1);
     return !isCountWord(lastWord) && !looksLikeTime(lastWord);
 }
 
-QString strokeText(const QString& stroke)
+void appendStroke(QString& out, QStringView stroke)
 {
-    if (plainStroke(stroke))
-        return stroke;
-    QString quoted = stroke;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    if (plainStroke(stroke)) {
+        out.append(stroke);
+        return;
+    }
+    out.append(QLatin1Char('"'));
+    for (QChar c : stroke) {
+        if (c == QLatin1Char('"'))
+            out.append(QLatin1Char('"'));
+        out.append(c);
+    }
+    out.append(QLatin1Char('"'));
+}
+
+void appendRow(QString& out, long long repeats, long long distance, QStringView stroke, QStringView time,
+               bool countDown)
+{
+    const QLatin1String down(countDown ? " DOWN" : "");
+    if (repeats == 0 && stroke == QLatin1String("PAUSE")) {
+        out.append(QLatin1String("PAUSE")).append(down);
+        return;
+    }
+    if (stroke == QLatin1String("REST") && repeats == 1 && distance == 0) {
+        out.append(QLatin1String("REST"));
+        if (!time.isEmpty())
+            out.append(QLatin1Char(' ')).append(time);
+        out.append(down);
+        return;
+    }
+    out.append(QString::number(repeats)).append(QLatin1String(" x ")).append(QString::number(distance));
+    // A row without a stroke (which the editor never makes) is written without one, and refused
+    // when it is read back, as the editor refuses it.
+    if (!stroke.isEmpty()) {
+        out.append(QLatin1Char(' '));
+        appendStroke(out, stroke);
+    }
+    if (!time.isEmpty())
+        out.append(QLatin1String(" @ ")).append(time);
+    out.append(down);
+}
+
+long long cellNumber(const IntervalRow& r, int cell)
+{
+    return QStringView(r.cells[size_t(cell)]).trimmed().toLongLong();
+}
+
+void appendRow(QString& out, const IntervalRow& r)
+{
+    appendRow(out, cellNumber(r, 0), cellNumber(r, 1), QStringView(r.cells[2]).trimmed(),
+              QStringView(r.cells[3]).trimmed(), QStringView(r.cells[5]).trimmed() == QLatin1String("D"));
 }
 
 } // namespace
@@ -595,42 +664,34 @@ Notation::Set Notation::read(QStringView text, Group groups)
 QString Notation::row(long long repeats, long long distance, const QString& stroke,
                       const QString& displayTime, bool countDown)
 {
-    const QString s = stroke.trimmed();
-    const QString t = displayTime.trimmed();
-    const QLatin1String down(countDown ? " DOWN" : "");
-    if (repeats == 0 && s == QLatin1String("PAUSE"))
-        return QStringLiteral("PAUSE") + down;
-    if (s == QLatin1String("REST") && repeats == 1 && distance == 0)
-        return (t.isEmpty() ? s : s + QLatin1Char(' ') + t) + down;
-    QString text = QString::number(repeats) + QStringLiteral(" x ") + QString::number(distance);
-    // A row without a stroke (which the editor never makes) is written without one, and refused
-    // when it is read back, as the editor refuses it.
-    if (!s.isEmpty())
-        text += QLatin1Char(' ') + strokeText(s);
-    if (!t.isEmpty())
-        text += QStringLiteral(" @ ") + t;
-    return text + down;
+    QString text;
+    appendRow(text, repeats, distance, QStringView(stroke).trimmed(), QStringView(displayTime).trimmed(),
+              countDown);
+    return text;
 }
 
 QString Notation::row(const IntervalRow& r)
 {
-    return row(r.repeats(), r.distance(), r.stroke(), r.displayTime(), r.countsDown());
+    QString text;
+    appendRow(text, r);
+    return text;
 }
 
 QString Notation::set(long long setRepeats, const QList<IntervalRow>& rows)
 {
     QString text;
+    text.reserve(rows.size() * 28 + 16);
     const bool grouped = setRepeats != 1;
     if (grouped)
-        text += QString::number(setRepeats) + QStringLiteral(" x [\n");
+        text.append(QString::number(setRepeats)).append(QLatin1String(" x [\n"));
     for (const IntervalRow& r : rows) {
         if (grouped)
-            text += QStringLiteral("  ");
-        text += row(r);
-        text += QLatin1Char('\n');
+            text.append(QLatin1String("  "));
+        appendRow(text, r);
+        text.append(QLatin1Char('\n'));
     }
     if (grouped)
-        text += QStringLiteral("]\n");
+        text.append(QLatin1String("]\n"));
     return text;
 }
 
