@@ -264,6 +264,9 @@ QSize SetMain::sizeHint() const
     if (m_entry != nullptr && m_entry->isHidden() && layout() != nullptr)
         size.rheight() +=
             m_entry->sizeHint().height() + m_setRepSpinner->sizeHint().height() + 2 * layout()->spacing();
+    // The Type box and a line of its refusal come in above the list.
+    if (m_type != nullptr && m_type->isHidden() && layout() != nullptr)
+        size.rheight() += m_type->height() + m_typeError->fontMetrics().lineSpacing() + 2 * layout()->spacing();
     return size;
 }
 

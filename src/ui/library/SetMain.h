@@ -170,9 +170,9 @@ private:
     QComboBox* m_set;
     QLineEdit* m_setName;
     QPushButton* m_search;
-    QLabel* m_typeLabel;
-    NotationBox* m_type;
-    QLabel* m_typeError;
+    QLabel* m_typeLabel = nullptr;
+    NotationBox* m_type = nullptr;
+    QLabel* m_typeError = nullptr;
     QTreeWidget* m_list;
     QLabel* m_yardsLabel;
     QLineEdit* m_yards;
