@@ -166,18 +166,22 @@ std::optional<QString> WorkoutText::print(SetLibrary& sets, WorkoutLibrary& work
     const WorkoutLibrary::StoredWorkout stored = workouts.read(name);
     if (!stored.exists())
         return std::nullopt;
-    QString text = QStringLiteral("WORKOUT ") + stored.name + QLatin1Char('\n');
+    QStringList setNames;
+    for (const WorkoutRow& row : stored.rows)
+        setNames << row.set;
+    return print(sets, stored.name, setNames);
+}
+
+QString WorkoutText::print(SetLibrary& sets, const QString& name, const QStringList& setNames)
+{
+    QString text = QStringLiteral("WORKOUT ") + name.trimmed() + QLatin1Char('\n');
     QHash<QString, bool> written;
-    for (const WorkoutRow& row : stored.rows) {
+    for (const QString& each : setNames) {
         text += QLatin1Char('\n');
-        const QString setName = row.set.trimmed();
+        const QString setName = each.trimmed();
+        // Named alone where it occurred before, and where no set answers to the name any more.
         const QString category = written.contains(setName) ? QString() : sets.answeringCategory(setName);
-        if (category.isEmpty() && !written.contains(setName)) {
-            // A row naming no set any more: named alone, as the workout holds it.
-            text += setName + QLatin1Char('\n');
-            continue;
-        }
-        if (written.contains(setName)) {
+        if (category.isEmpty()) {
             text += setName + QLatin1Char('\n');
             continue;
         }

@@ -43,6 +43,8 @@ struct WorkoutText
     // The text of a stored workout: every set with its heading and lines where it first occurs,
     // named alone where it occurs again. None when no workout has the name.
     static std::optional<QString> print(SetLibrary& sets, WorkoutLibrary& workouts, const QString& name);
+    // The text of a workout of these sets, in this order, as the library holds the sets.
+    static QString print(SetLibrary& sets, const QString& name, const QStringList& setNames);
     // The heading of a set in a workout text.
     static QString heading(const QString& category, const QString& name);
 

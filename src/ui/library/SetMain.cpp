@@ -14,10 +14,12 @@
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ScreenWidgets.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -28,6 +30,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
@@ -224,6 +227,10 @@ void SetMain::buildControls()
     connect(m_search, &QPushButton::clicked, this, &SetMain::searchClicked);
     connect(m_entry, &SetEntryPanel::enterClicked, this, &SetMain::enterClicked);
     connect(m_type, &NotationBox::entered, this, &SetMain::typeEntered);
+    // Ctrl+C where no box takes it: the set on screen as swim notation, for a message or a document.
+    auto* copy = new QShortcut(QKeySequence::Copy, this);
+    copy->setContext(Qt::WindowShortcut);
+    connect(copy, &QShortcut::activated, this, &SetMain::copyAsText);
     connect(m_entry, &SetEntryPanel::pauseClicked, this, &SetMain::pauseClicked);
     connect(m_entry, &SetEntryPanel::restClicked, this, &SetMain::restClicked);
     connect(m_setRepSpinner, &QSpinBox::valueChanged, this, [this](int value) {
@@ -266,7 +273,8 @@ QSize SetMain::sizeHint() const
             m_entry->sizeHint().height() + m_setRepSpinner->sizeHint().height() + 2 * layout()->spacing();
     // The Type box and a line of its refusal come in above the list.
     if (m_type != nullptr && m_type->isHidden() && layout() != nullptr)
-        size.rheight() += m_type->height() + m_typeError->fontMetrics().lineSpacing() + 2 * layout()->spacing();
+        size.rheight() +=
+            m_type->height() + m_typeError->fontMetrics().lineSpacing() + 2 * layout()->spacing();
     return size;
 }
 
@@ -720,6 +728,16 @@ void SetMain::typeEntered(const QString& text)
     }
     m_type->clear();
     m_type->setFocus();
+}
+
+void SetMain::copyAsText()
+{
+    const QList<IntervalRow> shown = rows();
+    if (shown.isEmpty())
+        return;
+    const long long setRepeats =
+        m_values.ADD_SET ? m_setRepSpinner->value() : m_setRep->text().trimmed().toLongLong();
+    QGuiApplication::clipboard()->setText(library::Notation::set(setRepeats, shown));
 }
 
 void SetMain::setTypeShown(bool shown)

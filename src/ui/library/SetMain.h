@@ -118,6 +118,8 @@ private:
     // The Type box: its lines appended as rows, or what could not be read told under it.
     void typeEntered(const QString& text);
     void setTypeShown(bool shown);
+    // The set on screen onto the clipboard in swim notation.
+    void copyAsText();
     void pauseClicked();
     // A pause or rest row goes in without the entry panel's defaults being loaded again.
     void putPauseOrRest(const library::IntervalRow& row);
