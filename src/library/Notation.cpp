@@ -173,6 +173,7 @@ private:
     }
 
     bool item(Node& node);
+    bool lengthThenRest(Node& node);
     bool group(Node& node, long long repeats, qsizetype numberAt);
     bool swim(Node& node, long long repeats, qsizetype repeatsAt, long long distance, qsizetype distanceAt);
     bool rest(Node& node, const TimeRead& time);
@@ -220,33 +221,15 @@ bool Reader::item(Node& node)
 {
     const qsizetype start = p;
     const QChar c = cur();
-    if (c == QLatin1Char(':')) {
-        const auto length = time("a rest needs minutes and seconds, for example :30");
-        if (!length)
-            return false;
-        skipBlanks();
-        const qsizetype wordEnd = wordFrom(p);
-        if (!sameWord(t.mid(p, wordEnd - p), "REST"))
-            return fail(p, QStringLiteral("REST after the rest's length, for example :30 REST"));
-        p = wordEnd;
-        return rest(node, *length);
-    }
+    if (c == QLatin1Char(':'))
+        return lengthThenRest(node);
     if (isDigit(c)) {
         const qsizetype digitsEnd = digitsFrom(p);
         const QChar after = at(digitsEnd);
         const bool secondsForm =
             (after == QLatin1Char('s') || after == QLatin1Char('S')) && !isLetter(at(digitsEnd + 1));
-        if (after == QLatin1Char(':') || secondsForm) {
-            const auto length = time("a rest needs minutes and seconds, for example :30");
-            if (!length)
-                return false;
-            skipBlanks();
-            const qsizetype wordEnd = wordFrom(p);
-            if (!sameWord(t.mid(p, wordEnd - p), "REST"))
-                return fail(p, QStringLiteral("REST after the rest's length, for example :30 REST"));
-            p = wordEnd;
-            return rest(node, *length);
-        }
+        if (after == QLatin1Char(':') || secondsForm)
+            return lengthThenRest(node);
         long long first = 0;
         if (!number(start, digitsEnd, first))
             return fail(start, QStringLiteral("a number of at most 9 digits"));
@@ -320,6 +303,20 @@ bool Reader::item(Node& node)
         }
     }
     return fail(start, QString::fromLatin1(kExampleRow));
+}
+
+// ":30 REST": a rest's length first, then the word.
+bool Reader::lengthThenRest(Node& node)
+{
+    const auto length = time("a rest needs minutes and seconds, for example :30");
+    if (!length)
+        return false;
+    skipBlanks();
+    const qsizetype wordEnd = wordFrom(p);
+    if (!sameWord(t.mid(p, wordEnd - p), "REST"))
+        return fail(p, QStringLiteral("REST after the rest's length, for example :30 REST"));
+    p = wordEnd;
+    return rest(node, *length);
 }
 
 bool Reader::group(Node& node, long long repeats, qsizetype numberAt)
