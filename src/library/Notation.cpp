@@ -110,7 +110,6 @@ public:
     qsizetype p = 0;
     int line = 1;
     qsizetype lineStart = 0;
-    int lines = 1;
     QList<Error> errors;
 
 private:
@@ -140,7 +139,6 @@ private:
         ++p;
         ++line;
         lineStart = p;
-        lines = qMax(lines, line);
     }
     // After a refused item the reading goes on at the next item.
     void recover()

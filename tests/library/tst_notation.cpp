@@ -316,6 +316,38 @@ private slots:
         }
     }
 
+    // A text is stored whole or not at all: a set that does not fit the library's columns, found
+    // only as it is stored, takes back the sets stored before it in the same text.
+    void aWorkoutTextIsStoredWholeOrNotAtAll()
+    {
+        openSample();
+        const QString text = "WORKOUT TOO BIG\n"
+                             "\n"
+                             "MAIN / FITS\n"
+                             "4 x 100 FREE @ 1:30\n"
+                             "\n"
+                             "MAIN / DOES NOT FIT\n"
+                             "500 x [ 99 x [ 500 x 99975 FREE @ 999:99 ] ]\n";
+        const QStringList errors = library::WorkoutText::store(*m_session, text);
+        QCOMPARE(errors,
+                 QStringList{"line 6, column 1: a set whose rows and totals fit the library's columns"});
+        QVERIFY(!m_library->setNames("MAIN").contains("FITS"));
+        QVERIFY(!m_library->setNames("MAIN").contains("DOES NOT FIT"));
+        library::WorkoutLibrary workouts(*m_session);
+        QVERIFY(!workouts.names().contains("TOO BIG"));
+
+        // The same text with a set that fits is stored, its sets with it.
+        QVERIFY(library::WorkoutText::store(
+                    *m_session, QString(text).replace("500 x [ 99 x [ 500 x 99975 FREE @ 999:99 ] ]",
+                                                      "2 x [ 99 x [ 4 x 100 FREE ] ]"))
+                    .isEmpty());
+        QVERIFY(m_library->setNames("MAIN").contains("FITS"));
+        QCOMPARE(m_library->read("MAIN", "DOES NOT FIT").rows.size(), 99);
+        QCOMPARE(m_library->read("MAIN", "DOES NOT FIT").setRepeats, 2);
+        QCOMPARE(workouts.read("TOO BIG").rows.size(), 2);
+        closeSample();
+    }
+
     // Every set of a library: the text of each stored set reads back to its stored rows.
     void everyStoredSetRoundTrips()
     {
