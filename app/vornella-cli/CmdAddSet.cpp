@@ -31,9 +31,7 @@ int runAddSet(Context& context, const QStringList& args)
     const std::unique_ptr<CliInstallation> home = CliInstallation::open(context);
     if (!home)
         return 1;
-    library::SetLibrary sets(home->session);
-    sets.open();
-    CliInstallation::tellRepairs(context, home->session);
+    library::SetLibrary sets = home->openLibrary(context);
     const auto check = sets.checkName(name);
     if (check.result == library::SetLibrary::NameCheck::Used) {
         context.err << "vornella-cli: the name " << name << " is already used by a set in category "

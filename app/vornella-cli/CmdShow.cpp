@@ -17,9 +17,7 @@ int runShow(Context& context, const QStringList& args)
     const std::unique_ptr<CliInstallation> home = CliInstallation::open(context);
     if (!home)
         return 1;
-    library::SetLibrary sets(home->session);
-    sets.open();
-    CliInstallation::tellRepairs(context, home->session);
+    library::SetLibrary sets = home->openLibrary(context);
     const QString name = args.at(1);
     if (args.first() == QLatin1String("set")) {
         const QString category = sets.answeringCategory(name);
