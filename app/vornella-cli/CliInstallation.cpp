@@ -46,4 +46,12 @@ void CliInstallation::readSettings()
     core::SYSINIT(session, settings);
 }
 
+library::SetLibrary CliInstallation::openLibrary(Context& context)
+{
+    library::SetLibrary sets(session);
+    sets.open();
+    tellRepairs(context, session);
+    return sets;
+}
+
 } // namespace vornella::cli

@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "core/Installation.h"
 #include "core/SysSettings.h"
+#include "library/SetLibrary.h"
 #include "store/Session.h"
 
 #include <memory>
@@ -31,6 +32,9 @@ public:
 
     // Sends what opening tables repairs or sets aside, and the opener's notices, to the error stream.
     static void tellRepairs(Context& context, store::Session& session);
+
+    // The set library opened as the library screens open it, with what opening repaired told.
+    library::SetLibrary openLibrary(Context& context);
 
     core::Installation installation;
     store::Session session;

@@ -105,9 +105,7 @@ int runPrint(Context& context, const QStringList& args)
     if (!home)
         return 1;
     home->readSettings();
-    library::SetLibrary sets(home->session);
-    sets.open();
-    CliInstallation::tellRepairs(context, home->session);
+    library::SetLibrary sets = home->openLibrary(context);
 
     library::Report report;
     if (what == QLatin1String("set")) {

@@ -13,6 +13,10 @@ int runTestBoard(Context&, const QStringList&);
 int runPrint(Context&, const QStringList&);
 int runSearch(Context&, const QStringList&);
 int runMessage(Context&, const QStringList&);
+int runAddSet(Context&, const QStringList&);
+int runShow(Context&, const QStringList&);
+int runImportText(Context&, const QStringList&);
+int runExportText(Context&, const QStringList&);
 
 const QList<Command>& commands()
 {
@@ -44,6 +48,13 @@ const QList<Command>& commands()
          "message list | show NAME | send NAME [--device PATH]   the stored messages of the message board, "
          "or one sent to the board",
          runMessage},
+        {"add-set", "add-set CATEGORY NAME [FILE|-]   add a set typed in swim notation, one interval a line",
+         runAddSet},
+        {"show", "show set NAME | workout NAME   print a set's lines or a workout in swim notation", runShow},
+        {"import-text", "import-text FILE|-        store a workout written as text, with its new sets",
+         runImportText},
+        {"export-text", "export-text WORKOUT       print a workout as text, as import-text reads it",
+         runExportText},
     };
     return all;
 }

@@ -377,6 +377,14 @@ int main(int argc, char** argv)
                      emit time->editingFinished();
                      editor->findChild<QPushButton*>(QStringLiteral("btnENTER"))->click();
                  }
+                 // Two more rows typed into the Type box, then a line it refuses, told under it.
+                 if (auto* typeBox = editor->findChild<QPlainTextEdit*>(QStringLiteral("txtTYPE"))) {
+                     for (const char* line : {"4 x 50 KICK @ 1:00 DOWN / r:30", "4 x 100 @ 1:30"}) {
+                         typeBox->setPlainText(QString::fromLatin1(line));
+                         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                         QApplication::sendEvent(typeBox, &enter);
+                     }
+                 }
                  editor->findChild<QPushButton*>(QStringLiteral("btnREST"))->click();
                  return editor;
              }},

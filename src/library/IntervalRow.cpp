@@ -3,6 +3,7 @@
 #include "store/StoreError.h"
 #include "store/Table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QDir>
 
@@ -10,9 +11,30 @@ namespace vornella::library {
 
 namespace {
 
+// A number's digits written into a cell of blanks, at its right end or in its middle.
+QString numberCell(long long n, int width, bool centre)
+{
+    char digits[24];
+    int count = 0;
+    const bool negative = n < 0;
+    unsigned long long u =
+        negative ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    do {
+        digits[count++] = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (negative)
+        digits[count++] = '-';
+    QString out(qMax(width, count), QLatin1Char(' '));
+    const int start = centre ? (int(out.size()) - count) / 2 : int(out.size()) - count;
+    for (int i = 0; i < count; ++i)
+        out[start + i] = QLatin1Char(digits[count - 1 - i]);
+    return out;
+}
+
 QString secondsCell(long long seconds)
 {
-    return QString::number(seconds).rightJustified(10, QLatin1Char(' '));
+    return numberCell(seconds, 10, false);
 }
 
 } // namespace
@@ -22,8 +44,10 @@ QString IntervalRow::centred(const QString& text, int width)
     const qsizetype padding = width - text.size();
     if (padding <= 0)
         return text;
-    const qsizetype left = padding / 2;
-    return QString(left, QLatin1Char(' ')) + text + QString(padding - left, QLatin1Char(' '));
+    // One string of the width, the text written into its middle.
+    QString out(width, QLatin1Char(' '));
+    std::copy(text.cbegin(), text.cend(), out.begin() + padding / 2);
+    return out;
 }
 
 IntervalRow IntervalRow::swim(int id, int repeats, int distance, const QString& stroke,
@@ -31,12 +55,9 @@ IntervalRow IntervalRow::swim(int id, int repeats, int distance, const QString& 
 {
     IntervalRow row;
     row.id = id;
-    row.cells = {centred(QString::number(repeats), 10),
-                 centred(QString::number(distance), 15),
-                 centred(stroke.trimmed(), 15),
-                 centred(displayTime.trimmed(), 10),
-                 secondsCell(seconds),
-                 countDown ? QStringLiteral("D") : QStringLiteral("U")};
+    row.cells = {numberCell(repeats, 10, true), numberCell(distance, 15, true),
+                 centred(stroke.trimmed(), 15), centred(displayTime.trimmed(), 10),
+                 secondsCell(seconds),          countDown ? QStringLiteral("D") : QStringLiteral("U")};
     return row;
 }
 

@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "core/TimeFormat.h"
+#include "Notation.h"
 
 namespace vornella::library {
 
@@ -24,18 +25,7 @@ QString plural(qsizetype n, const char* one, const char* many)
 QString Report::notation(long long repeats, long long distance, const QString& stroke,
                          const QString& displayTime)
 {
-    const QString s = stroke.trimmed();
-    const QString t = displayTime.trimmed();
-    if (repeats == 0 && s == QLatin1String("PAUSE"))
-        return QStringLiteral("PAUSE");
-    if (s == QLatin1String("REST"))
-        return t.isEmpty() ? s : s + QLatin1Char(' ') + t;
-    QString text = QString::number(repeats) + QStringLiteral(" x ") + QString::number(distance);
-    if (!s.isEmpty())
-        text += QLatin1Char(' ') + s;
-    if (!t.isEmpty())
-        text += QStringLiteral(" @ ") + t;
-    return text;
+    return Notation::row(repeats, distance, stroke, displayTime, false);
 }
 
 namespace {
@@ -46,11 +36,8 @@ Report::Block setBlock(const SetLibrary::StoredSet& s)
     block.append(
         {Kind::Heading, QStringLiteral("SET: ") + s.name, QStringLiteral("CATEGORY: ") + s.category});
     block.append({Kind::Note, QStringLiteral("SET REPEATS: ") + QString::number(s.setRepeats), QString()});
-    for (const IntervalRow& r : s.rows) {
-        const QString count = r.countsDown() ? QStringLiteral("COUNT DOWN") : QString();
-        block.append({Kind::Row, Report::notation(r.repeats(), r.distance(), r.stroke(), r.displayTime()),
-                      r.isPause() ? QString() : count});
-    }
+    for (const IntervalRow& r : s.rows)
+        block.append({Kind::Row, Notation::row(r), QString()});
     block.append({Kind::Total, QStringLiteral("SET TOTAL"),
                   distanceAndTime(s.setDistance, core::HCONVERT(s.setLength))});
     return block;

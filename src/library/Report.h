@@ -63,7 +63,8 @@ struct Report
     // LIBRPT over PLIB: the set library grouped by category, or the workout library by workout.
     static Report library(const LibraryListing& listing);
 
-    // One interval row as a coach writes it: "4 x 100 FREE @ 1:30", "REST 1:00", "PAUSE".
+    // One interval row of PWORK (which carries no count direction) in swim notation:
+    // "4 x 100 FREE @ 1:30", "REST 1:00", "PAUSE".
     static QString notation(long long repeats, long long distance, const QString& stroke,
                             const QString& displayTime);
 };

@@ -58,8 +58,13 @@ public:
     void rollbackWork();
     bool inWork() const { return m_work != nullptr; }
     // Runs body as one unit of work: committed when it returns, rolled back and rethrown if anything throws.
+    // Inside a unit already open the body joins it, so that several changes can make one unit.
     template <typename Body> void inOneUnit(Body&& body)
     {
+        if (m_work) {
+            body();
+            return;
+        }
         beginWork();
         try {
             body();

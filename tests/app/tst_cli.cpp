@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -444,6 +445,100 @@ private slots:
         QVERIFY2(r.out.contains("SET NAME USED IN MORE THAN ONE CATEGORY: EASY 200 (COOL DOWN, WARM UP)\n"),
                  qPrintable(r.out));
         QVERIFY(!r.out.contains("EASY 400 ("));
+    }
+
+    // Swim notation in and out: show set prints what add-set reads, export-text what import-text
+    // reads; a refused text stores nothing and lists every error.
+    void notationInAndOut()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        QCOMPARE(cli({"--home", home, "init"}).status, 0);
+        auto file = [&](const char* name, const QByteArray& text) {
+            QFile f(dir.filePath(name));
+            f.open(QIODevice::WriteOnly);
+            f.write(text);
+            return f.fileName();
+        };
+        const QString dump =
+            cli({"--home", home, "dump", "SET"}).out + cli({"--home", home, "dump", "WORKOUT"}).out;
+
+        // Refused whole: every error listed with its line and column, nothing stored.
+        Result r =
+            cli({"--home", home, "import-text",
+                 file("bad.txt", "WORKOUT FRIDAY SPEED\n\nMAIN / NEW ONE\n4 x 100 @ 1:30\n\nNO SUCH SET\n\n"
+                                 "DRILL / CATCH UP 8X50\n8 x 50 DRILL @ 1:00\n\nMAIN / OK SET\n200 FREE\n")});
+        QCOMPARE(r.status, 1);
+        const QStringList errors = r.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(errors.size(), 5);
+        QVERIFY2(
+            errors.at(0).contains("line 1, column 1: another name; a workout is already named FRIDAY SPEED"),
+            qPrintable(r.err));
+        QVERIFY(errors.at(1).contains("line 4, column 9: a stroke, for example FREE"));
+        QVERIFY(errors.at(2).contains("line 6, column 1: the name of a set; no set is named NO SUCH SET"));
+        QVERIFY(errors.at(3).contains("line 8, column 1: a name no set has with other rows"));
+        QCOMPARE(errors.at(4), QString("vornella-cli: nothing stored"));
+        QCOMPARE(cli({"--home", home, "dump", "SET"}).out + cli({"--home", home, "dump", "WORKOUT"}).out,
+                 dump);
+
+        // A workout of new sets, a set named alone and a stored set written out with its own rows.
+        const QByteArray workout = "# tuesday\n"
+                                   "WORKOUT TUESDAY\n"
+                                   "\n"
+                                   "MAIN / TUE MAIN\n"
+                                   "3 x [ 4 x 100 free @ 1:30 / r:30 ]\n"
+                                   "\n"
+                                   "SPRINT 8X25\n"
+                                   "\n"
+                                   "DRILL / CATCH UP 8X50\n"
+                                   "8 x 50 DRILL @ 1:00 DOWN\n"
+                                   "REST :30 DOWN\n"
+                                   "\n"
+                                   "TUE MAIN\n";
+        r = cli({"--home", home, "import-text", file("tuesday.txt", workout)});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        const QString exported = cli({"--home", home, "export-text", "TUESDAY"}).out;
+        QCOMPARE(exported, QString("WORKOUT TUESDAY\n"
+                                   "\n"
+                                   "MAIN / TUE MAIN\n"
+                                   "3 x [\n"
+                                   "  4 x 100 FREE @ 1:30\n"
+                                   "  REST :30\n"
+                                   "]\n"
+                                   "\n"
+                                   "SPRINT / SPRINT 8X25\n"
+                                   "2 x [\n"
+                                   "  8 x 25 FLY @ :40 DOWN\n"
+                                   "  REST 1:00 DOWN\n"
+                                   "]\n"
+                                   "\n"
+                                   "DRILL / CATCH UP 8X50\n"
+                                   "8 x 50 DRILL @ 1:00 DOWN\n"
+                                   "REST :30 DOWN\n"
+                                   "\n"
+                                   "TUE MAIN\n"));
+        QCOMPARE(cli({"--home", home, "show", "workout", "TUESDAY"}).out, exported);
+        // The set's totals are those the set editor gives it, in the set and the workout.
+        QVERIFY(cli({"--home", home, "dump", "SET"})
+                    .out.contains("MAIN,TUE MAIN,3,4,100,FREE,1:30,90,U,1200,1170,19:30"));
+        // Its own text stores nothing twice: the workout name is taken now.
+        QCOMPARE(cli({"--home", home, "import-text", dir.filePath("tuesday.txt")}).status, 1);
+
+        // add-set reads what show set prints, and refuses a name a set already uses.
+        const QString lines = cli({"--home", home, "show", "set", "TUE MAIN"}).out;
+        QCOMPARE(lines, QString("3 x [\n  4 x 100 FREE @ 1:30\n  REST :30\n]\n"));
+        r = cli({"--home", home, "add-set", "MAIN", "TUE COPY", file("lines.txt", lines.toUtf8())});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QCOMPARE(cli({"--home", home, "show", "set", "TUE COPY"}).out, lines);
+        r = cli({"--home", home, "add-set", "KICK", "TUE COPY", dir.filePath("lines.txt")});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("already used by a set in category MAIN"), qPrintable(r.err));
+        r = cli({"--home", home, "add-set", "KICK", "BAD", file("bad-lines.txt", "4 x 100 FREE @ 1:3\n")});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("column 19: a send-off needs minutes and seconds, for example 1:30"),
+                 qPrintable(r.err));
+        QCOMPARE(cli({"--home", home, "show", "set", "BAD"}).status, 1);
+        QCOMPARE(cli({"--home", home, "show", "workout", "NO SUCH"}).status, 1);
     }
 };
 

@@ -48,14 +48,11 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("set") << QStringList{"set", "CATCH UP 8X50"}
-                             << QStringList{"SET REPORT",
-                                            "SET: CATCH UP 8X50 CATEGORY: DRILL",
-                                            "8 x 50 DRILL @ 1:00 COUNT DOWN",
-                                            "REST :30 COUNT DOWN",
-                                            "SET TOTAL 400 YARDS 8:30",
-                                            "PAGE 1 OF 1"}
-                             << QStringList{"SET: EASY 400"};
+        QTest::newRow("set")
+            << QStringList{"set", "CATCH UP 8X50"}
+            << QStringList{"SET REPORT",    "SET: CATCH UP 8X50 CATEGORY: DRILL", "8 x 50 DRILL @ 1:00 DOWN",
+                           "REST :30 DOWN", "SET TOTAL 400 YARDS 8:30",           "PAGE 1 OF 1"}
+            << QStringList{"SET: EASY 400"};
         QTest::newRow("workout at 7:30 AM") << QStringList{"workout", "FRIDAY SPEED", "--start", "7:30"}
                                             << QStringList{"PRINT WORKOUT",
                                                            "WORKOUT: FRIDAY SPEED",

@@ -15,6 +15,7 @@ class TestRunProgram : public QObject
 
 private slots:
     void workedExampleOverAPseudoTerminal();
+    void workedExampleImportedAsTextRunsTheSame();
     void interruptClearsTheBoard();
     void stopAfterSetWaitsForInput();
     void usageErrors();
@@ -60,6 +61,33 @@ QByteArray untilQuiet(QProcess& board, int msecs)
     board.terminate();
     board.waitForFinished(5000);
     return shown + board.readAllStandardOutput();
+}
+
+// Sets up lane 1 with the workout and runs it over a pseudo-terminal pair into the virtual board:
+// the run's lines and what the board showed.
+QPair<QStringList, QByteArray> runLaneOne(const QString& home, const QString& workout)
+{
+    Ttys ttys;
+    if (!ttys.start())
+        return {};
+    QProcess board;
+    board.start(qEnvironmentVariable("VORNELLA_BOARD"),
+                {"--type", "ZOR", "--lines", "6", "--scroll", "1", "--port", ttys.far, "--text"});
+    if (!board.waitForStarted(5000))
+        return {};
+    QProcess setup;
+    setup.start(qEnvironmentVariable("VORNELLA_CLI"), {"--home", home, "setup", "--lane", "1", workout});
+    if (!setup.waitForFinished(30000) || setup.exitCode() != 0)
+        return {};
+    QProcess runner;
+    runner.setStandardInputFile(QProcess::nullDevice());
+    runner.start(qEnvironmentVariable("VORNELLA_CLI"),
+                 {"--home", home, "run", "--device", ttys.near, "--speed", "100"});
+    if (!runner.waitForFinished(120000) || runner.exitCode() != 0)
+        return {};
+    const QStringList lines =
+        QString::fromUtf8(runner.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return {lines, untilQuiet(board, 1500)};
 }
 
 } // namespace
@@ -133,6 +161,43 @@ void TestRunProgram::workedExampleOverAPseudoTerminal()
     const qsizetype lastFace = shown.lastIndexOf(" 1 |");
     QCOMPARE(shown.mid(lastFace, 22), QByteArray(" 1 | WORK OUT DONE  |\n"));
     Q_UNUSED(faces);
+}
+
+// The worked example written as text and stored by import-text into a new installation runs on the
+// board exactly as the one built row by row.
+void TestRunProgram::workedExampleImportedAsTextRunsTheSame()
+{
+    EmptyLibraryFixture built;
+    built.addWorkedExample();
+    built.session->closeAll();
+    const auto expected = runLaneOne(built.installation.mainDir(), "EXAMPLE");
+    QCOMPARE(expected.first.size(), 1141);
+
+    QTemporaryDir fresh;
+    const QString home = fresh.filePath("home");
+    QProcess init;
+    init.start(qEnvironmentVariable("VORNELLA_CLI"), {"--home", home, "init"});
+    QVERIFY(init.waitForFinished(30000) && init.exitCode() == 0);
+    QFile text(fresh.filePath("example.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("# the worked example\n"
+               "WORKOUT EXAMPLE\n"
+               "\n"
+               "WARMUP / WARM\n"
+               "2 x [ 4 x 100 FREE @ 1:30 DOWN / REST :30 DOWN ]\n"
+               "\n"
+               "MAIN SETS / MAIN\n"
+               "2x200 back @ 3:00\n");
+    text.close();
+    QProcess import;
+    import.start(qEnvironmentVariable("VORNELLA_CLI"), {"--home", home, "import-text", text.fileName()});
+    QVERIFY(import.waitForFinished(30000));
+    QVERIFY2(import.exitCode() == 0, import.readAllStandardError().constData());
+    const auto imported = runLaneOne(home, "EXAMPLE");
+    QCOMPARE(imported.first, expected.first);
+    for (const char* face :
+         {" 1 | 4X 100FREE 1:30|", " 1 | 1X   0REST  :30|", " 1 | 2X 200BACK 3:00|", " 1 | WORK OUT DONE  |"})
+        QVERIFY2(imported.second.contains(face) && expected.second.contains(face), face);
 }
 
 void TestRunProgram::interruptClearsTheBoard()

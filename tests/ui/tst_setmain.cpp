@@ -9,11 +9,14 @@
 #include "ui/library/SetMain.h"
 
 #include <memory>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -178,6 +181,75 @@ private slots:
         // Read back, the pause row shows zeros and counts up.
         QCOMPARE(list()->topLevelItem(2)->text(0).trimmed(), QString("0"));
         QCOMPARE(list()->topLevelItem(2)->text(5), QString("U"));
+    }
+
+    // Three lines typed into the Type box and DONE store the same rows as the spinners build; a
+    // line that cannot be read is told under the box and adds nothing; a paste of several lines
+    // appends them all.
+    void typedLinesStoreWhatTheSpinnersStore()
+    {
+        open();
+        auto startAdd = [&](const char* name) {
+            button("btnADDSET")->click();
+            choose("cmbCATEGORY", "MAIN");
+            type("txtSETNAME", name);
+            QVERIFY(control<QWidget>("txtTYPE")->isVisible());
+        };
+        startAdd("SPUN");
+        enterRow(4, 100, "BACK", "130", true);
+        enterRow(2, 50, "FLY", "45");
+        button("btnPAUSE")->click();
+        spin("sprSETREP")->setValue(2);
+        button("btnSETDONE")->click();
+
+        startAdd("TYPED");
+        auto* typeBox = control<QPlainTextEdit>("txtTYPE");
+        QVERIFY(!typeBox->toolTip().isEmpty());
+        auto typeLine = [&](const QString& line) {
+            typeBox->setFocus();
+            QTest::keyClicks(typeBox, line);
+            QTest::keyClick(typeBox, Qt::Key_Return);
+        };
+        typeLine("4 x 100 back @ 130 down");
+        typeLine("2 x 50 @ 45");
+        auto* error = control<QLabel>("lblTYPEERROR");
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QString("column 8: a stroke, for example FREE"));
+        QCOMPARE(list()->topLevelItemCount(), 1);
+        QCOMPARE(typeBox->toPlainText(), QString("2 x 50 @ 45"));
+        typeBox->clear();
+        typeLine("2x50fly@45");
+        QVERIFY(!error->isVisible());
+        QVERIFY(typeBox->toPlainText().isEmpty());
+        typeLine("PAUSE");
+        QCOMPARE(list()->topLevelItemCount(), 3);
+        spin("sprSETREP")->setValue(2);
+        QCOMPARE(box("txtTOTYRDS")->text(), QString("1000"));
+        button("btnSETDONE")->click();
+        QVERIFY(m_dialogs.asked.isEmpty());
+        QCOMPARE(stored("MAIN", "TYPED"), stored("MAIN", "SPUN"));
+        QCOMPARE(stored("MAIN", "TYPED").size(), 3);
+        // Ctrl+C puts the set on screen on the clipboard in swim notation.
+        m_screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_screen));
+        QTest::keyClick(m_screen, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QString("2 x [\n  4 x 100 BACK @ 1:30 DOWN\n  2 x 50 FLY @ :45\n  PAUSE\n]\n"));
+
+        // While editing, pasted lines go to the end of the set, all at once.
+        m_values.ICAT = "MAIN";
+        m_values.ISET = "TYPED";
+        m_screen->editSet();
+        QVERIFY(typeBox->isVisible());
+        QGuiApplication::clipboard()->setText("r:30\n4 x 25 KICK\n");
+        typeBox->setFocus();
+        typeBox->paste();
+        QCOMPARE(list()->topLevelItemCount(), 5);
+        QCOMPARE(list()->topLevelItem(3)->text(2).trimmed(), QString("REST"));
+        QCOMPARE(list()->topLevelItem(4)->text(2).trimmed(), QString("KICK"));
+        button("btnDONEEDIT")->click();
+        QCOMPARE(stored("MAIN", "TYPED").size(), 5);
+        QVERIFY(!typeBox->isVisible());
     }
 
     void entryChecksAndTheRestDialog()

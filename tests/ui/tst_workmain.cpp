@@ -12,8 +12,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -107,6 +109,21 @@ private slots:
         QVERIFY(QFile::rename(graphics + "ZOR.ICO", graphics + "zor.ico"));
         open();
         QVERIFY(!m_screen->windowIcon().availableSizes().isEmpty());
+    }
+
+    // Ctrl+C puts the workout on screen on the clipboard as text, in the form export-text writes.
+    void copiesTheWorkoutAsText()
+    {
+        open();
+        m_screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_screen));
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(m_screen, Qt::Key_C, Qt::ControlModifier);
+        const QString text = QGuiApplication::clipboard()->text();
+        QVERIFY2(text.startsWith("WORKOUT FRIDAY SPEED\n\nWARM UP / EASY 400\n1 x 400 FREE @ 7:00\n\n"
+                                 "MAIN / 3 ROUNDS 4X50\n3 x [\n  4 x 50 FREE @ :50 DOWN\n  PAUSE\n]\n"),
+                 qPrintable(text));
+        QVERIFY(text.endsWith("\nCOOL DOWN / EASY 200\n1 x 200 BACK @ 4:00\n"));
     }
 
     void opensOnTheFirstWorkoutInBrowseMode()

@@ -11,9 +11,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -149,6 +151,49 @@ bool SetEntryPanel::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+NotationBox::NotationBox(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("txtTYPE"));
+    setToolTip(
+        QStringLiteral("Type intervals as you write them, for example 8 x 50 FREE @ :45, :30 REST, PAUSE "
+                       "or 3 x [ 4 x 50 KICK @ 1:00 / 200 PULL @ 3:30 ]. Enter adds them to the set; "
+                       "several pasted lines are added at once."));
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setTabChangesFocus(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QPlainTextEdit::textChanged, this, &NotationBox::fitLines);
+    fitLines();
+}
+
+void NotationBox::fitLines()
+{
+    const int lines = qBound(1, blockCount(), 3);
+    const int height =
+        lines * fontMetrics().lineSpacing() + 2 * int(document()->documentMargin()) + 2 * frameWidth() + 2;
+    if (height != this->height())
+        setFixedHeight(height);
+}
+
+void NotationBox::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & Qt::ShiftModifier)) {
+        emit entered(toPlainText());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void NotationBox::insertFromMimeData(const QMimeData* source)
+{
+    QPlainTextEdit::insertFromMimeData(source);
+    const QString pasted = source->text();
+    if (pasted.contains(QLatin1Char('\n')) && !pasted.trimmed().isEmpty())
+        emit entered(toPlainText());
 }
 
 } // namespace vornella::ui

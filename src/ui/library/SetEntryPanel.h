@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QWidget>
 
 class QGroupBox;
@@ -64,6 +65,29 @@ private:
     QPushButton* m_enter;
     QPushButton* m_pause;
     QPushButton* m_insertRest;
+};
+
+// `txtTYPE`, the set editor's Type box: intervals typed in swim notation ("8 x 50 FREE @ :45",
+// ":30 REST", "PAUSE"). Enter hands over what it holds; a paste of several lines hands them over at
+// once. One line tall, it grows to show a few lines while it holds more.
+class NotationBox : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit NotationBox(QWidget* parent);
+
+    QString text() const { return toPlainText(); }
+
+signals:
+    void entered(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void fitLines();
 };
 
 } // namespace vornella::ui

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/Installation.h"
 #include "library/EditingValues.h"
+#include "library/Notation.h"
 #include "library/SetMessages.h"
 #include "library/SetTotals.h"
 #include "store/FileNames.h"
@@ -13,10 +14,12 @@
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ScreenWidgets.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -27,10 +30,12 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace vornella::ui {
 
@@ -88,6 +93,14 @@ void SetMain::buildControls()
     m_setName = named(new QLineEdit(this), "txtSETNAME");
     m_setName->setMaxLength(30);
     m_search = button(this, "btnSEARCH", QStringLiteral("Search"));
+
+    m_typeLabel = label(this, "lblTYPE", QStringLiteral("Type"));
+    m_type = new NotationBox(this);
+    m_typeError = label(this, "lblTYPEERROR", QString());
+    m_typeError->setWordWrap(true);
+    QPalette refusal = m_typeError->palette();
+    refusal.setColor(QPalette::WindowText, Qt::red);
+    m_typeError->setPalette(refusal);
 
     m_list = named(new QTreeWidget(this), "lstSET");
     m_list->setColumnCount(6);
@@ -172,7 +185,14 @@ void SetMain::buildControls()
     grid->addWidget(m_search, 1, 2);
     grid->addWidget(m_copyToLabel, 2, 0);
     grid->addWidget(m_copyTo, 2, 1);
-    grid->addWidget(m_list, 3, 0, 1, 3);
+    auto* typing = new QHBoxLayout;
+    typing->addWidget(m_typeLabel);
+    typing->addWidget(m_type, 1);
+    auto* listColumn = new QVBoxLayout;
+    listColumn->addLayout(typing);
+    listColumn->addWidget(m_typeError);
+    listColumn->addWidget(m_list, 1);
+    grid->addLayout(listColumn, 3, 0, 1, 3);
     auto* totals = new QGridLayout;
     totals->addWidget(m_yardsLabel, 0, 0);
     totals->addWidget(m_yards, 0, 1);
@@ -206,6 +226,11 @@ void SetMain::buildControls()
     connect(m_set, &QComboBox::activated, this, &SetMain::setClicked);
     connect(m_search, &QPushButton::clicked, this, &SetMain::searchClicked);
     connect(m_entry, &SetEntryPanel::enterClicked, this, &SetMain::enterClicked);
+    connect(m_type, &NotationBox::entered, this, &SetMain::typeEntered);
+    // Ctrl+C where no box takes it: the set on screen as swim notation, for a message or a document.
+    auto* copy = new QShortcut(QKeySequence::Copy, this);
+    copy->setContext(Qt::WindowShortcut);
+    connect(copy, &QShortcut::activated, this, &SetMain::copyAsText);
     connect(m_entry, &SetEntryPanel::pauseClicked, this, &SetMain::pauseClicked);
     connect(m_entry, &SetEntryPanel::restClicked, this, &SetMain::restClicked);
     connect(m_setRepSpinner, &QSpinBox::valueChanged, this, [this](int value) {
@@ -237,6 +262,7 @@ void SetMain::buildControls()
                                                       m_setName, m_categoryBox, m_copyToLabel, m_copyTo})
         w->hide();
     m_entry->hideEntry();
+    setTypeShown(false);
 }
 
 QSize SetMain::sizeHint() const
@@ -245,6 +271,10 @@ QSize SetMain::sizeHint() const
     if (m_entry != nullptr && m_entry->isHidden() && layout() != nullptr)
         size.rheight() +=
             m_entry->sizeHint().height() + m_setRepSpinner->sizeHint().height() + 2 * layout()->spacing();
+    // The Type box and a line of its refusal come in above the list.
+    if (m_type != nullptr && m_type->isHidden() && layout() != nullptr)
+        size.rheight() +=
+            m_type->height() + m_typeError->fontMetrics().lineSpacing() + 2 * layout()->spacing();
     return size;
 }
 
@@ -451,6 +481,7 @@ void SetMain::showBrowse()
     m_search->setText(QStringLiteral("Search"));
     m_search->setEnabled(true);
     m_entry->hideEntry();
+    setTypeShown(false);
     for (QWidget* w : std::initializer_list<QWidget*>{m_spinnerLabel, m_setRepSpinner, m_setDone, m_setCancel,
                                                       m_addInterval, m_deleteInterval, m_doneEdit})
         w->hide();
@@ -622,6 +653,7 @@ bool SetMain::nameCheck()
     m_entry->loadDefaults();
     m_values.BLDROW = 1;
     m_entry->showEntry();
+    setTypeShown(true);
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_spinnerLabel, m_setRepSpinner, m_setDone, m_setCancel})
         w->show();
@@ -662,6 +694,60 @@ void SetMain::enterClicked()
                              m_values.ITIME, m_values.ISEC, m_entry->countDown()));
     lencalc();
     intervalDone();
+}
+
+void SetMain::typeEntered(const QString& text)
+{
+    // Groups are written out: the rows join a set whose repeats stay those of its spinner or box.
+    const library::Notation::Set typed = library::Notation::read(text, library::Notation::Group::Expand);
+    if (!typed.ok()) {
+        m_typeError->setText(typed.errorTexts().join(QLatin1Char('\n')));
+        m_typeError->show();
+        markRefused(m_type, true);
+        m_type->setFocus();
+        return;
+    }
+    m_typeError->clear();
+    m_typeError->hide();
+    markRefused(m_type, false);
+    if (typed.rows.isEmpty())
+        return;
+    if (m_values.ADD_SET)
+        m_values.ISETREP = m_setRepSpinner->value();
+    // While adding, rows take the identifiers the entry panel would give them; while editing they
+    // go to the end, as ADD INTERVAL puts them, leaving a row being changed where it is.
+    const bool adding = m_values.ADD_SET && !m_values.ADD_INT;
+    for (IntervalRow row : typed.rows) {
+        row.id = adding ? m_values.BLDROW++ : nextRowId();
+        putRow(row);
+    }
+    lencalc();
+    if (m_values.ADD_SET) {
+        m_setDone->setEnabled(true);
+        m_setCancel->setEnabled(true);
+    }
+    m_type->clear();
+    m_type->setFocus();
+}
+
+void SetMain::copyAsText()
+{
+    const QList<IntervalRow> shown = rows();
+    if (shown.isEmpty())
+        return;
+    const long long setRepeats =
+        m_values.ADD_SET ? m_setRepSpinner->value() : m_setRep->text().trimmed().toLongLong();
+    QGuiApplication::clipboard()->setText(library::Notation::set(setRepeats, shown));
+}
+
+void SetMain::setTypeShown(bool shown)
+{
+    m_typeLabel->setVisible(shown);
+    m_type->setVisible(shown);
+    m_type->clear();
+    m_typeError->clear();
+    m_typeError->hide();
+    markRefused(m_type, false);
 }
 
 void SetMain::intervalDone()
@@ -881,6 +967,7 @@ void SetMain::editSet()
     m_setName->show();
     for (QWidget* w : std::initializer_list<QWidget*>{m_addInterval, m_deleteInterval, m_doneEdit})
         w->show();
+    setTypeShown(true);
     setBrowseButtonsShown(false);
     m_setRep->setReadOnly(false);
     m_list->setFocus();

@@ -30,6 +30,7 @@ class Session;
 namespace vornella::ui {
 
 class Rest;
+class NotationBox;
 class SetEntryPanel;
 class SetPrintPanel;
 
@@ -114,6 +115,11 @@ private:
     void takeChoosers();
     bool nameCheck();
     void enterClicked();
+    // The Type box: its lines appended as rows, or what could not be read told under it.
+    void typeEntered(const QString& text);
+    void setTypeShown(bool shown);
+    // The set on screen onto the clipboard in swim notation.
+    void copyAsText();
     void pauseClicked();
     // A pause or rest row goes in without the entry panel's defaults being loaded again.
     void putPauseOrRest(const library::IntervalRow& row);
@@ -166,6 +172,9 @@ private:
     QComboBox* m_set;
     QLineEdit* m_setName;
     QPushButton* m_search;
+    QLabel* m_typeLabel = nullptr;
+    NotationBox* m_type = nullptr;
+    QLabel* m_typeError = nullptr;
     QTreeWidget* m_list;
     QLabel* m_yardsLabel;
     QLineEdit* m_yards;

@@ -6,6 +6,7 @@
 #include "library/EditingValues.h"
 #include "library/TableFields.h"
 #include "library/WorkoutMessages.h"
+#include "library/WorkoutText.h"
 #include "library/WorkoutTotals.h"
 #include "store/FileNames.h"
 #include "store/Session.h"
@@ -17,10 +18,12 @@
 #include "ui/shell/ScreenWidgets.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -28,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -165,6 +169,10 @@ void WorkMain::buildControls()
     connect(m_print, &WorkoutPrintPanel::printClicked, this, &WorkMain::printClicked);
     connect(m_print, &WorkoutPrintPanel::doneClicked, this, &WorkMain::printDoneClicked);
     connect(m_list, &QWidget::customContextMenuRequested, this, &WorkMain::showSetDetails);
+    // Ctrl+C where no box takes it: the workout on screen as text, for a message or a document.
+    auto* copy = new QShortcut(QKeySequence::Copy, this);
+    copy->setContext(Qt::WindowShortcut);
+    connect(copy, &QShortcut::activated, this, &WorkMain::copyAsText);
 
     for (QWidget* w : {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_copyTo),
                        static_cast<QWidget*>(m_details), m_details->viewport()})
@@ -802,6 +810,19 @@ void WorkMain::printDoneClicked()
 }
 
 // Set details
+
+void WorkMain::copyAsText()
+{
+    const QList<WorkoutRow> shown = rows();
+    if (shown.isEmpty())
+        return;
+    QStringList sets;
+    for (const WorkoutRow& row : shown)
+        sets << row.set;
+    const QString name = m_name->isHidden() ? m_workout->currentText() : m_name->text();
+    library::SetLibrary library(m_session);
+    QGuiApplication::clipboard()->setText(library::WorkoutText::print(library, name, sets));
+}
 
 void WorkMain::showSetDetails(const QPoint& where)
 {

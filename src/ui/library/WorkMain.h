@@ -85,6 +85,8 @@ public:
 
     bool closeBoxEnabled() const { return !m_nameRefused; }
     QList<library::WorkoutRow> rows() const;
+    // The workout on screen onto the clipboard as text (the form export-text writes).
+    void copyAsText();
     // The cursor of the last printout, as the report received it.
     const library::WorkoutPrint::Cursor& lastPrint() const { return m_lastPrint; }
 
