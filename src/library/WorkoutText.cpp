@@ -335,6 +335,11 @@ QStringList WorkoutText::store(store::Session& session, QStringView text)
                 errors << at(w.nameLine, 1,
                              QStringLiteral("a workout whose totals fit the library's columns"));
                 throw Refused{};
+            case WorkoutLibrary::SaveResult::SetGone:
+                errors << at(w.nameLine, 1,
+                             QStringLiteral("sets the library holds (another program deleted %1)")
+                                 .arg(workouts.missingSets(rows).join(QStringLiteral(", "))));
+                throw Refused{};
             }
         });
     } catch (const Refused&) {
