@@ -12,6 +12,8 @@ int runClock(Context&, const QStringList&);
 int runTestBoard(Context&, const QStringList&);
 int runPrint(Context&, const QStringList&);
 int runSearch(Context&, const QStringList&);
+int runBackup(Context&, const QStringList&);
+int runRestore(Context&, const QStringList&);
 
 const QList<Command>& commands()
 {
@@ -39,6 +41,11 @@ const QList<Command>& commands()
          "search sets [--name TEXT] [--stroke TEXT] [--time M:SS] [--distance N] | workouts [--name TEXT] "
          "[--set TEXT] [--yards N]   print the search result as CSV",
          runSearch},
+        {"backup", "backup DIR                zip the data folder into DIR/VNBU_MMDDYY.ZIP", runBackup},
+        {"restore",
+         "restore FILE              restore a backup VNBU_....ZIP as the data folder (the old one kept as "
+         "DATA.before-restore)",
+         runRestore},
     };
     return all;
 }

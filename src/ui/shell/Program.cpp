@@ -13,6 +13,7 @@
 #include "ui/shell/Screens.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/WidgetDialogs.h"
+#include "ui/utilities/BackupScreen.h"
 #include "ui/utilities/SystemScreen.h"
 
 #include <QCoreApplication>
@@ -184,6 +185,16 @@ bool Program::start()
     m_menu->connect(MainMenu::Names::exit, [this] { endEventWait(); });
     m_menu->connect(MainMenu::Names::systemSettings, [this] { openSystemScreen(); });
     m_menu->connect(MainMenu::Names::reIndexFiles, [this] { reindex(); });
+    for (const char* mode : {"BACKUP", "RESTORE"}) {
+        m_menu->connect(QLatin1String(mode) == QLatin1String("BACKUP") ? MainMenu::Names::backup
+                                                                       : MainMenu::Names::restore,
+                        [this, mode] {
+                            BackupScreen* screen = BackupScreen::open(*m_context, QString::fromLatin1(mode));
+                            // A restored data folder brings its own settings.
+                            connect(screen, &BackupScreen::restored, this, &Program::settingsChanged,
+                                    Qt::UniqueConnection);
+                        });
+    }
     m_menu->connect(MainMenu::Names::helpItem, [this] { m_help->showContents(); });
     m_menu->connect(MainMenu::Names::onTheWeb, [this] { Shell::GOURL(m_settings.home_page); });
     m_menu->connect(MainMenu::Names::about, [this] { showAbout(); });
