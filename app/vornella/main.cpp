@@ -124,8 +124,8 @@ int main(int argc, char** argv)
         // Each picture shows one screen over the main window: the one before is closed first.
         auto closeOthers = [&program] {
             program.help()->close();
-            for (const char* done :
-                 {"system", "rest", "s_search", "w_search", "work_main", "set_main", "TOD", "scbdtest"})
+            for (const char* done : {"system", "rest", "s_search", "w_search", "work_main", "set_main", "TOD",
+                                     "scbdtest", "backup"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };
@@ -189,6 +189,8 @@ int main(int argc, char** argv)
              menuScreen(vornella::ui::MainMenu::Names::timeOfDayClock, "TOD"), 1500},
             {QStringLiteral("scoreboard-test.png"),
              menuScreen(vornella::ui::MainMenu::Names::testScoreboard, "scbdtest"), 3800},
+            {QStringLiteral("backup.png"), menuScreen(vornella::ui::MainMenu::Names::backup, "backup")},
+            {QStringLiteral("restore.png"), menuScreen(vornella::ui::MainMenu::Names::restore, "backup")},
             {QStringLiteral("scoreboard-setup.png"),
              [&program, closeOthers]() -> QWidget* {
                  closeOthers();

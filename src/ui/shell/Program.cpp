@@ -4,6 +4,7 @@
 #include "core/Installation.h"
 #include "core/ProgramOptions.h"
 #include "core/Sysinit.h"
+#include "exchange/Restore.h"
 #include "ui/shell/AboutBox.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/HelpWindow.h"
@@ -78,6 +79,9 @@ bool Program::start()
     //    there is none yet.
     if (!step(QStringLiteral("main"), QStringLiteral("Installation::ensure()"), [&] {
             core::Installation installation(m_mainDir);
+            // A restore cut short between its two renames (where folders cannot be exchanged in
+            // one step) gets its old data back before anything would make a fresh data folder.
+            exchange::Restore::finishInterrupted(installation.dataDir());
             if (!installation.isComplete())
                 installation.ensure();
             QDir().mkpath(m_mainDir);

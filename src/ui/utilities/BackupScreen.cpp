@@ -227,7 +227,12 @@ BackupScreen* BackupScreen::open(ProgramContext& context, const QString& mode)
         screen->close();
     screen = new BackupScreen(context, mode, context.mainWindow);
     screen->adjustSize();
-    if (context.mainWindow != nullptr)
+    // Beside a virtual board that is showing, so as to hide none of it; else over the main window's
+    // middle.
+    QWidget* board = context.virtualBoard;
+    if (board != nullptr && board->isVisible())
+        keepClearOf(screen, board);
+    else if (context.mainWindow != nullptr)
         screen->move(context.mainWindow->geometry().center() - screen->rect().center());
     screen->show();
     screen->raise();
