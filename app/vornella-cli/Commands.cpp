@@ -14,6 +14,9 @@ int runPrint(Context&, const QStringList&);
 int runSearch(Context&, const QStringList&);
 int runBackup(Context&, const QStringList&);
 int runRestore(Context&, const QStringList&);
+int runUpdateKey(Context&, const QStringList&);
+int runUpdatePack(Context&, const QStringList&);
+int runUpdate(Context&, const QStringList&);
 
 const QList<Command>& commands()
 {
@@ -46,6 +49,13 @@ const QList<Command>& commands()
          "restore FILE              restore a backup VNBU_....ZIP as the data folder (the old one kept as "
          "DATA.before-restore)",
          runRestore},
+        {"update-key",
+         "update-key PATH           make a signing key pair PATH.key and PATH.pub, print the public key",
+         runUpdateKey},
+        {"update-pack",
+         "update-pack --key PATH.key DIR OUT.zip   pack every file below DIR into a signed update package",
+         runUpdatePack},
+        {"update", "update FILE               install a signed update package VN2UPDATE.zip", runUpdate},
     };
     return all;
 }

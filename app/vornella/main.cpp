@@ -191,6 +191,7 @@ int main(int argc, char** argv)
              menuScreen(vornella::ui::MainMenu::Names::testScoreboard, "scbdtest"), 3800},
             {QStringLiteral("backup.png"), menuScreen(vornella::ui::MainMenu::Names::backup, "backup")},
             {QStringLiteral("restore.png"), menuScreen(vornella::ui::MainMenu::Names::restore, "backup")},
+            {QStringLiteral("update.png"), menuScreen(vornella::ui::MainMenu::Names::update, "update")},
             {QStringLiteral("scoreboard-setup.png"),
              [&program, closeOthers]() -> QWidget* {
                  closeOthers();

@@ -171,7 +171,8 @@ ZipReport checkEntries(zip_t* archive, const EntryRule& rule, const ZipLimits& l
                 return refusal(report, name.stored, rule.description);
             continue;
         }
-        if (!rule.accepts(name.normalized))
+        const bool ignored = rule.ignores(name.normalized);
+        if (!ignored && !rule.accepts(name.normalized))
             return refusal(report, name.stored, rule.description);
         if (!zip_compression_method_supported(stat.comp_method, 0))
             return refusal(report, name.stored,
@@ -189,6 +190,8 @@ ZipReport checkEntries(zip_t* archive, const EntryRule& rule, const ZipLimits& l
             return refusal(report, name.stored,
                            QStringLiteral("at most %1 in all").arg(sizeText(limits.maxTotalSize)));
 
+        if (ignored)
+            continue;
         const QString target = preservePaths ? name.normalized : name.normalized.section(u'/', -1);
         const QString key = target.toCaseFolded();
         if (targets.contains(key))
@@ -357,7 +360,21 @@ ZipReport ZipArchive::zip()
         return report;
     if (sources.empty())
         return failure(report, QString(), QStringLiteral("No file matches %1.").arg(m_filesToProcess));
+    QList<Member> members;
+    for (const Source& source : sources)
+        members.append({source.entryName, source.path, QByteArray()});
+    return zipMembers(members);
+}
 
+ZipReport ZipArchive::zipMembers(const QList<Member>& members)
+{
+    ZipReport report;
+    for (const Member& member : members) {
+        ++report.filesTotal;
+        report.bytesTotal += member.path.isEmpty() ? member.data.size() : QFileInfo(member.path).size();
+    }
+    if (members.isEmpty())
+        return failure(report, QString(), QStringLiteral("There is no file to zip."));
     const QString target = QFileInfo(m_zipFilename).absoluteFilePath();
     const QString draft = draftName(target);
     QFile::remove(draft);
@@ -368,23 +385,28 @@ ZipReport ZipArchive::zip()
             report, QFileInfo(target).fileName(),
             QStringLiteral("The archive %1 cannot be written: %2.").arg(target, libzipError(error)));
 
-    for (const Source& source : sources) {
-        QFile probe(source.path);
+    for (const Member& member : members) {
         zip_source_t* data = nullptr;
-        if (probe.open(QIODevice::ReadOnly))
-            data = zip_source_file(archive.get(), QFile::encodeName(source.path).constData(), 0, -1);
+        if (member.path.isEmpty()) {
+            data = zip_source_buffer(archive.get(), member.data.constData(), zip_uint64_t(member.data.size()),
+                                     0);
+        } else {
+            QFile probe(member.path);
+            if (probe.open(QIODevice::ReadOnly))
+                data = zip_source_file(archive.get(), QFile::encodeName(member.path).constData(), 0, -1);
+        }
         zip_int64_t index = -1;
         if (data) {
-            index = zip_file_add(archive.get(), source.entryName.toUtf8().constData(), data,
+            index = zip_file_add(archive.get(), member.name.toUtf8().constData(), data,
                                  ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0)
                 zip_source_free(data);
         }
         if (index < 0) {
             ++report.filesSkipped;
-            report.bytesSkipped += source.size;
+            report.bytesSkipped += member.path.isEmpty() ? member.data.size() : QFileInfo(member.path).size();
             if (report.entry.isEmpty())
-                report.entry = source.entryName;
+                report.entry = member.name;
             continue;
         }
         zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
@@ -442,6 +464,16 @@ ZipReport ZipArchive::zip()
 
 ZipReport ZipArchive::listZipContents(QStringList* names) const
 {
+    return scan({}, names);
+}
+
+ZipReport ZipArchive::readEntries(const Sink& sink) const
+{
+    return scan(sink, nullptr);
+}
+
+ZipReport ZipArchive::scan(const Sink& sink, QStringList* names) const
+{
     OpenResult opened = openArchive(m_zipFilename);
     if (!opened.archive)
         return opened.report;
@@ -452,14 +484,19 @@ ZipReport ZipArchive::listZipContents(QStringList* names) const
     const qint64 total = report.bytesTotal;
     qint64 done = 0;
     for (const Entry& entry : entries) {
-        const QString broken = inflateEntry(opened.archive.get(), entry, [&](const char*, qint64 length) {
-            done += length;
-            if (m_progress)
-                m_progress(done, total);
-            return true;
-        });
+        QString rule;
+        const QString broken =
+            inflateEntry(opened.archive.get(), entry, [&](const char* data, qint64 length) {
+                done += length;
+                if (m_progress)
+                    m_progress(done, total);
+                return !sink || sink(entry.target, data, length, &rule);
+            });
         if (!broken.isEmpty())
-            return refusal(report, entry.stored, broken);
+            return refusal(report, entry.stored, rule.isEmpty() ? broken : rule);
+        // An empty entry is handed over once, with no data.
+        if (sink && entry.size == 0 && !sink(entry.target, nullptr, 0, &rule))
+            return refusal(report, entry.stored, rule);
     }
     if (names) {
         for (const Entry& entry : entries)

@@ -283,6 +283,7 @@ private slots:
         QTest::newRow("scoreboard test") << Names::testScoreboard << "scbdtest";
         QTest::newRow("backup") << Names::backup << "backup";
         QTest::newRow("restore") << Names::restore << "backup";
+        QTest::newRow("update") << Names::update << "update";
     }
 
     void everyScreenFitsTheDesktop()

@@ -16,6 +16,7 @@
 #include "ui/shell/WidgetDialogs.h"
 #include "ui/utilities/BackupScreen.h"
 #include "ui/utilities/SystemScreen.h"
+#include "ui/utilities/UpdateScreen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -199,6 +200,8 @@ bool Program::start()
                                     Qt::UniqueConnection);
                         });
     }
+    m_menu->connect(MainMenu::Names::update,
+                    [this] { UpdateScreen::open(*m_context, [this] { endEventWait(); }); });
     m_menu->connect(MainMenu::Names::helpItem, [this] { m_help->showContents(); });
     m_menu->connect(MainMenu::Names::onTheWeb, [this] { Shell::GOURL(m_settings.home_page); });
     m_menu->connect(MainMenu::Names::about, [this] { showAbout(); });

@@ -226,17 +226,7 @@ BackupScreen* BackupScreen::open(ProgramContext& context, const QString& mode)
     if (screen)
         screen->close();
     screen = new BackupScreen(context, mode, context.mainWindow);
-    screen->adjustSize();
-    // Beside a virtual board that is showing, so as to hide none of it; else over the main window's
-    // middle.
-    QWidget* board = context.virtualBoard;
-    if (board != nullptr && board->isVisible())
-        keepClearOf(screen, board);
-    else if (context.mainWindow != nullptr)
-        screen->move(context.mainWindow->geometry().center() - screen->rect().center());
-    screen->show();
-    screen->raise();
-    screen->activateWindow();
+    showClearOfBoard(screen, context.virtualBoard);
     return screen;
 }
 
