@@ -92,17 +92,28 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("said");
-        QTest::newRow("signed by the trusted key") << "good" << "";
-        QTest::newRow("made by update-pack") << "packed" << "";
-        QTest::newRow("a changed byte") << "changed" << "does not match its checksum";
-        QTest::newRow("a changed manifest") << "manifest" << "not signed by the maker's key";
-        QTest::newRow("no signature") << "unsigned" << "no signed manifest";
-        QTest::newRow("another key's signature") << "other key" << "not signed by the maker's key";
-        QTest::newRow("an entry outside the installation") << "outside" << "'..'";
-        QTest::newRow("an absolute entry") << "absolute" << "absolute";
-        QTest::newRow("an entry not in the manifest") << "stray" << "not in its signed manifest";
-        QTest::newRow("a file of the data folder") << "data" << "data folder";
-        QTest::newRow("a file missing") << "missing" << "missing from it";
+        QTest::newRow("signed by the trusted key") << "good"
+                                                   << "";
+        QTest::newRow("made by update-pack") << "packed"
+                                             << "";
+        QTest::newRow("a changed byte") << "changed"
+                                        << "does not match its checksum";
+        QTest::newRow("a changed manifest") << "manifest"
+                                            << "not signed by the maker's key";
+        QTest::newRow("no signature") << "unsigned"
+                                      << "no signed manifest";
+        QTest::newRow("another key's signature") << "other key"
+                                                 << "not signed by the maker's key";
+        QTest::newRow("an entry outside the installation") << "outside"
+                                                           << "'..'";
+        QTest::newRow("an absolute entry") << "absolute"
+                                           << "absolute";
+        QTest::newRow("an entry not in the manifest") << "stray"
+                                                      << "not in its signed manifest";
+        QTest::newRow("a file of the data folder") << "data"
+                                                   << "data folder";
+        QTest::newRow("a file missing") << "missing"
+                                        << "missing from it";
     }
     void packages()
     {
@@ -144,7 +155,8 @@ private slots:
             for (const PackageFile& f : m_files) {
                 QVERIFY(writeBytes(folder + '/' + f.path, f.data));
                 if (f.mode == "755")
-                    QFile::setPermissions(folder + '/' + f.path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                    QFile::setPermissions(folder + '/' + f.path,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             }
             QVERIFY(UpdatePackage::pack(m_key.secretKey, folder, package).complete());
         } else {
@@ -223,13 +235,15 @@ private slots:
         QVERIFY(writeBytes(installation.dataDir() + "ERRORLOG.TXT", "data"));
         QVERIFY(writeBytes(m_dir.filePath("outside/ERRORLOG.TXT"), "not ours"));
         store::Session session(installation.mainDir(), installation.dataDir());
-        const QStringList moved = UpdatePackage::clearErrorLogs(session, installation.mainDir(), installation.dataDir());
+        const QStringList moved =
+            UpdatePackage::clearErrorLogs(session, installation.mainDir(), installation.dataDir());
         QCOMPARE(moved.size(), 3);
         QVERIFY(!QFileInfo::exists(main + "/SECOND/ERRORLOG.TXT"));
         QVERIFY(!QFileInfo::exists(installation.dataDir() + "ERRORLOG.TXT"));
         QVERIFY(QFileInfo::exists(m_dir.filePath("outside/ERRORLOG.TXT")));
         // A second update finds none.
-        QVERIFY(UpdatePackage::clearErrorLogs(session, installation.mainDir(), installation.dataDir()).isEmpty());
+        QVERIFY(
+            UpdatePackage::clearErrorLogs(session, installation.mainDir(), installation.dataDir()).isEmpty());
     }
 };
 
