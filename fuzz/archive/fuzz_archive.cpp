@@ -21,7 +21,9 @@ static QString scratchFolder()
             QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
         const QString path = base + QStringLiteral("/vornella-fuzz-archive-") + QString::number(getpid());
         QDir().mkpath(path);
-        std::atexit([] { QDir(scratchFolder()).removeRecursively(); });
+        // Kept apart from the folder's own static, which is gone by the time exit handlers run.
+        static const QByteArray* kept = new QByteArray(QFile::encodeName(path));
+        std::atexit([] { QDir(QFile::decodeName(*kept)).removeRecursively(); });
         return path;
     }();
     return folder;
