@@ -21,6 +21,7 @@ namespace vornella::exchange {
 namespace {
 
 constexpr qint64 ChunkSize = 64 * 1024;
+constexpr zip_uint32_t DeflateLevel = 6;
 constexpr unsigned UnixFileType = 0170000;
 constexpr unsigned UnixRegular = 0100000;
 constexpr unsigned UnixDirectory = 0040000;
@@ -411,6 +412,8 @@ ZipReport ZipArchive::zipMembers(const QList<Member>& members)
         }
         zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                          (UnixRegular | 0644u) << 16);
+        // zlib's own default level, as Info-ZIP uses: libzip would take the slowest.
+        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, DeflateLevel);
     }
     if (report.filesSkipped > 0) {
         archive.reset();
