@@ -263,6 +263,29 @@ OpenResult openArchive(const QString& path)
     return opened;
 }
 
+// An archive opened and its central directory checked, with the entries to read.
+struct CheckedArchive
+{
+    Archive archive;
+    std::vector<Entry> entries;
+    ZipReport report;
+
+    bool ok() const { return archive && report.result == ZipReport::Result::Ok; }
+};
+
+CheckedArchive openChecked(const QString& path, const EntryRule& rule, const ZipLimits& limits,
+                           bool preservePaths)
+{
+    CheckedArchive checked;
+    OpenResult opened = openArchive(path);
+    checked.report = opened.report;
+    if (!opened.archive)
+        return checked;
+    checked.archive = std::move(opened.archive);
+    checked.report = checkEntries(checked.archive.get(), rule, limits, preservePaths, checked.entries);
+    return checked;
+}
+
 // Finds a folder below base by a relative path whose segments match without regard to case.
 QString findFolder(const QString& base, const QString& relative)
 {
@@ -477,13 +500,11 @@ ZipReport ZipArchive::readEntries(const Sink& sink) const
 
 ZipReport ZipArchive::scan(const Sink& sink, QStringList* names) const
 {
-    OpenResult opened = openArchive(m_zipFilename);
-    if (!opened.archive)
+    CheckedArchive opened = openChecked(m_zipFilename, m_rule, m_limits, m_preservePaths);
+    if (!opened.ok())
         return opened.report;
-    std::vector<Entry> entries;
-    ZipReport report = checkEntries(opened.archive.get(), m_rule, m_limits, m_preservePaths, entries);
-    if (report.result != ZipReport::Result::Ok)
-        return report;
+    const std::vector<Entry>& entries = opened.entries;
+    ZipReport report = opened.report;
     const qint64 total = report.bytesTotal;
     qint64 done = 0;
     for (const Entry& entry : entries) {
@@ -525,13 +546,11 @@ ZipReport ZipArchive::unzip()
     if (checked.result != ZipReport::Result::Ok)
         return checked;
 
-    OpenResult opened = openArchive(m_zipFilename);
-    if (!opened.archive)
+    CheckedArchive opened = openChecked(m_zipFilename, m_rule, m_limits, m_preservePaths);
+    if (!opened.ok())
         return opened.report;
-    std::vector<Entry> entries;
-    ZipReport report = checkEntries(opened.archive.get(), m_rule, m_limits, m_preservePaths, entries);
-    if (report.result != ZipReport::Result::Ok)
-        return report;
+    const std::vector<Entry>& entries = opened.entries;
+    ZipReport report = opened.report;
 
     const QString folder =
         QFileInfo(m_unzipToFolder.isEmpty() ? QDir::currentPath() : m_unzipToFolder).absoluteFilePath();
