@@ -27,6 +27,7 @@ int runBackup(Context& context, const QStringList& args)
         return 1;
     }
     core::Installation installation(core::Installation::resolveMainDir(context.home));
+    exchange::Restore::finishInterrupted(installation.dataDir());
     if (!installation.isComplete()) {
         context.err << "vornella-cli: there is no complete installation in " << installation.mainDir()
                     << " (run vornella-cli init)" << Qt::endl;
