@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <zip.h>
@@ -101,6 +102,32 @@ private slots:
         QCOMPARE(dumpAll(home), backedUp);
         QVERIFY(QFileInfo(home + "/DATA.before-restore").isDir());
         QVERIFY(!QFileInfo::exists(home + "/DATA.restoring"));
+    }
+
+    // Info-ZIP reads our backups, and our restore reads its archives of a data folder (with the
+    // folder's own entry and Unix modes).
+    void infoZipArchivesBothWays()
+    {
+        const QString zip = QStandardPaths::findExecutable("zip");
+        const QString unzip = QStandardPaths::findExecutable("unzip");
+        if (zip.isEmpty() || unzip.isEmpty())
+            QSKIP("Info-ZIP's zip and unzip are not installed");
+        const QString root = m_dir.filePath("infozip");
+        const QString home = root + "/home";
+        QCOMPARE(cli({"--home", home, "init"}).status, 0);
+        QCOMPARE(cli({"--home", home, "backup", root}).status, 0);
+        const QString ours = root + "/VNBU_" + QDate::currentDate().toString("MMddyy") + ".ZIP";
+        QCOMPARE(QProcess::execute(unzip, {"-tq", ours}), 0);
+
+        const QString dumped = dumpAll(home);
+        QProcess packer;
+        packer.setWorkingDirectory(home);
+        packer.start(zip, {"-q", "-r", root + "/vnbu_010101.zip", "DATA"});
+        QVERIFY(packer.waitForFinished());
+        QCOMPARE(packer.exitCode(), 0);
+        const Run restore = cli({"--home", home, "restore", root + "/vnbu_010101.zip"});
+        QVERIFY2(restore.status == 0, qPrintable(restore.err));
+        QCOMPARE(dumpAll(home), dumped);
     }
 
     void refusedRestoresLeaveNothingBehind_data()
