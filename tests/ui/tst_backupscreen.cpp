@@ -51,6 +51,16 @@ class TestBackupScreen : public QObject
         return t;
     }
 
+    // Chooses the archive on the restore screen and answers Yes to its question.
+    static void restoreFrom(ProgramFixture& f, const QString& archive)
+    {
+        Screen s = open(f, Names::restore);
+        f.dialogs.files.enqueue(archive);
+        QTest::mouseClick(s.browse(), Qt::LeftButton);
+        f.dialogs.answers.enqueue(Dialogs::Answer::Yes);
+        QTest::mouseClick(s.action(), Qt::LeftButton);
+    }
+
     static qint64 setRecords(ProgramFixture& f)
     {
         store::Table* set = f.program->context().session.table("SET");
@@ -190,11 +200,7 @@ private slots:
         auto* editor = f.program->mainWindow()->findChild<ui::SetMain*>();
         QVERIFY(editor && editor->isVisible());
 
-        Screen s = open(f, Names::restore);
-        f.dialogs.files.enqueue(archive);
-        QTest::mouseClick(s.browse(), Qt::LeftButton);
-        f.dialogs.answers.enqueue(Dialogs::Answer::Yes);
-        QTest::mouseClick(s.action(), Qt::LeftButton);
+        restoreFrom(f, archive);
         QCOMPARE(titles(f.dialogs),
                  (QStringList{"Restore from this file?", "Process Complete", "Files Restored"}));
         QCOMPARE(f.dialogs.asked.at(0).text,
@@ -218,11 +224,7 @@ private slots:
         }
         QVERIFY(f.start());
         const qint64 before = setRecords(f);
-        Screen s = open(f, Names::restore);
-        f.dialogs.files.enqueue(archive);
-        QTest::mouseClick(s.browse(), Qt::LeftButton);
-        f.dialogs.answers.enqueue(Dialogs::Answer::Yes);
-        QTest::mouseClick(s.action(), Qt::LeftButton);
+        restoreFrom(f, archive);
         QCOMPARE(titles(f.dialogs),
                  (QStringList{"Restore from this file?", "Error - files were not restored"}));
         const QString said = f.dialogs.asked.at(1).text;
