@@ -132,6 +132,12 @@ bool Restore::finishInterrupted(const QString& dataDir)
 ZipReport Restore::restore(store::Session& session, const QString& archive,
                            const ZipArchive::Progress& progress)
 {
+    if (session.inWork()) {
+        ZipReport busy;
+        busy.result = ZipReport::Result::Refused;
+        busy.message = QStringLiteral("A change of the library is not finished yet.");
+        return busy;
+    }
     const QString data = withoutSeparator(session.dataDir());
     const QString scratch = scratchFolder(data);
     const QString previous = previousFolder(data);
