@@ -411,10 +411,12 @@ ZipReport ZipArchive::zipMembers(const QList<Member>& members)
 
     for (const Member& member : members) {
         zip_source_t* data = nullptr;
-        if (member.path.isEmpty()) {
+        // A name no extraction would accept makes an archive that cannot be restored.
+        const bool acceptable = EntryName::check(member.name).problem.isEmpty();
+        if (acceptable && member.path.isEmpty()) {
             data = zip_source_buffer(archive.get(), member.data.constData(), zip_uint64_t(member.data.size()),
                                      0);
-        } else {
+        } else if (acceptable) {
             QFile probe(member.path);
             if (probe.open(QIODevice::ReadOnly))
                 data = zip_source_file(archive.get(), QFile::encodeName(member.path).constData(), 0, -1);

@@ -135,6 +135,23 @@ private slots:
         QVERIFY(!QFile::exists(ZipArchive::draftName(archivePath)));
     }
 
+    void aFileNoExtractionWouldAcceptLeavesNoArchive()
+    {
+        makeDataFolder();
+        QVERIFY(writeBytes(m_main + "/DATA/WHAT?.DBF", "a name Windows cannot hold"));
+        const QString archivePath = m_dir.filePath("VNBU_010204.ZIP");
+        ZipArchive zip;
+        zip.setZipFilename(archivePath);
+        zip.setBasePath(m_main);
+        zip.setFilesToProcess("DATA\\*.*");
+        const ZipReport report = zip.zip();
+        QVERIFY(!report.complete());
+        QCOMPARE(report.filesSkipped, 1);
+        QCOMPARE(report.entry, QString("DATA/WHAT?.DBF"));
+        QVERIFY(!QFile::exists(archivePath));
+        QVERIFY(!QFile::exists(ZipArchive::draftName(archivePath)));
+    }
+
     // Names with '\' (Windows tools) and modes without file-type bits (some zip tools) are read as
     // the program's own.
     void foreignArchivesAreRead_data()
