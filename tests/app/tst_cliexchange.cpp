@@ -104,6 +104,29 @@ private slots:
         QVERIFY(!QFileInfo::exists(home + "/DATA.restoring"));
     }
 
+    // On a terminal the backup draws its progress bar on the error stream, then the summary line.
+    void aProgressBarOnATerminal()
+    {
+        const QString script = QStandardPaths::findExecutable("script");
+        if (script.isEmpty())
+            QSKIP("util-linux's script (a terminal for a program) is not installed");
+        const QString home = m_dir.filePath("terminal");
+        QCOMPARE(cli({"--home", home, "init"}).status, 0);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        p.setProcessEnvironment(env);
+        p.start(script,
+                {"-qec",
+                 QString("'%1' --home '%2' backup '%2'").arg(qEnvironmentVariable("VORNELLA_CLI"), home),
+                 "/dev/null"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString shown = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(shown.contains("\rbackup [" + QString(30, '#') + "] 100%"), qPrintable(shown));
+        QVERIFY(shown.contains("backed up 5 files"));
+    }
+
     // Info-ZIP reads our backups, and our restore reads its archives of a data folder (with the
     // folder's own entry and Unix modes).
     void infoZipArchivesBothWays()
