@@ -22,6 +22,7 @@ namespace {
 
 constexpr qint64 ChunkSize = 64 * 1024;
 constexpr zip_uint32_t DeflateLevel = 6;
+const QString DraftSuffix = QStringLiteral(".vndraft");
 constexpr unsigned UnixFileType = 0170000;
 constexpr unsigned UnixRegular = 0100000;
 constexpr unsigned UnixDirectory = 0040000;
@@ -172,6 +173,9 @@ ZipReport checkEntries(zip_t* archive, const EntryRule& rule, const ZipLimits& l
                 return refusal(report, name.stored, rule.description);
             continue;
         }
+        // Extraction writes each file to a draft of this name first: no entry may take it.
+        if (name.normalized.endsWith(DraftSuffix, Qt::CaseInsensitive))
+            return refusal(report, name.stored, QStringLiteral("no name ending in %1").arg(DraftSuffix));
         const bool ignored = rule.ignores(name.normalized);
         if (!ignored && !rule.accepts(name.normalized))
             return refusal(report, name.stored, rule.description);
@@ -320,7 +324,7 @@ struct Source
 
 QString ZipArchive::draftName(const QString& path)
 {
-    return path + QStringLiteral(".vndraft");
+    return path + DraftSuffix;
 }
 
 namespace {
@@ -412,7 +416,8 @@ ZipReport ZipArchive::zipMembers(const QList<Member>& members)
     for (const Member& member : members) {
         zip_source_t* data = nullptr;
         // A name no extraction would accept makes an archive that cannot be restored.
-        const bool acceptable = EntryName::check(member.name).problem.isEmpty();
+        const bool acceptable = EntryName::check(member.name).problem.isEmpty() &&
+                                !member.name.endsWith(DraftSuffix, Qt::CaseInsensitive);
         if (acceptable && member.path.isEmpty()) {
             data = zip_source_buffer(archive.get(), member.data.constData(), zip_uint64_t(member.data.size()),
                                      0);
@@ -614,7 +619,7 @@ ZipReport ZipArchive::unzip()
     for (qsizetype i = 0; i < drafts.size(); ++i) {
         const QString& draft = drafts.at(i);
         try {
-            store::RawFile::replaceFile(draft, draft.chopped(QStringLiteral(".vndraft").size()));
+            store::RawFile::replaceFile(draft, draft.chopped(DraftSuffix.size()));
         } catch (const store::StoreError& error) {
             drafts = drafts.mid(i);
             undo();

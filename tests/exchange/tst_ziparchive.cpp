@@ -223,6 +223,8 @@ private slots:
                                                << "data folder";
         QTest::newRow("twice the same file") << "" << with({"data\\set.dbf", "x"}) << "data\\set.dbf"
                                              << "one entry for each file name";
+        QTest::newRow("a draft's name") << "" << with({"DATA/SET.DBF.vndraft", "x"}) << "DATA/SET.DBF.vndraft"
+                                        << "vndraft";
         QTest::newRow("lying size") << "lie" << QList<ArchiveEntry>{{"DATA/SET.DBF", QByteArray(65536, 'L')}}
                                     << "DATA/SET.DBF"
                                     << "stated size";
