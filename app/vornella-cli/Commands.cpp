@@ -17,6 +17,11 @@ int runAddSet(Context&, const QStringList&);
 int runShow(Context&, const QStringList&);
 int runImportText(Context&, const QStringList&);
 int runExportText(Context&, const QStringList&);
+int runBackup(Context&, const QStringList&);
+int runRestore(Context&, const QStringList&);
+int runUpdateKey(Context&, const QStringList&);
+int runUpdatePack(Context&, const QStringList&);
+int runUpdate(Context&, const QStringList&);
 
 const QList<Command>& commands()
 {
@@ -55,6 +60,18 @@ const QList<Command>& commands()
          runImportText},
         {"export-text", "export-text WORKOUT       print a workout as text, as import-text reads it",
          runExportText},
+        {"backup", "backup DIR                zip the data folder into DIR/VNBU_MMDDYY.ZIP", runBackup},
+        {"restore",
+         "restore FILE              restore a backup VNBU_....ZIP as the data folder (the old one kept as "
+         "DATA.before-restore)",
+         runRestore},
+        {"update-key",
+         "update-key PATH           make a signing key pair PATH.key and PATH.pub, print the public key",
+         runUpdateKey},
+        {"update-pack",
+         "update-pack --key PATH.key DIR OUT.zip   pack every file below DIR into a signed update package",
+         runUpdatePack},
+        {"update", "update FILE               install a signed update package VN2UPDATE.zip", runUpdate},
     };
     return all;
 }

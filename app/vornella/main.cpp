@@ -166,7 +166,7 @@ int main(int argc, char** argv)
         auto closeOthers = [&program] {
             program.help()->close();
             for (const char* done : {"system", "rest", "s_search", "w_search", "work_main", "set_main",
-                                     "library", "TOD", "scbdtest", "RUNSCBD", "message"})
+                                     "library", "TOD", "scbdtest", "RUNSCBD", "message", "backup"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };
@@ -311,6 +311,9 @@ int main(int argc, char** argv)
                  return screen;
              },
              1500},
+            {QStringLiteral("backup.png"), menuScreen(vornella::ui::MainMenu::Names::backup, "backup")},
+            {QStringLiteral("restore.png"), menuScreen(vornella::ui::MainMenu::Names::restore, "backup")},
+            {QStringLiteral("update.png"), menuScreen(vornella::ui::MainMenu::Names::update, "update")},
             {QStringLiteral("scoreboard-setup.png"),
              [&program, closeOthers]() -> QWidget* {
                  closeOthers();

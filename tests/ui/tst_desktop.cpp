@@ -312,6 +312,9 @@ private slots:
         QTest::newRow("scoreboard test") << Names::testScoreboard << "scbdtest";
         QTest::newRow("ez workout") << Names::ezWorkout << "RUNSCBD";
         QTest::newRow("message board") << Names::messageBoard << "message";
+        QTest::newRow("backup") << Names::backup << "backup";
+        QTest::newRow("restore") << Names::restore << "backup";
+        QTest::newRow("update") << Names::update << "update";
     }
 
     void everyScreenFitsTheDesktop()
