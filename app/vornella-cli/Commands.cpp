@@ -12,6 +12,8 @@ int runClock(Context&, const QStringList&);
 int runTestBoard(Context&, const QStringList&);
 int runPrint(Context&, const QStringList&);
 int runSearch(Context&, const QStringList&);
+int runExport(Context&, const QStringList&);
+int runImport(Context&, const QStringList&);
 
 const QList<Command>& commands()
 {
@@ -39,6 +41,14 @@ const QList<Command>& commands()
          "search sets [--name TEXT] [--stroke TEXT] [--time M:SS] [--distance N] | workouts [--name TEXT] "
          "[--set TEXT] [--yards N]   print the search result as CSV",
          runSearch},
+        {"export",
+         "export FILE [--set CATEGORY/NAME ...] [--workout NAME ...] [--all]   write sets and workouts "
+         "(each workout with its sets) to an export archive",
+         runExport},
+        {"import",
+         "import FILE --overwrite|--add   take an export archive (or a first-version SET.DBF or "
+         "WORKOUT.DBF) into the library; --add names a clash NAME (2), NAME (3) ...",
+         runImport},
     };
     return all;
 }

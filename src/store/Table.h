@@ -85,6 +85,11 @@ public:
     void setOrder(const QString& tag); // empty: record order
     QString order() const;
     void rebuildTags();
+    // For changes of many records at once (an import of a whole library): while deferred, appends
+    // and replacements leave the tags alone, and resuming rebuilds every tag once. Movement and
+    // seeking under a tag must wait for the resumption.
+    void deferTags();
+    void resumeTags();
 
     // Comparison of texts by seek and by textEquals: exact (whole value) or by prefix; trailing
     // blanks are ignored either way.
@@ -198,6 +203,7 @@ private:
 
     IndexTags m_index{m_data, m_header.recordLength, m_count, m_path};
     bool m_exact = true;
+    bool m_tagsDeferred = false;
     Filter m_filter;
 
     qint64 m_recno = 1;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+namespace vornella::store {
+class Table;
+}
+
+namespace vornella::exchange {
+
+// The text without the blanks that pad it on the right.
+QString rightTrimmed(const QString& text);
+
+// Appends records of one table to another, field by field where the names agree (a field the
+// target lacks is left behind, one the source lacks stays blank). The field map is made once, so
+// that a copy of a whole library looks up no name per record.
+class TableCopy
+{
+public:
+    TableCopy(const store::Table& from, store::Table& to);
+
+    // Appends the source record; overrides give some target fields (by index) other values.
+    void append(qint64 recno, const QList<QPair<int, QVariant>>& overrides = {}) const;
+
+private:
+    const store::Table& m_from;
+    store::Table& m_to;
+    QList<QPair<int, int>> m_fields; // source index, target index
+};
+
+} // namespace vornella::exchange
