@@ -281,6 +281,8 @@ private slots:
         QTest::newRow("help") << Names::helpItem << "helpWindow";
         QTest::newRow("time of day clock") << Names::timeOfDayClock << "TOD";
         QTest::newRow("scoreboard test") << Names::testScoreboard << "scbdtest";
+        QTest::newRow("export") << Names::exportItem << "export";
+        QTest::newRow("import") << Names::importItem << "import";
     }
 
     void everyScreenFitsTheDesktop()
