@@ -54,6 +54,7 @@ ImpErr::ImpErr(const exchange::ImportConflict& conflict, core::Dialogs& dialogs,
             l->setHeaderLabels({QStringLiteral("SET"), QStringLiteral("DIST.")});
         }
         l->header()->setSectionResizeMode(QHeaderView::Stretch);
+        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         l->header()->setDefaultAlignment(Qt::AlignCenter);
         return l;
     };
@@ -144,7 +145,9 @@ void ImpErr::fillSide(QTreeWidget* list, const exchange::ConflictSide& side)
 {
     if (m_conflict.sets) {
         for (const library::IntervalRow& r : side.rows) {
-            auto* item = new QTreeWidgetItem({r.cells[0], r.cells[1], r.cells[2], r.cells[3]});
+            // The cells are centred by the list itself, whatever its width.
+            auto* item = new QTreeWidgetItem(
+                {r.cells[0].trimmed(), r.cells[1].trimmed(), r.cells[2].trimmed(), r.cells[3].trimmed()});
             // The seconds and the direction go with the row, unseen.
             item->setData(0, Qt::UserRole, r.seconds());
             item->setData(1, Qt::UserRole, r.count());
