@@ -297,7 +297,7 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
     m_session.close(kItemp);
     {
         const auto source = store::Table::open(sourcePath, store::Table::Access::ReadOnly);
-        source->copyTo(m_session.tablePath(kItemp, kTemp));
+        copyWhole(*source, m_session.tablePath(kItemp, kTemp));
     }
     store::Table& itemp = m_session.GF(QStringLiteral("0"), kItemp, true, kTemp);
     itemp.addTag(QStringLiteral("IMNAME"), {QStringLiteral("NAME")}, false);

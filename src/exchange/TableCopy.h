@@ -14,6 +14,11 @@ namespace vornella::exchange {
 // The text without the blanks that pad it on the right.
 QString rightTrimmed(const QString& text);
 
+// Writes the live records of a table, in record order, as a new table file of its structure
+// (written beside and renamed into place). The caller has read every value of it already: records
+// go across byte for byte where the layout allows.
+void copyWhole(const store::Table& from, const QString& path);
+
 // Appends records of one table to another, field by field where the names agree (a field the
 // target lacks is left behind, one the source lacks stays blank). The field map is made once, so
 // that a copy of a whole library looks up no name per record.
@@ -29,6 +34,7 @@ private:
     const store::Table& m_from;
     store::Table& m_to;
     QList<QPair<int, int>> m_fields; // source index, target index
+    bool m_sameLayout = false;       // records are copied byte for byte
 };
 
 } // namespace vornella::exchange

@@ -589,6 +589,19 @@ void Table::appendRecord(const QList<QPair<QString, QVariant>>& values)
     });
 }
 
+void Table::appendRecordBytes(const char* bytes)
+{
+    changing([&] {
+        const bool deferred = m_tagsDeferred;
+        m_tagsDeferred = true;
+        appendBlank();
+        m_tagsDeferred = deferred;
+        std::memcpy(record(m_count) + 1, bytes + 1, size_t(m_header.recordLength - 1));
+        if (!deferred)
+            m_index.append(quint32(m_count));
+    });
+}
+
 void Table::deleteRecord()
 {
     if (m_recno < 1 || m_recno > m_count || isDeleted(m_recno))

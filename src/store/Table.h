@@ -135,6 +135,10 @@ public:
     void append(); // a blank record, made current
     void replace(int field, const QVariant& value);
     void replace(const QString& name, const QVariant& value) { replace(field(name), value); }
+    // Appends a record of another table with the same layout (its fields, widths and code page, no
+    // memo field) byte for byte, deletion flag first, as one change: the copy of a whole library
+    // decodes and encodes nothing.
+    void appendRecordBytes(const char* record);
     // Appends one record with the given values, as one change.
     void appendRecord(const QList<QPair<QString, QVariant>>& values);
     void deleteRecord();
