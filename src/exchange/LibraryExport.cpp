@@ -1,5 +1,6 @@
 #include "LibraryExport.h"
 
+#include "library/TableFields.h"
 #include "store/Session.h"
 #include "store/Table.h"
 #include "TableCopy.h"
@@ -40,8 +41,8 @@ QList<LibraryExport::SetEntry> LibraryExport::sets()
     const int name = set.field(QStringLiteral("NAME"));
     QList<SetEntry> out;
     for (qint64 r : set.visibleRecords()) {
-        SetEntry e{rightTrimmed(set.value(r, category).toString()),
-                   rightTrimmed(set.value(r, name).toString())};
+        SetEntry e{library::trimmedRight(set.value(r, category).toString()),
+                   library::trimmedRight(set.value(r, name).toString())};
         if (out.isEmpty() || !(out.last() == e))
             out.append(e);
     }
@@ -57,7 +58,7 @@ QList<LibraryExport::WorkoutEntry> LibraryExport::workouts()
     const int distance = workout.field(QStringLiteral("WORK_DIST"));
     QList<WorkoutEntry> out;
     for (qint64 r : workout.visibleRecords()) {
-        const QString n = rightTrimmed(workout.value(r, name).toString());
+        const QString n = library::trimmedRight(workout.value(r, name).toString());
         if (!out.isEmpty() && out.last().name == n)
             continue;
         out.append({n, qRound64(workout.value(r, distance).toDouble())});
@@ -72,11 +73,11 @@ QStringList LibraryExport::setsOf(const QString& workoutName)
     workout.setOrder(QString());
     const int name = workout.field(QStringLiteral("NAME"));
     const int set = workout.field(QStringLiteral("SET"));
-    const QString wanted = rightTrimmed(workoutName);
+    const QString wanted = library::trimmedRight(workoutName);
     QStringList out;
     for (qint64 r : workout.visibleRecords())
-        if (rightTrimmed(workout.value(r, name).toString()) == wanted)
-            out << rightTrimmed(workout.value(r, set).toString());
+        if (library::trimmedRight(workout.value(r, name).toString()) == wanted)
+            out << library::trimmedRight(workout.value(r, set).toString());
     return out;
 }
 
@@ -89,11 +90,11 @@ QList<int> LibraryExport::rowsSelectedBy(const QList<SetEntry>& setRows, const Q
     const int set = workout.field(QStringLiteral("SET"));
     QSet<QString> wanted;
     for (const QString& w : workoutNames)
-        wanted.insert(rightTrimmed(w));
+        wanted.insert(library::trimmedRight(w));
     QSet<QString> named;
     for (qint64 r : workout.visibleRecords())
-        if (wanted.contains(rightTrimmed(workout.value(r, name).toString())))
-            named.insert(rightTrimmed(workout.value(r, set).toString()));
+        if (wanted.contains(library::trimmedRight(workout.value(r, name).toString())))
+            named.insert(library::trimmedRight(workout.value(r, set).toString()));
     QList<int> out;
     for (int i = 0; i < setRows.size(); ++i)
         if (named.contains(setRows.at(i).name))
@@ -125,14 +126,14 @@ LibraryExport::Built LibraryExport::buildScratch(const Choice& choice)
         workout.setOrder(QString());
         const int name = workout.field(QStringLiteral("NAME"));
         for (qint64 r : workout.visibleRecords())
-            workoutRecords[rightTrimmed(workout.value(r, name).toString())].append(r);
+            workoutRecords[library::trimmedRight(workout.value(r, name).toString())].append(r);
     }
     QHash<QString, QList<qint64>> setRecords; // by name, any category
     {
         set.setOrder(QString());
         const int name = set.field(QStringLiteral("NAME"));
         for (qint64 r : set.visibleRecords())
-            setRecords[rightTrimmed(set.value(r, name).toString())].append(r);
+            setRecords[library::trimmedRight(set.value(r, name).toString())].append(r);
     }
     const int setCategory = set.field(QStringLiteral("CATEGORY"));
 
@@ -146,9 +147,9 @@ LibraryExport::Built LibraryExport::buildScratch(const Choice& choice)
         QStringList neededInOrder;
         const int exworkSet = exwork.field(QStringLiteral("SET"));
         for (const QString& w : choice.workouts)
-            for (qint64 r : workoutRecords.value(rightTrimmed(w))) {
+            for (qint64 r : workoutRecords.value(library::trimmedRight(w))) {
                 fromWorkout.append(r);
-                const QString s = rightTrimmed(exwork.value(exworkSet).toString());
+                const QString s = library::trimmedRight(exwork.value(exworkSet).toString());
                 if (!setNamesNeeded.contains(s)) {
                     setNamesNeeded.insert(s);
                     neededInOrder << s;
@@ -160,11 +161,11 @@ LibraryExport::Built LibraryExport::buildScratch(const Choice& choice)
         const TableCopy fromSet(set, exset);
         QSet<QString> present;
         for (const SetEntry& e : choice.sets) {
-            const QString name = rightTrimmed(e.name);
-            const QString category = rightTrimmed(e.category);
+            const QString name = library::trimmedRight(e.name);
+            const QString category = library::trimmedRight(e.category);
             bool any = false;
             for (qint64 r : setRecords.value(name))
-                if (rightTrimmed(set.value(r, setCategory).toString()) == category) {
+                if (library::trimmedRight(set.value(r, setCategory).toString()) == category) {
                     fromSet.append(r);
                     any = true;
                 }

@@ -1,6 +1,7 @@
 #include "LibraryImport.h"
 
 #include "core/TimeFormat.h"
+#include "library/TableFields.h"
 #include "store/FileNames.h"
 #include "store/Session.h"
 #include "store/StoreError.h"
@@ -98,8 +99,8 @@ ConflictSide describe(store::Table& table, const QList<qint64>& records, bool se
         const int set = table.field(QStringLiteral("SET"));
         const int dist = table.fieldIndex(QStringLiteral("SET_DIST"));
         for (qint64 r : records)
-            side.setsOfWorkout.append(
-                {rightTrimmed(table.value(r, set).toString()), dist >= 0 ? whole(table.value(r, dist)) : 0});
+            side.setsOfWorkout.append({library::trimmedRight(table.value(r, set).toString()),
+                                       dist >= 0 ? whole(table.value(r, dist)) : 0});
         const int workDist = table.fieldIndex(QStringLiteral("WORK_DIST"));
         const int workLength = table.fieldIndex(QStringLiteral("WORK_LNGTH"));
         side.yards = workDist >= 0 ? whole(table.value(first, workDist)) : 0;
@@ -146,10 +147,11 @@ bool LibraryImport::holdsWorkouts(const QString& path)
 QString LibraryImport::numberedName(const QString& name, int width,
                                     const std::function<bool(const QString&)>& taken)
 {
-    const QString base = rightTrimmed(name);
+    const QString base = library::trimmedRight(name);
     for (int n = 2;; ++n) {
         const QString suffix = QStringLiteral(" (%1)").arg(n);
-        const QString candidate = rightTrimmed(base.left(qMax(0, width - int(suffix.size())))) + suffix;
+        const QString candidate =
+            library::trimmedRight(base.left(qMax(0, width - int(suffix.size())))) + suffix;
         if (!taken(candidate))
             return candidate;
     }
@@ -325,8 +327,9 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
     {
         QHash<QString, int> index;
         for (qint64 r : itemp.visibleRecords()) {
-            const QString name = rightTrimmed(itemp.value(r, iName).toString());
-            const QString category = sets ? rightTrimmed(itemp.value(r, iCategory).toString()) : QString();
+            const QString name = library::trimmedRight(itemp.value(r, iName).toString());
+            const QString category =
+                sets ? library::trimmedRight(itemp.value(r, iCategory).toString()) : QString();
             const QString key = category + QChar(0x1f) + name;
             auto it = index.find(key);
             if (it == index.end()) {
@@ -348,7 +351,7 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
         QHash<QString, int> libraryNames; // live records holding each name
         QHash<QString, QList<qint64>> libraryRecords;
         for (qint64 r : lib.visibleRecords()) {
-            const QString name = rightTrimmed(lib.value(r, lName).toString());
+            const QString name = library::trimmedRight(lib.value(r, lName).toString());
             ++libraryNames[name];
             libraryRecords[name].append(r);
         }
@@ -365,13 +368,13 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
                 c.name = g.name;
                 c.nameWidth = width;
                 c.nameTaken = [&](const QString& typed) {
-                    const QString n = rightTrimmed(typed);
+                    const QString n = library::trimmedRight(typed);
                     return libraryNames.value(n) > 0 || earlierNames.contains(n) || givenNames.contains(n);
                 };
                 QList<qint64> libraryGroup;
                 for (qint64 r : libraryRecords.value(g.name))
                     if (!lib.isDeleted(r) &&
-                        (!sets || rightTrimmed(lib.value(r, lCategory).toString()) == g.category))
+                        (!sets || library::trimmedRight(lib.value(r, lCategory).toString()) == g.category))
                         libraryGroup.append(r);
                 c.library = describe(lib, libraryGroup, sets, true);
                 c.import = describe(itemp, g.records, sets, false);
@@ -389,7 +392,7 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
                     ++take.out->replaced;
                     break;
                 case ConflictDecision::Kind::Rename: {
-                    const QString n = rightTrimmed(d.newName).left(width);
+                    const QString n = library::trimmedRight(d.newName).left(width);
                     if (n.trimmed().isEmpty() || c.nameTaken(n)) {
                         take.refusal = QStringLiteral("THE NAME ") + n + QStringLiteral(" IS ALREADY IN USE");
                         return;
@@ -427,7 +430,7 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
         const int d = set.fieldIndex(QStringLiteral("SET_DIST"));
         const int l = set.fieldIndex(QStringLiteral("SET_LENGTH"));
         for (qint64 r : set.visibleRecords()) {
-            const QString name = rightTrimmed(set.value(r, n).toString());
+            const QString name = library::trimmedRight(set.value(r, n).toString());
             if (!setTotals.contains(name))
                 setTotals.insert(
                     name, {d >= 0 ? set.value(r, d) : QVariant(), l >= 0 ? set.value(r, l) : QVariant()});
@@ -449,7 +452,7 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
                 {lDisplayLength,
                  core::HCONVERT(whole(iSetLength >= 0 ? itemp.value(r, iSetLength) : QVariant())).trimmed()});
         if (!sets) {
-            const QString setName = rightTrimmed(itemp.value(r, iSetName).toString());
+            const QString setName = library::trimmedRight(itemp.value(r, iSetName).toString());
             if (take.setRenames.contains(setName))
                 overrides.append({lSetName, take.setRenames.value(setName)});
             if (firstVersion && (iSetDist < 0 || !itemp.value(r, iSetDist).isValid())) {

@@ -9,14 +9,6 @@
 
 namespace vornella::exchange {
 
-QString rightTrimmed(const QString& text)
-{
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1).isSpace())
-        --n;
-    return text.left(n);
-}
-
 void copyWhole(const store::Table& from, const QString& path)
 {
     for (const store::Field& f : from.fields())

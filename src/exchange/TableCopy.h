@@ -11,9 +11,6 @@ class Table;
 
 namespace vornella::exchange {
 
-// The text without the blanks that pad it on the right.
-QString rightTrimmed(const QString& text);
-
 // Writes the live records of a table, in record order, as a new table file of its structure
 // (written beside and renamed into place). The caller has read every value of it already: records
 // go across byte for byte where the layout allows.

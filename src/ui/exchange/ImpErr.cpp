@@ -30,14 +30,8 @@ ImpErr::ImpErr(const exchange::ImportConflict& conflict, core::Dialogs& dialogs,
     setModal(true);
     const QString graphics = core::Installation(mainDir).folder(QStringLiteral("GRAPHICS"));
     setWindowIcon(QIcon(store::FileNames::resolve(graphics, QStringLiteral("ZOR.ICO"))));
-    auto arrow = [&graphics](const char* file) {
-        const QPixmap picture(store::FileNames::resolve(graphics, QString::fromLatin1(file)));
-        QIcon icon(picture);
-        icon.addPixmap(picture, QIcon::Disabled);
-        return icon;
-    };
-    m_upArrow = arrow("UPARR.BMP");
-    m_downArrow = arrow("DWNARR.BMP");
+    m_upArrow = listPicture(graphics, "UPARR.BMP");
+    m_downArrow = listPicture(graphics, "DWNARR.BMP");
     m_decision.kind = exchange::ConflictDecision::Kind::Keep;
 
     auto list = [this, &conflict](const char* name) {
