@@ -114,6 +114,8 @@ private slots:
         auto* screen = new ui::Export(*m_session, m_dialogs, m_installation->mainDir());
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen));
+        QApplication::setActiveWindow(screen);
+        QVERIFY(QTest::qWaitForWindowActive(screen));
         QCOMPARE(screen->windowTitle(), QString("EXPORT"));
         auto* sets = in<QTreeWidget>(screen, "lstSETS");
         auto* workouts = in<QTreeWidget>(screen, "lstWORKOUTS");
@@ -213,6 +215,8 @@ private slots:
         auto* screen = new ui::Import(*m_session, m_dialogs, m_installation->mainDir());
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen));
+        QApplication::setActiveWindow(screen);
+        QVERIFY(QTest::qWaitForWindowActive(screen));
         QCOMPARE(screen->windowTitle(), QString("Import"));
         QVERIFY(in<QRadioButton>(screen, "optOVERWRITE")->isChecked());
         in<QRadioButton>(screen, "optADD")->click();
@@ -220,8 +224,11 @@ private slots:
         m_dialogs.answers.enqueue(Answer::Yes);
 
         bool seen = false;
-        whenConflictShows([&](QDialog* dialog) {
+        bool enterWentToOk = false;
+        const auto act = [&](QDialog* dialog) {
             seen = true;
+            QApplication::setActiveWindow(dialog);
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
             QCOMPARE(dialog->windowTitle(), QString("IMPORT ERROR - DUPLICATE SET NAMES"));
             auto* library = in<QTreeWidget>(dialog, "lstLIBRARY");
             auto* import = in<QTreeWidget>(dialog, "lstIMPORT");
@@ -251,7 +258,7 @@ private slots:
                 name->selectAll();
                 QTest::keyClicks(name, "EASY 200");
                 QTest::keyClick(name, Qt::Key_Return);
-                QCOMPARE(QApplication::focusWidget(), ok);
+                enterWentToOk = ok->hasFocus();
                 ok->click();
                 QVERIFY(dialog->isVisible());
                 QCOMPARE(m_dialogs.asked.last().text, Messages::duplicateName().text);
@@ -260,9 +267,16 @@ private slots:
                 QTest::keyClicks(name, "PYRAMID 2");
                 ok->click();
             }
+        };
+        // A check that fails returns early: the dialog is ended all the same, never left open.
+        whenConflictShows([&](QDialog* dialog) {
+            act(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
         });
         in<QPushButton>(screen, "cmdIMPORT")->click();
         QVERIFY(seen);
+        QCOMPARE(enterWentToOk, way == "rename");
         QCOMPARE(m_dialogs.asked.first().text, Messages::importFrom(archive).text);
         QCOMPARE(m_dialogs.asked.last().text, lastMessage);
         // The rows each PYRAMID set name holds.
@@ -284,6 +298,8 @@ private slots:
         auto* screen = new ui::Import(*m_session, m_dialogs, m_installation->mainDir());
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen));
+        QApplication::setActiveWindow(screen);
+        QVERIFY(QTest::qWaitForWindowActive(screen));
         in<QPushButton>(screen, "cmdIMPORT")->click();
         QCOMPARE(texts(m_dialogs.asked), QStringList{Messages::selectImportFile().text});
         QCOMPARE(QApplication::focusWidget(), in<QPushButton>(screen, "cmdBROWSE"));
