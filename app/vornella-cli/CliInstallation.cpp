@@ -2,6 +2,7 @@
 
 #include "core/ScriptedDialogs.h"
 #include "core/Sysinit.h"
+#include "exchange/Restore.h"
 
 namespace vornella::cli {
 
@@ -30,6 +31,7 @@ void CliInstallation::tellRepairs(Context& context, store::Session& session)
 std::unique_ptr<CliInstallation> CliInstallation::open(Context& context)
 {
     core::Installation installation(core::Installation::resolveMainDir(context.home));
+    exchange::Restore::finishInterrupted(installation.dataDir());
     if (!installation.isComplete()) {
         context.err << "vornella-cli: there is no complete installation in " << installation.mainDir()
                     << " (run vornella-cli init)" << Qt::endl;

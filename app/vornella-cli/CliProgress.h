@@ -1,47 +1,52 @@
 #pragma once
 
+#include "Command.h"
+
 #include <cstdio>
-#include <QString>
 #include <unistd.h>
 
 namespace vornella::cli {
 
-// A progress bar on the error stream when it is a terminal; nothing at all when it is not, so that
-// a script's logs hold only the summary line.
+// A progress bar on the error stream while it is a terminal; silent when the output goes to a file
+// or a pipe, so that scripts read only the summary line.
 class CliProgress
 {
 public:
-    explicit CliProgress(const char* label) : m_label(label), m_shown(isatty(fileno(stderr)) != 0) {}
+    CliProgress(Context& context, const QString& what) : m_context(context), m_what(what)
+    {
+        m_shown = ::isatty(STDERR_FILENO) == 1;
+    }
     ~CliProgress() { finish(); }
-    CliProgress(const CliProgress&) = delete;
-    CliProgress& operator=(const CliProgress&) = delete;
 
     void operator()(qint64 done, qint64 total)
     {
         if (!m_shown || total <= 0)
             return;
-        const int percent = int(qBound(qint64(0), done * 100 / total, qint64(100)));
+        const int percent = int(std::min<qint64>(100, done * 100 / total));
         if (percent == m_percent)
             return;
         m_percent = percent;
         const int filled = percent * 30 / 100;
-        std::fprintf(stderr, "\r%s [%s%s] %3d%%", m_label, QByteArray(filled, '#').constData(),
-                     QByteArray(30 - filled, ' ').constData(), percent);
-        std::fflush(stderr);
+        m_context.err << '\r' << m_what << " [" << QString(filled, u'#') << QString(30 - filled, u' ') << "] "
+                      << percent << '%';
+        m_context.err.flush();
         m_drawn = true;
     }
 
-    // Ends the bar's line, so that what follows starts on a line of its own.
+    // Ends the bar's line before anything else is printed.
     void finish()
     {
-        if (m_drawn)
-            std::fputs("\n", stderr);
+        if (!m_drawn)
+            return;
+        m_context.err << '\n';
+        m_context.err.flush();
         m_drawn = false;
     }
 
 private:
-    const char* m_label;
-    bool m_shown;
+    Context& m_context;
+    QString m_what;
+    bool m_shown = false;
     bool m_drawn = false;
     int m_percent = -1;
 };

@@ -81,7 +81,7 @@ int runExport(Context& context, const QStringList& args)
     const exchange::LibraryExport::Built built = exporter.buildScratch(choice);
     exchange::ArchiveOutcome written;
     {
-        CliProgress bar("export");
+        CliProgress bar(context, QStringLiteral("export"));
         written = exporter.writeArchive(file, [&bar](qint64 done, qint64 total) { bar(done, total); });
     }
     if (!written.ok) {

@@ -35,7 +35,7 @@ int runImport(Context& context, const QStringList& args)
     };
     exchange::LibraryImport::Outcome outcome;
     {
-        CliProgress bar("import");
+        CliProgress bar(context, QStringLiteral("import"));
         outcome = importer.run(
             file, source, add ? exchange::LibraryImport::Mode::Add : exchange::LibraryImport::Mode::Overwrite,
             rename, [&bar](qint64 done, qint64 total) { bar(done, total); });

@@ -14,6 +14,11 @@ int runPrint(Context&, const QStringList&);
 int runSearch(Context&, const QStringList&);
 int runExport(Context&, const QStringList&);
 int runImport(Context&, const QStringList&);
+int runBackup(Context&, const QStringList&);
+int runRestore(Context&, const QStringList&);
+int runUpdateKey(Context&, const QStringList&);
+int runUpdatePack(Context&, const QStringList&);
+int runUpdate(Context&, const QStringList&);
 
 const QList<Command>& commands()
 {
@@ -49,6 +54,18 @@ const QList<Command>& commands()
          "import FILE --overwrite|--add   take an export archive (or a first-version SET.DBF or "
          "WORKOUT.DBF) into the library; --add names a clash NAME (2), NAME (3) ...",
          runImport},
+        {"backup", "backup DIR                zip the data folder into DIR/VNBU_MMDDYY.ZIP", runBackup},
+        {"restore",
+         "restore FILE              restore a backup VNBU_....ZIP as the data folder (the old one kept as "
+         "DATA.before-restore)",
+         runRestore},
+        {"update-key",
+         "update-key PATH           make a signing key pair PATH.key and PATH.pub, print the public key",
+         runUpdateKey},
+        {"update-pack",
+         "update-pack --key PATH.key DIR OUT.zip   pack every file below DIR into a signed update package",
+         runUpdatePack},
+        {"update", "update FILE               install a signed update package VN2UPDATE.zip", runUpdate},
     };
     return all;
 }

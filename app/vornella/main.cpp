@@ -129,7 +129,7 @@ int main(int argc, char** argv)
         auto closeOthers = [&program] {
             program.help()->close();
             for (const char* done : {"system", "rest", "s_search", "w_search", "work_main", "set_main", "TOD",
-                                     "scbdtest", "imp_err", "import", "export"})
+                                     "scbdtest", "backup", "imp_err", "import", "export"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };
@@ -236,6 +236,9 @@ int main(int argc, char** argv)
              menuScreen(vornella::ui::MainMenu::Names::timeOfDayClock, "TOD"), 1500},
             {QStringLiteral("scoreboard-test.png"),
              menuScreen(vornella::ui::MainMenu::Names::testScoreboard, "scbdtest"), 3800},
+            {QStringLiteral("backup.png"), menuScreen(vornella::ui::MainMenu::Names::backup, "backup")},
+            {QStringLiteral("restore.png"), menuScreen(vornella::ui::MainMenu::Names::restore, "backup")},
+            {QStringLiteral("update.png"), menuScreen(vornella::ui::MainMenu::Names::update, "update")},
             {QStringLiteral("scoreboard-setup.png"),
              [&program, closeOthers]() -> QWidget* {
                  closeOthers();

@@ -1,12 +1,13 @@
-// Export and import of the large library (100,000 SET rows, 20,000 WORKOUT rows) through
-// vornella-cli, as a coach's script runs them: export --all beside Info-ZIP's zip -r of the same
-// data folder, and import --add of the whole library into one that holds about 1,000 of its names,
-// each clash renamed. Every run starts from a fresh copy of the target.
-//
-//   bench_exchange
-#include "EditorBench.h"
+// Backup and restore of the large library (100,000 SET rows, 20,000 WORKOUT rows): the backup side
+// by side with Info-ZIP's "zip -r" of the same data folder in the same run, and the restore of that
+// backup (extraction, the check of every table, the swap and the reopening). Each figure is the
+// median of the runs. Run by hand: bench_exchange [runs]
+#include "exchange/Backup.h"
+#include "exchange/Restore.h"
 #include "LibraryGenerator.h"
+#include "store/Session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
@@ -15,37 +16,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-using namespace vornella;
-
 namespace {
 
-constexpr int kRuns = 5;
-
-QString run(const QString& program, const QStringList& args, QElapsedTimer* timer = nullptr,
-            const QString& folder = QString())
+double median(QList<double> values)
 {
-    QProcess p;
-    if (!folder.isEmpty())
-        p.setWorkingDirectory(folder);
-    if (timer)
-        timer->start();
-    p.start(program, args);
-    p.waitForFinished(-1);
-    if (p.exitCode() != 0)
-        std::printf("%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-void copyFolder(const QString& from, const QString& to)
-{
-    QDir(to).removeRecursively();
-    QDir().mkpath(to);
-    for (const QFileInfo& f : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (f.isDir())
-            copyFolder(f.filePath(), QDir(to).filePath(f.fileName()));
-        else
-            QFile::copy(f.filePath(), QDir(to).filePath(f.fileName()));
-    }
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 } // namespace
@@ -53,47 +29,67 @@ void copyFolder(const QString& from, const QString& to)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir temporary;
-    const QString cli = QStringLiteral(VORNELLA_CLI);
-    const QString library = temporary.filePath("library");
-    const QString target = temporary.filePath("target");
-    const QString pristine = temporary.filePath("pristine");
-    std::printf("generating the library in %s ...\n", qPrintable(temporary.path()));
-    bench::generateLibrary(library);
-    // About 900 of the library's set names and 100 of its workout names.
-    bench::generateLibrary(pristine, 6000, 800);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    QTemporaryDir home;
+    QTemporaryDir saves;
+    vornella::bench::generateLibrary(home.path(), 100000, 20000);
+    const QString mainDir = home.path() + u'/';
+    const QString dataDir = mainDir + QStringLiteral("DATA/");
+    qint64 dataBytes = 0;
+    for (const QFileInfo& file : QDir(dataDir).entryInfoList(QDir::Files))
+        dataBytes += file.size();
+    std::printf("data folder: %lld bytes\n", static_cast<long long>(dataBytes));
 
-    const QString archive = temporary.filePath("all.zwk");
-    bench::Figures exporting;
-    QString said;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        said = run(cli, {"--home", library, "export", archive, "--all"}, &t);
-        exporting.add(t);
-    }
-    std::printf("%s\n", qPrintable(said));
-    bench::report("vornella-cli export --all", exporting, 0);
-    const QString zip = QStandardPaths::findExecutable("zip");
-    if (!zip.isEmpty()) {
-        bench::Figures zipping;
-        for (int i = 0; i < kRuns; ++i) {
-            QFile::remove(temporary.filePath("data.zip"));
-            QElapsedTimer t;
-            run(zip, {"-q", "-r", temporary.filePath("data.zip"), "DATA"}, &t, library);
-            zipping.add(t);
+    const QString zipProgram = QStandardPaths::findExecutable(QStringLiteral("zip"));
+    QList<double> ours;
+    QList<double> infoZip;
+    QList<double> restores;
+    QString archive;
+    qint64 ourSize = 0;
+    qint64 theirSize = 0;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const vornella::exchange::ZipReport report =
+            vornella::exchange::Backup::backUp(mainDir, saves.path(), QDate::currentDate(), {}, &archive);
+        ours.append(double(timer.nsecsElapsed()) / 1e6);
+        if (!report.complete()) {
+            std::printf("backup failed: %s\n", qPrintable(report.message));
+            return 1;
         }
-        bench::report("zip -r of the whole data folder (Info-ZIP)", zipping, 0);
-        std::printf("export / zip -r: %.2f (target <= 1.5)\n", exporting.median() / zipping.median());
-    }
+        ourSize = report.bytesOutput;
 
-    bench::Figures importing;
-    for (int i = 0; i < kRuns; ++i) {
-        copyFolder(pristine, target);
-        QElapsedTimer t;
-        said = run(cli, {"--home", target, "import", archive, "--add"}, &t);
-        importing.add(t);
+        if (!zipProgram.isEmpty()) {
+            const QString theirs = saves.filePath(QStringLiteral("infozip.zip"));
+            QFile::remove(theirs);
+            QProcess zip;
+            zip.setWorkingDirectory(mainDir);
+            timer.restart();
+            zip.start(zipProgram,
+                      {QStringLiteral("-q"), QStringLiteral("-r"), theirs, QStringLiteral("DATA")});
+            zip.waitForFinished(-1);
+            infoZip.append(double(timer.nsecsElapsed()) / 1e6);
+            theirSize = QFileInfo(theirs).size();
+        }
+
+        vornella::store::Session session(mainDir, dataDir);
+        session.GF(QStringLiteral("0"), QStringLiteral("WORKOUT"), true);
+        session.GF(QStringLiteral("0"), QStringLiteral("SET"), true);
+        timer.restart();
+        const vornella::exchange::ZipReport restored = vornella::exchange::Restore::restore(session, archive);
+        restores.append(double(timer.nsecsElapsed()) / 1e6);
+        if (!restored.complete()) {
+            std::printf("restore failed: %s\n", qPrintable(restored.message));
+            return 1;
+        }
     }
-    std::printf("%s\n", qPrintable(said));
-    bench::report("vornella-cli import --add, every clash renamed", importing, 2000);
+    std::printf("backup: %.1f ms, %lld bytes\n", median(ours), static_cast<long long>(ourSize));
+    if (zipProgram.isEmpty()) {
+        std::printf("zip -r: Info-ZIP's zip is not installed\n");
+    } else {
+        std::printf("zip -r: %.1f ms, %lld bytes\n", median(infoZip), static_cast<long long>(theirSize));
+        std::printf("backup / zip -r: %.2f (target at most 1.50)\n", median(ours) / median(infoZip));
+    }
+    std::printf("restore: %.1f ms (target under 1000)\n", median(restores));
     return 0;
 }

@@ -50,6 +50,11 @@ bool EntryRule::accepts(const QString& name) const
     return false;
 }
 
+bool EntryRule::ignores(const QString& name) const
+{
+    return ignored.contains(name, Qt::CaseInsensitive);
+}
+
 EntryRule EntryRule::dataFolder()
 {
     return {QStringLiteral("only files of the data folder DATA\\"), {QStringLiteral("DATA/*")}};

@@ -12,8 +12,12 @@ struct EntryRule
 {
     QString description;
     QStringList patterns;
+    // Names (exact, without regard to case) that are checked and read like every entry but never
+    // extracted.
+    QStringList ignored = {};
 
     bool accepts(const QString& name) const;
+    bool ignores(const QString& name) const;
 
     // Files directly in the data folder: what a backup holds.
     static EntryRule dataFolder();

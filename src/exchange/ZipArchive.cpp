@@ -21,6 +21,8 @@ namespace vornella::exchange {
 namespace {
 
 constexpr qint64 ChunkSize = 64 * 1024;
+constexpr zip_uint32_t DeflateLevel = 6;
+const QString DraftSuffix = QStringLiteral(".vndraft");
 constexpr unsigned UnixFileType = 0170000;
 constexpr unsigned UnixRegular = 0100000;
 constexpr unsigned UnixDirectory = 0040000;
@@ -171,7 +173,11 @@ ZipReport checkEntries(zip_t* archive, const EntryRule& rule, const ZipLimits& l
                 return refusal(report, name.stored, rule.description);
             continue;
         }
-        if (!rule.accepts(name.normalized))
+        // Extraction writes each file to a draft of this name first: no entry may take it.
+        if (name.normalized.endsWith(DraftSuffix, Qt::CaseInsensitive))
+            return refusal(report, name.stored, QStringLiteral("no name ending in %1").arg(DraftSuffix));
+        const bool ignored = rule.ignores(name.normalized);
+        if (!ignored && !rule.accepts(name.normalized))
             return refusal(report, name.stored, rule.description);
         if (!zip_compression_method_supported(stat.comp_method, 0))
             return refusal(report, name.stored,
@@ -189,6 +195,8 @@ ZipReport checkEntries(zip_t* archive, const EntryRule& rule, const ZipLimits& l
             return refusal(report, name.stored,
                            QStringLiteral("at most %1 in all").arg(sizeText(limits.maxTotalSize)));
 
+        if (ignored)
+            continue;
         const QString target = preservePaths ? name.normalized : name.normalized.section(u'/', -1);
         const QString key = target.toCaseFolded();
         if (targets.contains(key))
@@ -259,6 +267,29 @@ OpenResult openArchive(const QString& path)
     return opened;
 }
 
+// An archive opened and its central directory checked, with the entries to read.
+struct CheckedArchive
+{
+    Archive archive;
+    std::vector<Entry> entries;
+    ZipReport report;
+
+    bool ok() const { return archive && report.result == ZipReport::Result::Ok; }
+};
+
+CheckedArchive openChecked(const QString& path, const EntryRule& rule, const ZipLimits& limits,
+                           bool preservePaths)
+{
+    CheckedArchive checked;
+    OpenResult opened = openArchive(path);
+    checked.report = opened.report;
+    if (!opened.archive)
+        return checked;
+    checked.archive = std::move(opened.archive);
+    checked.report = checkEntries(checked.archive.get(), rule, limits, preservePaths, checked.entries);
+    return checked;
+}
+
 // Finds a folder below base by a relative path whose segments match without regard to case.
 QString findFolder(const QString& base, const QString& relative)
 {
@@ -293,7 +324,7 @@ struct Source
 
 QString ZipArchive::draftName(const QString& path)
 {
-    return path + QStringLiteral(".vndraft");
+    return path + DraftSuffix;
 }
 
 namespace {
@@ -357,7 +388,21 @@ ZipReport ZipArchive::zip()
         return report;
     if (sources.empty())
         return failure(report, QString(), QStringLiteral("No file matches %1.").arg(m_filesToProcess));
+    QList<Member> members;
+    for (const Source& source : sources)
+        members.append({source.entryName, source.path, QByteArray()});
+    return zipMembers(members);
+}
 
+ZipReport ZipArchive::zipMembers(const QList<Member>& members)
+{
+    ZipReport report;
+    for (const Member& member : members) {
+        ++report.filesTotal;
+        report.bytesTotal += member.path.isEmpty() ? member.data.size() : QFileInfo(member.path).size();
+    }
+    if (members.isEmpty())
+        return failure(report, QString(), QStringLiteral("There is no file to zip."));
     const QString target = QFileInfo(m_zipFilename).absoluteFilePath();
     const QString draft = draftName(target);
     QFile::remove(draft);
@@ -368,27 +413,37 @@ ZipReport ZipArchive::zip()
             report, QFileInfo(target).fileName(),
             QStringLiteral("The archive %1 cannot be written: %2.").arg(target, libzipError(error)));
 
-    for (const Source& source : sources) {
-        QFile probe(source.path);
+    for (const Member& member : members) {
         zip_source_t* data = nullptr;
-        if (probe.open(QIODevice::ReadOnly))
-            data = zip_source_file(archive.get(), QFile::encodeName(source.path).constData(), 0, -1);
+        // A name no extraction would accept makes an archive that cannot be restored.
+        const bool acceptable = EntryName::check(member.name).problem.isEmpty() &&
+                                !member.name.endsWith(DraftSuffix, Qt::CaseInsensitive);
+        if (acceptable && member.path.isEmpty()) {
+            data = zip_source_buffer(archive.get(), member.data.constData(), zip_uint64_t(member.data.size()),
+                                     0);
+        } else if (acceptable) {
+            QFile probe(member.path);
+            if (probe.open(QIODevice::ReadOnly))
+                data = zip_source_file(archive.get(), QFile::encodeName(member.path).constData(), 0, -1);
+        }
         zip_int64_t index = -1;
         if (data) {
-            index = zip_file_add(archive.get(), source.entryName.toUtf8().constData(), data,
+            index = zip_file_add(archive.get(), member.name.toUtf8().constData(), data,
                                  ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0)
                 zip_source_free(data);
         }
         if (index < 0) {
             ++report.filesSkipped;
-            report.bytesSkipped += source.size;
+            report.bytesSkipped += member.path.isEmpty() ? member.data.size() : QFileInfo(member.path).size();
             if (report.entry.isEmpty())
-                report.entry = source.entryName;
+                report.entry = member.name;
             continue;
         }
         zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                          (UnixRegular | 0644u) << 16);
+        // zlib's own default level, as Info-ZIP uses: libzip would take the slowest.
+        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, DeflateLevel);
     }
     if (report.filesSkipped > 0) {
         archive.reset();
@@ -442,24 +497,37 @@ ZipReport ZipArchive::zip()
 
 ZipReport ZipArchive::listZipContents(QStringList* names) const
 {
-    OpenResult opened = openArchive(m_zipFilename);
-    if (!opened.archive)
+    return scan({}, names);
+}
+
+ZipReport ZipArchive::readEntries(const Sink& sink) const
+{
+    return scan(sink, nullptr);
+}
+
+ZipReport ZipArchive::scan(const Sink& sink, QStringList* names) const
+{
+    CheckedArchive opened = openChecked(m_zipFilename, m_rule, m_limits, m_preservePaths);
+    if (!opened.ok())
         return opened.report;
-    std::vector<Entry> entries;
-    ZipReport report = checkEntries(opened.archive.get(), m_rule, m_limits, m_preservePaths, entries);
-    if (report.result != ZipReport::Result::Ok)
-        return report;
+    const std::vector<Entry>& entries = opened.entries;
+    ZipReport report = opened.report;
     const qint64 total = report.bytesTotal;
     qint64 done = 0;
     for (const Entry& entry : entries) {
-        const QString broken = inflateEntry(opened.archive.get(), entry, [&](const char*, qint64 length) {
-            done += length;
-            if (m_progress)
-                m_progress(done, total);
-            return true;
-        });
+        QString rule;
+        const QString broken =
+            inflateEntry(opened.archive.get(), entry, [&](const char* data, qint64 length) {
+                done += length;
+                if (m_progress)
+                    m_progress(done, total);
+                return !sink || sink(entry.target, data, length, &rule);
+            });
         if (!broken.isEmpty())
-            return refusal(report, entry.stored, broken);
+            return refusal(report, entry.stored, rule.isEmpty() ? broken : rule);
+        // An empty entry is handed over once, with no data.
+        if (sink && entry.size == 0 && !sink(entry.target, nullptr, 0, &rule))
+            return refusal(report, entry.stored, rule);
     }
     if (names) {
         for (const Entry& entry : entries)
@@ -485,13 +553,11 @@ ZipReport ZipArchive::unzip()
     if (checked.result != ZipReport::Result::Ok)
         return checked;
 
-    OpenResult opened = openArchive(m_zipFilename);
-    if (!opened.archive)
+    CheckedArchive opened = openChecked(m_zipFilename, m_rule, m_limits, m_preservePaths);
+    if (!opened.ok())
         return opened.report;
-    std::vector<Entry> entries;
-    ZipReport report = checkEntries(opened.archive.get(), m_rule, m_limits, m_preservePaths, entries);
-    if (report.result != ZipReport::Result::Ok)
-        return report;
+    const std::vector<Entry>& entries = opened.entries;
+    ZipReport report = opened.report;
 
     const QString folder =
         QFileInfo(m_unzipToFolder.isEmpty() ? QDir::currentPath() : m_unzipToFolder).absoluteFilePath();
@@ -553,7 +619,7 @@ ZipReport ZipArchive::unzip()
     for (qsizetype i = 0; i < drafts.size(); ++i) {
         const QString& draft = drafts.at(i);
         try {
-            store::RawFile::replaceFile(draft, draft.chopped(QStringLiteral(".vndraft").size()));
+            store::RawFile::replaceFile(draft, draft.chopped(DraftSuffix.size()));
         } catch (const store::StoreError& error) {
             drafts = drafts.mid(i);
             undo();

@@ -39,18 +39,35 @@ public:
 
     const QString& zipFilename() const { return m_zipFilename; }
 
+    // One entry to write: the file at path, or data when path is empty.
+    struct Member
+    {
+        QString name; // with '/' between folders
+        QString path;
+        QByteArray data;
+    };
+
     // Dry pass of zip: the files it would take (names as they would be stored) and their sizes.
     ZipReport previewFiles(QStringList* names = nullptr) const;
     ZipReport zip();
+    // Writes exactly these entries into zipFilename, through the same draft as zip().
+    ZipReport zipMembers(const QList<Member>& members);
     // Dry pass of unzip: every check of an extraction, every entry inflated, nothing written. names
     // receives the entry names, with '/' between folders, when the archive passes.
     ZipReport listZipContents(QStringList* names = nullptr) const;
     ZipReport unzip();
+    // The dry pass of unzip that also hands every entry's data, chunk by chunk, to sink (with the
+    // entry's name, '/' between folders); sink returns false to stop, and the report is then a
+    // refusal of that entry with the rule it sets in *rule.
+    using Sink = std::function<bool(const QString& name, const char* data, qint64 length, QString* rule)>;
+    ZipReport readEntries(const Sink& sink) const;
 
     // The draft an archive is written to before it is renamed into place.
     static QString draftName(const QString& path);
 
 private:
+    ZipReport scan(const Sink& sink, QStringList* names) const;
+
     QString m_zipFilename;
     QString m_filesToProcess;
     QString m_basePath;

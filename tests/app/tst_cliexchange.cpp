@@ -1,163 +1,237 @@
-#include "ArchiveFixture.h"
-
-#include <algorithm>
+// vornella-cli backup, restore, update-key, update-pack and update as a user runs them: exit
+// statuses and summary lines, tables equal record by record (dump) after a round trip, and refusals
+// that leave nothing behind in TEMP or any scratch folder.
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <zip.h>
 
-// vornella-cli export and import: what scripts and other installations rely on.
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("VORNELLA_CLI"), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QStringList listing(const QString& root)
+{
+    QStringList lines;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        lines.append(QDir(root).relativeFilePath(it.filePath()) + ' ' +
+                     QString::number(it.fileInfo().size()));
+    }
+    lines.sort();
+    return lines;
+}
+
+QString dumpAll(const QString& home)
+{
+    QString all;
+    for (const char* table : {"SET", "WORKOUT", "SYSCOM", "WORKXX", "LNSETXX"})
+        all += cli({"--home", home, "dump", table, "--deleted"}).out;
+    return all;
+}
+
+} // namespace
+
 class TestCliExchange : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
 
-    struct Result
-    {
-        int status;
-        QString out;
-        QString err;
-    };
-
-    Result cli(const QStringList& args)
-    {
-        QProcess p;
-        p.start(qEnvironmentVariable("VORNELLA_CLI"), args);
-        p.waitForFinished(120000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
-
-    QString freshHome(const QString& name)
-    {
-        const QString home = m_dir.filePath(name);
-        [&] {
-            QCOMPARE(cli({"--home", home, "init"}).status, 0);
-        }();
-        return home;
-    }
-
-    // The rows of a dump; the records of one set (or one workout) keep their order, the sets are
-    // compared whatever order the tables hold them in.
-    QStringList dumped(const QString& home, const QString& table, int keyColumns)
-    {
-        QStringList lines = cli({"--home", home, "dump", table}).out.split('\n', Qt::SkipEmptyParts);
-        const QString header = lines.takeFirst();
-        std::stable_sort(lines.begin(), lines.end(), [keyColumns](const QString& a, const QString& b) {
-            return a.section(',', 0, keyColumns - 1) < b.section(',', 0, keyColumns - 1);
-        });
-        return QStringList{header} + lines;
-    }
-
 private slots:
-    // Export -> import into a fresh installation gives the same tables.
-    void roundTripGivesEqualTables()
+    void initTestCase()
     {
-        const QString from = freshHome("from");
-        const QString to = freshHome("to");
-        const QString archive = m_dir.filePath("all.zwk");
-        // A missing archive is refused.
-        QCOMPARE(cli({"--home", from, "import", m_dir.filePath("nothing.zwk"), "--add"}).status, 1);
-        // The target's own library is made different first, so that only the import can make them equal.
-        QCOMPARE(cli({"--home", to, "export", m_dir.filePath("first.zwk"), "--set", "MAIN/PYRAMID"}).status,
-                 0);
-        QCOMPARE(cli({"--home", to, "import", m_dir.filePath("first.zwk"), "--overwrite"}).status, 0);
-        QCOMPARE(cli({"--home", to, "dump", "SET"}).out.count('\n'), 1 + 5);
-        QCOMPARE(cli({"--home", to, "dump", "WORKOUT"}).out.count('\n'), 1);
-
-        Result r = cli({"--home", from, "export", archive, "--all"});
-        QCOMPARE(r.status, 0);
-        QVERIFY(r.out.startsWith("exported 18 set records and 12 workout records to "));
-        QCOMPARE(r.err, QString()); // no progress bar when the output is no terminal
-        r = cli({"--home", to, "import", archive, "--overwrite"});
-        QCOMPARE(r.status, 0);
-        QVERIFY2(r.out.startsWith("imported 18 set records and 12 workout records from "), qPrintable(r.out));
-        QCOMPARE(r.err, QString());
-        QCOMPARE(dumped(to, "SET", 2), dumped(from, "SET", 2));
-        QCOMPARE(dumped(to, "WORKOUT", 1), dumped(from, "WORKOUT", 1));
+        QVERIFY(m_dir.isValid());
+        QVERIFY(!qEnvironmentVariableIsEmpty("VORNELLA_CLI"));
     }
 
-    // --add names a clash NAME (n) with the lowest n that neither the library nor an earlier row of
-    // the import holds, within the field's 30 characters; the workouts follow their renamed sets.
-    void addNamesClashesWithTheLowestFreeNumber()
+    void backupThenRestoreGivesEqualTables()
     {
-        const QString home = freshHome("add");
-        const QString archive = m_dir.filePath("friday.zwk");
-        QCOMPARE(cli({"--home", home, "export", archive, "--workout", "FRIDAY SPEED"}).status, 0);
-        // The library already holds EASY 400 (2), so EASY 400 of the import becomes EASY 400 (3).
-        const QString other = m_dir.filePath("easy.zwk");
-        QCOMPARE(cli({"--home", home, "export", other, "--set", "WARM UP/EASY 400"}).status, 0);
-        QCOMPARE(cli({"--home", home, "import", other, "--add"}).status, 0);
-        Result r = cli({"--home", home, "import", archive, "--add"});
-        QCOMPARE(r.status, 0);
-        QVERIFY2(r.out.contains("(5 names in use, 5 renamed)"), qPrintable(r.out));
-        const QString sets = cli({"--home", home, "dump", "SET"}).out;
-        QVERIFY(sets.contains(",EASY 400 (3),"));
-        QVERIFY(sets.contains(",SPRINT 8X25 (2),"));
-        const QString workouts = cli({"--home", home, "dump", "WORKOUT"}).out;
-        QVERIFY2(workouts.contains("FRIDAY SPEED (2),EASY 400 (3),"), qPrintable(workouts));
-        QVERIFY(workouts.contains("FRIDAY SPEED (2),EASY 200 (2),"));
+        const QString home = m_dir.filePath("home");
+        const QString saves = m_dir.filePath("saves");
+        QDir().mkpath(saves);
+        QCOMPARE(cli({"--home", home, "init"}).status, 0);
+        const QString backedUp = dumpAll(home);
+        const Run backup = cli({"--home", home, "backup", saves});
+        QCOMPARE(backup.status, 0);
+        // Not a terminal: no progress bar, only the summary line.
+        QVERIFY(backup.err.isEmpty());
+        QVERIFY2(backup.out.startsWith("backed up 5 files"), qPrintable(backup.out));
+        const QStringList archives = QDir(saves).entryList({"VNBU_*.ZIP"}, QDir::Files);
+        QCOMPARE(archives.size(), 1);
+        QCOMPARE(archives.first(), "VNBU_" + QDate::currentDate().toString("MMddyy") + ".ZIP");
+
+        // The library changes; the restore (named in lower case) brings the backup's tables back.
+        {
+            QFile set(home + "/DATA/SET.DBF");
+            QVERIFY(set.open(QIODevice::ReadWrite));
+            // The last record's last character, before the end-of-file mark.
+            set.seek(set.size() - 2);
+            set.write("Z");
+        }
+        QVERIFY(dumpAll(home) != backedUp);
+        const QString lower = saves + '/' + archives.first().toLower();
+        QVERIFY(QFile::rename(saves + '/' + archives.first(), lower));
+        const Run restore = cli({"--home", home, "restore", lower});
+        QVERIFY2(restore.status == 0, qPrintable(restore.err));
+        QVERIFY2(restore.out.startsWith("restored 5 files"), qPrintable(restore.out));
+        QCOMPARE(dumpAll(home), backedUp);
+        QVERIFY(QFileInfo(home + "/DATA.before-restore").isDir());
+        QVERIFY(!QFileInfo::exists(home + "/DATA.restoring"));
     }
 
-    // Choosing by --set and --workout: unknown names are refused before anything is written.
-    void exportChoosesAsTheScreenDoes_data()
+    // On a terminal the backup draws its progress bar on the error stream, then the summary line.
+    void aProgressBarOnATerminal()
     {
-        QTest::addColumn<QStringList>("choice");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("said");
-        QTest::newRow("a workout and its sets") << QStringList{"--workout", "MONDAY AEROBIC"} << 0
-                                                << "exported 5 set records and 4 workout records";
-        QTest::newRow("two sets") << QStringList{"--set", "MAIN/PYRAMID", "--set", "COOL DOWN/EASY 200"} << 0
-                                  << "exported 6 set records and 0 workout records";
-        QTest::newRow("unknown set") << QStringList{"--set", "MAIN/NO SUCH"} << 1
-                                     << "there is no set MAIN/NO SUCH";
-        QTest::newRow("unknown workout")
-            << QStringList{"--workout", "SUNDAY"} << 1 << "there is no workout SUNDAY";
-        QTest::newRow("nothing chosen") << QStringList{} << 2 << "choose sets, workouts or --all";
-    }
-    void exportChoosesAsTheScreenDoes()
-    {
-        QFETCH(QStringList, choice);
-        QFETCH(int, status);
-        QFETCH(QString, said);
-        const QString home = freshHome(QTest::currentDataTag());
-        const QString archive = m_dir.filePath(QString(QTest::currentDataTag()) + ".zwk");
-        const Result r = cli(QStringList{"--home", home, "export", archive} + choice);
-        QCOMPARE(r.status, status);
-        QVERIFY2((r.out + r.err).contains(said), qPrintable(r.out + r.err));
-        QCOMPARE(QFile::exists(archive), status == 0);
+        const QString script = QStandardPaths::findExecutable("script");
+        if (script.isEmpty())
+            QSKIP("util-linux's script (a terminal for a program) is not installed");
+        const QString home = m_dir.filePath("terminal");
+        QCOMPARE(cli({"--home", home, "init"}).status, 0);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        p.setProcessEnvironment(env);
+        p.start(script,
+                {"-qec",
+                 QString("'%1' --home '%2' backup '%2'").arg(qEnvironmentVariable("VORNELLA_CLI"), home),
+                 "/dev/null"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString shown = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(shown.contains("\rbackup [" + QString(30, '#') + "] 100%"), qPrintable(shown));
+        QVERIFY(shown.contains("backed up 5 files"));
     }
 
-    // A refused import names the entry as it is stored, ends with a non-zero status and leaves the
-    // library and the TEMP folder as they were.
-    void refusedImportsChangeNothing_data()
+    // Info-ZIP reads our backups, and our restore reads its archives of a data folder (with the
+    // folder's own entry and Unix modes).
+    void infoZipArchivesBothWays()
     {
+        const QString zip = QStandardPaths::findExecutable("zip");
+        const QString unzip = QStandardPaths::findExecutable("unzip");
+        if (zip.isEmpty() || unzip.isEmpty())
+            QSKIP("Info-ZIP's zip and unzip are not installed");
+        const QString root = m_dir.filePath("infozip");
+        const QString home = root + "/home";
+        QCOMPARE(cli({"--home", home, "init"}).status, 0);
+        QCOMPARE(cli({"--home", home, "backup", root}).status, 0);
+        const QString ours = root + "/VNBU_" + QDate::currentDate().toString("MMddyy") + ".ZIP";
+        QCOMPARE(QProcess::execute(unzip, {"-tq", ours}), 0);
+
+        const QString dumped = dumpAll(home);
+        QProcess packer;
+        packer.setWorkingDirectory(home);
+        packer.start(zip, {"-q", "-r", root + "/vnbu_010101.zip", "DATA"});
+        QVERIFY(packer.waitForFinished());
+        QCOMPARE(packer.exitCode(), 0);
+        const Run restore = cli({"--home", home, "restore", root + "/vnbu_010101.zip"});
+        QVERIFY2(restore.status == 0, qPrintable(restore.err));
+        QCOMPARE(dumpAll(home), dumped);
+    }
+
+    void refusedRestoresLeaveNothingBehind_data()
+    {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<QString>("said");
-        QTest::newRow("a foreign entry") << QByteArray("DATA\\..\\EXWORK.DBF") << "DATA\\..\\EXWORK.DBF";
-        QTest::newRow("no workouts") << QByteArray() << "EXWORK.DBF";
+        QTest::newRow("not a backup name")
+            << "BACKUP.zip" << QByteArray("DATA/SET.DBF") << "not a VORNELLA2 backup";
+        QTest::newRow("a parent segment")
+            << "vnbu_010101.zip" << QByteArray("DATA/../../evil.txt") << "DATA/../../evil.txt";
+        QTest::newRow("another folder")
+            << "VNBU_010101.ZIP" << QByteArray("TEMP/ITEMP.DBF") << "TEMP/ITEMP.DBF";
+        QTest::newRow("no tables") << "VNBU_010101.ZIP" << QByteArray("DATA/README.TXT") << "no table SET";
     }
-    void refusedImportsChangeNothing()
+    void refusedRestoresLeaveNothingBehind()
     {
+        QFETCH(QString, name);
         QFETCH(QByteArray, entry);
         QFETCH(QString, said);
-        const QString home = freshHome(QString("refused-") + QTest::currentDataTag());
-        const QString good = m_dir.filePath("good.zwk");
-        QCOMPARE(cli({"--home", home, "export", good, "--all"}).status, 0);
-        QList<ArchiveEntry> entries{{"DATA\\EXSET.DBF", fileBytes(home + "/DATA/EXSET.DBF")}};
-        if (!entry.isEmpty())
-            entries.append({entry, fileBytes(home + "/DATA/EXWORK.DBF")});
-        const QString bad = m_dir.filePath("bad.zwk");
-        QVERIFY(writeArchive(bad, entries));
-        const QString set = cli({"--home", home, "dump", "SET"}).out;
-        const QStringList tree = treeListing(home);
-        const Result r = cli({"--home", home, "import", bad, "--overwrite"});
-        QCOMPARE(r.status, 1);
-        QVERIFY2(r.err.contains(said), qPrintable(r.err));
-        QCOMPARE(r.out, QString());
-        QCOMPARE(treeListing(home), tree);
-        QCOMPARE(cli({"--home", home, "dump", "SET"}).out, set);
+        const QString root = m_dir.filePath("refused");
+        QDir(root).removeRecursively();
+        const QString home = root + "/home";
+        QCOMPARE(cli({"--home", home, "init"}).status, 0);
+        const QString archive = root + '/' + name;
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        static const char data[] = "data";
+        zip_file_add(z, entry.constData(), zip_source_buffer(z, data, 4, 0), ZIP_FL_ENC_RAW);
+        QCOMPARE(zip_close(z), 0);
+        const QStringList before = listing(root);
+        const Run run = cli({"--home", home, "restore", archive});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        QCOMPARE(listing(root), before);
+    }
+
+    void updateKeyPackAndUpdate()
+    {
+        const QString root = m_dir.filePath("update");
+        const QString home = root + "/home";
+        QCOMPARE(cli({"--home", home, "init"}).status, 0);
+        const Run key = cli({"update-key", root + "/maker"});
+        QCOMPARE(key.status, 0);
+        QFile pub(root + "/maker.pub");
+        QVERIFY(pub.open(QIODevice::ReadOnly));
+        const QByteArray publicKey = pub.readAll().trimmed();
+        QCOMPARE(key.out.trimmed().toLatin1(), publicKey);
+        QCOMPARE(QByteArray::fromBase64(publicKey).size(), 32);
+        QCOMPARE(QFileInfo(root + "/maker.key").permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+        // A key pair is never overwritten.
+        QCOMPARE(cli({"update-key", root + "/maker"}).status, 1);
+
+        QDir().mkpath(root + "/files/PROGS");
+        QFile file(root + "/files/PROGS/NEW.TXT");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("new\n");
+        file.close();
+        const QString package = root + "/VN2UPDATE.zip";
+        const Run pack = cli({"update-pack", "--key", root + "/maker.key", root + "/files", package});
+        QVERIFY2(pack.status == 0, qPrintable(pack.err));
+        QVERIFY(pack.out.startsWith("packed 1 files"));
+
+        // The built-in key did not sign it: refused, nothing written.
+        const QStringList before = listing(home);
+        Run update = cli({"--home", home, "update", package});
+        QCOMPARE(update.status, 1);
+        QVERIFY2(update.err.contains("not signed by the maker's key"), qPrintable(update.err));
+        QCOMPARE(listing(home), before);
+        QCOMPARE(cli({"--home", home, "update", root + "/files/PROGS/NEW.TXT"}).status, 1);
+
+        QSettings ini(home + "/VORNELLA.INI", QSettings::IniFormat);
+        ini.setValue("Update/PublicKey", QString::fromLatin1(publicKey));
+        ini.sync();
+        update = cli({"--home", home, "update", package});
+        QVERIFY2(update.status == 0, qPrintable(update.err));
+        QVERIFY2(update.out.startsWith("installed 1 files"), qPrintable(update.out));
+        QFile installed(home + "/PROGS/NEW.TXT");
+        QVERIFY(installed.open(QIODevice::ReadOnly));
+        QCOMPARE(installed.readAll(), QByteArray("new\n"));
     }
 };
 

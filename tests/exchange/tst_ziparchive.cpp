@@ -28,6 +28,19 @@ class TestZipArchive : public QObject
         QVERIFY(writeBytes(m_main + "/TEMP/OTHER.DBF", QByteArray("other")));
     }
 
+    // Extracts the archive into a fresh folder out.
+    ZipReport extract(const QString& archivePath, const QString& out, bool preserve, const EntryRule& rule)
+    {
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        ZipArchive unzip;
+        unzip.setZipFilename(archivePath);
+        unzip.setUnzipToFolder(out);
+        unzip.setPreservePaths(preserve);
+        unzip.setEntryRule(rule);
+        return unzip.unzip();
+    }
+
     static QStringList entryNames(const QString& path)
     {
         QStringList names;
@@ -92,14 +105,7 @@ private slots:
 
         // And back: extracted below a fresh folder, byte for byte.
         const QString out = m_dir.filePath("out");
-        QDir(out).removeRecursively();
-        QDir().mkpath(out);
-        ZipArchive unzip;
-        unzip.setZipFilename(archivePath);
-        unzip.setUnzipToFolder(out);
-        unzip.setPreservePaths(preserve);
-        unzip.setEntryRule(EntryRule::anyName());
-        const ZipReport extracted = unzip.unzip();
+        const ZipReport extracted = extract(archivePath, out, preserve, EntryRule::anyName());
         QVERIFY2(extracted.complete(), qPrintable(extracted.message));
         QCOMPARE(extracted.filesProcessed, names.size());
         for (const QString& name : names)
@@ -125,6 +131,23 @@ private slots:
         QVERIFY(!report.complete());
         QCOMPARE(report.filesSkipped, 1);
         QCOMPARE(report.entry, QString("DATA/SET.DBF"));
+        QVERIFY(!QFile::exists(archivePath));
+        QVERIFY(!QFile::exists(ZipArchive::draftName(archivePath)));
+    }
+
+    void aFileNoExtractionWouldAcceptLeavesNoArchive()
+    {
+        makeDataFolder();
+        QVERIFY(writeBytes(m_main + "/DATA/WHAT?.DBF", "a name Windows cannot hold"));
+        const QString archivePath = m_dir.filePath("VNBU_010204.ZIP");
+        ZipArchive zip;
+        zip.setZipFilename(archivePath);
+        zip.setBasePath(m_main);
+        zip.setFilesToProcess("DATA\\*.*");
+        const ZipReport report = zip.zip();
+        QVERIFY(!report.complete());
+        QCOMPARE(report.filesSkipped, 1);
+        QCOMPARE(report.entry, QString("DATA/WHAT?.DBF"));
         QVERIFY(!QFile::exists(archivePath));
         QVERIFY(!QFile::exists(ZipArchive::draftName(archivePath)));
     }
@@ -156,13 +179,7 @@ private slots:
         const QString archivePath = m_dir.filePath("foreign.zip");
         QVERIFY(writeArchive(archivePath, entries));
         const QString out = m_dir.filePath("foreign");
-        QDir(out).removeRecursively();
-        QDir().mkpath(out);
-        ZipArchive unzip;
-        unzip.setZipFilename(archivePath);
-        unzip.setUnzipToFolder(out);
-        unzip.setPreservePaths(preserve);
-        const ZipReport report = unzip.unzip();
+        const ZipReport report = extract(archivePath, out, preserve, EntryRule::dataFolder());
         QVERIFY2(report.complete(), qPrintable(report.message));
         QStringList listing = treeListing(out);
         for (QString& line : listing) {
@@ -206,6 +223,8 @@ private slots:
                                                << "data folder";
         QTest::newRow("twice the same file") << "" << with({"data\\set.dbf", "x"}) << "data\\set.dbf"
                                              << "one entry for each file name";
+        QTest::newRow("a draft's name") << "" << with({"DATA/SET.DBF.vndraft", "x"}) << "DATA/SET.DBF.vndraft"
+                                        << "vndraft";
         QTest::newRow("lying size") << "lie" << QList<ArchiveEntry>{{"DATA/SET.DBF", QByteArray(65536, 'L')}}
                                     << "DATA/SET.DBF"
                                     << "stated size";

@@ -283,6 +283,9 @@ private slots:
         QTest::newRow("scoreboard test") << Names::testScoreboard << "scbdtest";
         QTest::newRow("export") << Names::exportItem << "export";
         QTest::newRow("import") << Names::importItem << "import";
+        QTest::newRow("backup") << Names::backup << "backup";
+        QTest::newRow("restore") << Names::restore << "backup";
+        QTest::newRow("update") << Names::update << "update";
     }
 
     void everyScreenFitsTheDesktop()

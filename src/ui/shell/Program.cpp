@@ -4,6 +4,7 @@
 #include "core/Installation.h"
 #include "core/ProgramOptions.h"
 #include "core/Sysinit.h"
+#include "exchange/Restore.h"
 #include "ui/shell/AboutBox.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/HelpWindow.h"
@@ -13,7 +14,9 @@
 #include "ui/shell/Screens.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/WidgetDialogs.h"
+#include "ui/utilities/BackupScreen.h"
 #include "ui/utilities/SystemScreen.h"
+#include "ui/utilities/UpdateScreen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,6 +80,9 @@ bool Program::start()
     //    there is none yet.
     if (!step(QStringLiteral("main"), QStringLiteral("Installation::ensure()"), [&] {
             core::Installation installation(m_mainDir);
+            // A restore cut short between its two renames (where folders cannot be exchanged in
+            // one step) gets its old data back before anything would make a fresh data folder.
+            exchange::Restore::finishInterrupted(installation.dataDir());
             if (!installation.isComplete())
                 installation.ensure();
             QDir().mkpath(m_mainDir);
@@ -184,6 +190,18 @@ bool Program::start()
     m_menu->connect(MainMenu::Names::exit, [this] { endEventWait(); });
     m_menu->connect(MainMenu::Names::systemSettings, [this] { openSystemScreen(); });
     m_menu->connect(MainMenu::Names::reIndexFiles, [this] { reindex(); });
+    for (const char* mode : {"BACKUP", "RESTORE"}) {
+        m_menu->connect(QLatin1String(mode) == QLatin1String("BACKUP") ? MainMenu::Names::backup
+                                                                       : MainMenu::Names::restore,
+                        [this, mode] {
+                            BackupScreen* screen = BackupScreen::open(*m_context, QString::fromLatin1(mode));
+                            // A restored data folder brings its own settings.
+                            connect(screen, &BackupScreen::restored, this, &Program::settingsChanged,
+                                    Qt::UniqueConnection);
+                        });
+    }
+    m_menu->connect(MainMenu::Names::update,
+                    [this] { UpdateScreen::open(*m_context, [this] { endEventWait(); }); });
     m_menu->connect(MainMenu::Names::helpItem, [this] { m_help->showContents(); });
     m_menu->connect(MainMenu::Names::onTheWeb, [this] { Shell::GOURL(m_settings.home_page); });
     m_menu->connect(MainMenu::Names::about, [this] { showAbout(); });

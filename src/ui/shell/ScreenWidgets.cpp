@@ -280,6 +280,19 @@ void keepClearOf(QWidget* window, QWidget* board)
         new BoardFollower(window, board);
 }
 
+void showClearOfBoard(QWidget* screen, QWidget* board)
+{
+    screen->adjustSize();
+    QWidget* over = screen->parentWidget() ? screen->parentWidget()->window() : nullptr;
+    if (board != nullptr && board->isVisible())
+        keepClearOf(screen, board);
+    else if (over != nullptr)
+        screen->move(over->geometry().center() - screen->rect().center());
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
+}
+
 void showRemembered(QWidget* screen, const QString& mainDir, bool maximised)
 {
     const QString file = store::FileNames::resolve(mainDir, core::ProgramOptions::fileName());

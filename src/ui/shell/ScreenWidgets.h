@@ -66,6 +66,10 @@ Qt::WindowFlags screenFlags();
 // after it shows, is followed for the first two seconds.
 void keepClearOf(QWidget* window, QWidget* board);
 
+// Shows a small dialog-like screen at its own size: beside the virtual board when that is showing,
+// so as to hide none of it, else over the middle of the window it is opened over.
+void showClearOfBoard(QWidget* screen, QWidget* board);
+
 // Shows a library screen at the size and place it had when it was last closed (kept in VORNELLA.INI
 // in mainDir under [Windows]), else maximised, or at its own size centred on the window it is
 // opened over; from then on its size and place are written back whenever it is hidden.

@@ -1,0 +1,223 @@
+#include "exchange/Restore.h"
+
+#include "store/FileNames.h"
+#include "store/RawFile.h"
+#include "store/Session.h"
+#include "store/StoreError.h"
+#include "store/Table.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <vector>
+
+namespace vornella::exchange {
+
+namespace {
+
+QString withoutSeparator(const QString& folder)
+{
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+bool renameFolder(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Makes fresh the data folder and keeps the data folder's old content as previous. Where the
+// system exchanges two folders in one step, no moment is without a whole data folder.
+bool swapIn(const QString& data, const QString& fresh, const QString& previous)
+{
+    const QString parent = QFileInfo(data).absolutePath();
+#if defined(Q_OS_LINUX) && defined(RENAME_EXCHANGE)
+    if (::renameat2(AT_FDCWD, QFile::encodeName(fresh).constData(), AT_FDCWD,
+                    QFile::encodeName(data).constData(), RENAME_EXCHANGE) == 0) {
+        store::RawFile::syncFolder(parent);
+        // The old data is kept under its own name; were this rename cut short it stays whole in the
+        // scratch folder until the next restore clears it.
+        renameFolder(fresh, previous);
+        store::RawFile::syncFolder(parent);
+        return true;
+    }
+#endif
+    if (!renameFolder(data, previous))
+        return false;
+    store::RawFile::syncFolder(parent);
+    if (!renameFolder(fresh, data)) {
+        renameFolder(previous, data);
+        store::RawFile::syncFolder(parent);
+        return false;
+    }
+    store::RawFile::syncFolder(parent);
+    return true;
+}
+
+void reopen(store::Session& session)
+{
+    session.GF(QStringLiteral("0"), QStringLiteral("WORKOUT"), true);
+    session.GF(QStringLiteral("0"), QStringLiteral("SET"), true);
+    session.GF(QStringLiteral("0"), QStringLiteral("SYSCOM"), false);
+}
+
+// Every table of the extracted folder opens and reads; the tables of start-up are all there.
+QString checkTables(const QString& folder)
+{
+    for (const QString& table : Restore::requiredTables()) {
+        if (!QFileInfo::exists(store::FileNames::resolve(folder, table + QStringLiteral(".DBF"))))
+            return QStringLiteral("The backup holds no table %1.").arg(table);
+    }
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& file : files) {
+        if (file.suffix().compare(QStringLiteral("DBF"), Qt::CaseInsensitive) != 0)
+            continue;
+        try {
+            const std::unique_ptr<store::Table> table =
+                store::Table::open(file.absoluteFilePath(), store::Table::Access::Exclusive);
+            for (qint64 recno = 1; recno <= table->recordCount(); ++recno)
+                table->rawRecord(recno);
+        } catch (const std::exception& error) {
+            return QStringLiteral("The table %1 of the backup cannot be opened: %2")
+                .arg(file.fileName(), QString::fromUtf8(error.what()));
+        }
+    }
+    return QString();
+}
+
+ZipReport refused(ZipReport report, const QString& message)
+{
+    report.result = ZipReport::Result::Refused;
+    report.message = message;
+    report.filesSkipped = report.filesTotal;
+    report.filesProcessed = 0;
+    report.bytesSkipped = report.bytesTotal;
+    report.bytesProcessed = 0;
+    return report;
+}
+
+} // namespace
+
+const QStringList& Restore::requiredTables()
+{
+    static const QStringList tables = {QStringLiteral("SET"), QStringLiteral("WORKOUT"),
+                                       QStringLiteral("SYSCOM"), QStringLiteral("WORKXX"),
+                                       QStringLiteral("LNSETXX")};
+    return tables;
+}
+
+QString Restore::scratchFolder(const QString& dataDir)
+{
+    return withoutSeparator(dataDir) + QStringLiteral(".restoring");
+}
+
+QString Restore::previousFolder(const QString& dataDir)
+{
+    return withoutSeparator(dataDir) + QStringLiteral(".before-restore");
+}
+
+bool Restore::finishInterrupted(const QString& dataDir)
+{
+    const QString data = withoutSeparator(dataDir);
+    const QString previous = previousFolder(dataDir);
+    if (QFileInfo::exists(data) || !QFileInfo(previous).isDir())
+        return false;
+    const bool back = renameFolder(previous, data);
+    store::RawFile::syncFolder(QFileInfo(data).absolutePath());
+    return back;
+}
+
+ZipReport Restore::restore(store::Session& session, const QString& archive,
+                           const ZipArchive::Progress& progress)
+{
+    if (session.inWork()) {
+        ZipReport busy;
+        busy.result = ZipReport::Result::Refused;
+        busy.message = QStringLiteral("A change of the library is not finished yet.");
+        return busy;
+    }
+    const QString data = withoutSeparator(session.dataDir());
+    const QString scratch = scratchFolder(data);
+    const QString previous = previousFolder(data);
+    QDir(scratch).removeRecursively(); // what an interrupted restore left
+    auto removeScratch = [&] {
+        QDir(scratch).removeRecursively();
+    };
+
+    ZipArchive zip;
+    zip.setZipFilename(archive);
+    zip.setEntryRule(EntryRule::dataFolder());
+    zip.setPreservePaths(false);
+    zip.setUnzipToFolder(scratch);
+    zip.setProgress(progress);
+    // The archive is proved whole before the scratch folder is even made.
+    ZipReport report = zip.listZipContents();
+    if (!report.complete())
+        return report;
+    if (!QDir().mkpath(scratch)) {
+        report.result = ZipReport::Result::Failed;
+        report.message =
+            QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(scratch));
+        return report;
+    }
+    report = zip.unzip();
+    if (!report.complete()) {
+        removeScratch();
+        return report;
+    }
+    if (const QString problem = checkTables(scratch); !problem.isEmpty()) {
+        removeScratch();
+        return refused(report, problem);
+    }
+
+    // No other program may hold the tables while their folder changes under it. A table the
+    // session has open is held by no one else; the others are held here until the swap is done.
+    std::vector<std::unique_ptr<store::Table>> held;
+    try {
+        for (const QString& table : requiredTables().mid(0, 3)) {
+            const QString path = store::FileNames::resolve(data, table + QStringLiteral(".DBF"));
+            if (session.areaOf(table) == 0 && QFileInfo::exists(path))
+                held.push_back(store::Table::open(path, store::Table::Access::Exclusive));
+        }
+    } catch (const store::StoreError& error) {
+        held.clear();
+        removeScratch();
+        return refused(report, QStringLiteral("The tables are in use by another program: %1")
+                                   .arg(QString::fromUtf8(error.what())));
+    }
+
+    session.closeAll();
+    auto fail = [&](const QString& message) {
+        held.clear();
+        removeScratch();
+        reopen(session);
+        report.result = ZipReport::Result::Failed;
+        report.message = message;
+        report.filesSkipped = report.filesTotal;
+        report.filesProcessed = 0;
+        return report;
+    };
+    if (QFileInfo::exists(previous) && !QDir(previous).removeRecursively())
+        return fail(
+            QStringLiteral("The folder %1 cannot be removed.").arg(QDir::toNativeSeparators(previous)));
+    if (!swapIn(data, scratch, previous))
+        return fail(QStringLiteral("The data folder cannot be replaced."));
+    held.clear();
+    try {
+        reopen(session);
+    } catch (const std::exception& error) {
+        // The checked tables would not open as the program opens them: the old data comes back.
+        session.closeAll();
+        QDir(scratch).removeRecursively();
+        if (renameFolder(data, scratch) && renameFolder(previous, data))
+            QDir(scratch).removeRecursively();
+        store::RawFile::syncFolder(QFileInfo(data).absolutePath());
+        return fail(
+            QStringLiteral("The restored tables cannot be opened: %1").arg(QString::fromUtf8(error.what())));
+    }
+    return report;
+}
+
+} // namespace vornella::exchange

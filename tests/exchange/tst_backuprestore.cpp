@@ -1,0 +1,224 @@
+// Backup and restore on a real installation: the archive's name, the round trip of every table, and
+// restores that are refused (the old data stays whole, open and in use, nothing is left behind).
+#include "ArchiveFixture.h"
+#include "core/Installation.h"
+#include "exchange/Backup.h"
+#include "exchange/Restore.h"
+#include "LibraryFingerprint.h"
+#include "store/StoreError.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vornella;
+using exchange::Backup;
+using exchange::Restore;
+using exchange::ZipReport;
+
+class TestBackupRestore : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    struct Home
+    {
+        core::Installation installation;
+        QString archive;
+        QMap<QString, QByteArray> backedUp; // the tables as the archive holds them
+        QMap<QString, QByteArray> live;     // the tables of the data folder now
+    };
+
+    // An installation whose archive holds its sample library, with a changed library in use since.
+    Home makeHome(const QString& name)
+    {
+        const QString main = m_dir.filePath(name);
+        QDir(main).removeRecursively();
+        Home home{core::Installation(main), QString(), {}, {}};
+        home.installation.ensure();
+        const QString saves = m_dir.filePath(name + "-saves");
+        QDir().mkpath(saves);
+        const ZipReport report =
+            Backup::backUp(home.installation.mainDir(), saves, QDate(2009, 10, 20), {}, &home.archive);
+        if (!report.complete())
+            qWarning("%s", qPrintable(report.message));
+        home.backedUp = folderFingerprint(home.installation.dataDir());
+        changeLibrary(home.installation.mainDir(), home.installation.dataDir());
+        home.live = folderFingerprint(home.installation.dataDir());
+        return home;
+    }
+
+    static QByteArray liveFingerprint(store::Session& session, const char* alias)
+    {
+        store::Table* table = session.table(alias);
+        return table ? tableFingerprint(*table) : QByteArray("closed");
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void archiveNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("as written") << "VNBU_102009.ZIP" << true;
+        QTest::newRow("lower case") << "vnbu_102009.zip" << true;
+        QTest::newRow("no underscore") << "VNBU102009.zip" << false;
+        QTest::newRow("another name") << "BACKUP.zip" << false;
+        QTest::newRow("another extension") << "VNBU_102009.ZIP.txt" << false;
+        QTest::newRow("prefix and extension only") << "VNBU_.zip" << true;
+        QTest::newRow("overlapping") << "VNBU_zip" << false;
+    }
+    void archiveNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        QCOMPARE(Backup::isArchiveName(name), accepted);
+        QCOMPARE(Backup::archiveName(QDate(2009, 10, 20)), QString("VNBU_102009.ZIP"));
+    }
+
+    // Restored twice, so that the second restore also replaces the first one's kept data.
+    void backupAndRestoreGiveEqualTables()
+    {
+        Home home = makeHome("roundtrip");
+        QCOMPARE(QFileInfo(home.archive).fileName(), QString("VNBU_102009.ZIP"));
+        QVERIFY(home.backedUp != home.live);
+        const QString data = home.installation.dataDir();
+        for (int round = 0; round < 2; ++round) {
+            store::Session session(home.installation.mainDir(), data);
+            session.GF("0", "WORKOUT", true);
+            session.GF("0", "SET", true);
+            QCOMPARE(liveFingerprint(session, "SET") == home.backedUp.value("SET.DBF"), round == 1);
+            qint64 last = -1;
+            const ZipReport report =
+                Restore::restore(session, home.archive, [&](qint64 done, qint64) { last = done; });
+            QVERIFY2(report.complete(), qPrintable(report.message));
+            QCOMPARE(report.filesProcessed, report.filesTotal);
+            QVERIFY(last > 0);
+            // The session works on the restored tables at once.
+            QCOMPARE(liveFingerprint(session, "SET"), home.backedUp.value("SET.DBF"));
+            QCOMPARE(liveFingerprint(session, "WORKOUT"), home.backedUp.value("WORKOUT.DBF"));
+            QVERIFY(session.table("SYSCOM") != nullptr);
+            session.closeAll();
+            QCOMPARE(folderFingerprint(data), home.backedUp);
+            QCOMPARE(folderFingerprint(Restore::previousFolder(data)),
+                     round == 0 ? home.live : home.backedUp);
+            QVERIFY(!QFileInfo::exists(Restore::scratchFolder(data)));
+        }
+    }
+
+    void refusedRestoresLeaveTheDataInUse_data()
+    {
+        QTest::addColumn<QList<ArchiveEntry>>("entries");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("an entry outside the data folder")
+            << QList<ArchiveEntry>{{"DATA/SET.DBF", "x"}, {"DATA/../VORNELLA2/MESSAGE.DBF", "x"}} << "'..'";
+        QTest::newRow("an entry of another folder")
+            << QList<ArchiveEntry>{{"PROGS/VORNELLA.EXE", "x"}} << "PROGS/VORNELLA.EXE";
+        QTest::newRow("a table missing") << QList<ArchiveEntry>{{"DATA/NOTES.TXT", "x"}} << "no table SET";
+        QTest::newRow("damaged") << QList<ArchiveEntry>{} << "no sound zip archive";
+        QTest::newRow("a table that does not open") << QList<ArchiveEntry>{} << "SET.DBF";
+    }
+    void refusedRestoresLeaveTheDataInUse()
+    {
+        QFETCH(QList<ArchiveEntry>, entries);
+        QFETCH(QString, said);
+        Home home = makeHome("refusals");
+        const QString bad = QFileInfo(home.archive).absolutePath() + "/VNBU_111111.ZIP";
+        if (QString(QTest::currentDataTag()) == "damaged") {
+            QByteArray bytes = fileBytes(home.archive);
+            QVERIFY(writeBytes(bad, bytes.left(bytes.size() / 2)));
+        } else if (QString(QTest::currentDataTag()) == "a table that does not open") {
+            // Every table of the backup but SET, which is no table at all.
+            QList<ArchiveEntry> tables;
+            for (const QFileInfo& f : QDir(home.installation.dataDir()).entryInfoList(QDir::Files))
+                tables.append({"DATA/" + f.fileName().toUtf8(), f.fileName() == "SET.DBF"
+                                                                    ? QByteArray(900, 'x')
+                                                                    : fileBytes(f.absoluteFilePath())});
+            QVERIFY(writeArchive(bad, tables));
+        } else {
+            QVERIFY(writeArchive(bad, entries));
+        }
+        const QString main = home.installation.mainDir();
+        store::Session session(main, home.installation.dataDir());
+        session.GF("0", "WORKOUT", true);
+        session.GF("0", "SET", true);
+        session.GF("0", "SYSCOM", false);
+        const QStringList before = treeListing(QFileInfo(main).absolutePath());
+        const ZipReport report = Restore::restore(session, bad);
+        QVERIFY(!report.complete());
+        QVERIFY2(report.message.contains(said), qPrintable(report.message));
+        QCOMPARE(treeListing(QFileInfo(main).absolutePath()), before);
+        QCOMPARE(liveFingerprint(session, "SET"), home.live.value("SET.DBF"));
+        QCOMPARE(liveFingerprint(session, "WORKOUT"), home.live.value("WORKOUT.DBF"));
+        // Still usable: a change commits into the old data folder.
+        session.inOneUnit([&] { session.GF("0", "SET", true).appendRecord({}); });
+        session.closeAll();
+        auto records = [](const QByteArray& print) {
+            return print.split(':').first().toLongLong();
+        };
+        QCOMPARE(records(folderFingerprint(home.installation.dataDir()).value("SET.DBF")),
+                 records(home.live.value("SET.DBF")) + 1);
+    }
+
+    void tablesHeldByAnotherProgramAreNotReplaced()
+    {
+        Home home = makeHome("held");
+        store::Session session(home.installation.mainDir(), home.installation.dataDir());
+        auto other = store::Table::open(store::FileNames::resolve(home.installation.dataDir(), "SET.DBF"),
+                                        store::Table::Access::Exclusive);
+        const ZipReport report = Restore::restore(session, home.archive);
+        QVERIFY(!report.complete());
+        QVERIFY2(report.message.contains("in use"), qPrintable(report.message));
+        other.reset();
+        session.closeAll();
+        QCOMPARE(folderFingerprint(home.installation.dataDir()), home.live);
+        QVERIFY(!QFileInfo::exists(Restore::scratchFolder(home.installation.dataDir())));
+        QVERIFY(!QFileInfo::exists(Restore::previousFolder(home.installation.dataDir())));
+    }
+
+    // A restore killed at any moment, a hundred times and more: afterwards every table opens and the
+    // data folder holds the one library or the other, never a mix.
+    void aRestoreKilledAtAnyMomentLeavesOneWholeLibrary()
+    {
+        const QString child = qEnvironmentVariable("RESTORE_CHILD");
+        if (child.isEmpty())
+            QSKIP("RESTORE_CHILD names the restoring program");
+        Home home = makeHome("kills");
+        const QString data = home.installation.dataDir();
+        // A second archive of the changed library: the child restores the two by turns.
+        QString second;
+        const QString saves = m_dir.filePath("kills-saves2");
+        QDir().mkpath(saves);
+        QVERIFY(
+            Backup::backUp(home.installation.mainDir(), saves, QDate(2009, 10, 21), {}, &second).complete());
+        const QList<QMap<QString, QByteArray>> libraries = {home.backedUp, home.live};
+        QRandomGenerator random(20261222);
+        int swapsSeen = 0;
+        for (int round = 0; round < 120; ++round) {
+            QProcess p;
+            p.start(child, {home.installation.mainDir(), data, home.archive, second});
+            QVERIFY(p.waitForStarted());
+            QTest::qSleep(int(random.bounded(120)));
+            p.kill();
+            p.waitForFinished();
+            swapsSeen += int(p.readAllStandardOutput().count('\n'));
+            Restore::finishInterrupted(data);
+            QMap<QString, QByteArray> now;
+            try {
+                now = folderFingerprint(data);
+            } catch (const store::StoreError& error) {
+                QFAIL(qPrintable(QString("round %1: %2").arg(round).arg(error.what())));
+            }
+            QVERIFY2(libraries.contains(now), qPrintable(QString("round %1: a mixed library").arg(round)));
+        }
+        qInfo("%d restores finished across the kills", swapsSeen);
+        // The kills fell before, during and after swaps.
+        QVERIFY2(swapsSeen > 0, "no restore finished before a kill");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackupRestore)
+#include "tst_backuprestore.moc"
