@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -289,6 +290,83 @@ private slots:
         for (auto it = rows.cbegin(); it != rows.cend(); ++it)
             perSet << QString("%1:%2").arg(it.key()).arg(it.value());
         QCOMPARE(perSet, namesAfter);
+        screen->close();
+    }
+
+    // A workout's clash shows the sets of both sides; its dialog is told from a set's by its caption
+    // and its name label, without the repeats.
+    void importWithAWorkoutConflict()
+    {
+        const QString archive = m_dir->filePath("friday.zwk");
+        {
+            exchange::LibraryExport exporter(*m_session);
+            exporter.buildScratch({{}, {"FRIDAY SPEED"}});
+            QVERIFY(exporter.writeArchive(archive).ok);
+        }
+        auto* screen = new ui::Import(*m_session, m_dialogs, m_installation->mainDir());
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        in<QRadioButton>(screen, "optADD")->click();
+        in<QLineEdit>(screen, "txtIMFILE")->setText(archive);
+        m_dialogs.answers.enqueue(Answer::Yes);
+        QStringList captions;
+        QStringList workoutSide;
+        bool repsHidden = false;
+        QString nameLabel;
+        // Each set's dialog is closed (the set comes in beside the library's); the workout's is cancelled.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QLatin1String("imp_err") || !dialog->isVisible())
+                return;
+            captions << dialog->windowTitle();
+            if (dialog->windowTitle().contains("WORKOUT")) {
+                auto* library = in<QTreeWidget>(dialog, "lstLIBRARY");
+                for (int i = 0; i < library->topLevelItemCount(); ++i)
+                    workoutSide << library->topLevelItem(i)->text(0) + "|" +
+                                       library->topLevelItem(i)->text(1);
+                repsHidden = in<QLineEdit>(dialog, "txtLREPS")->isHidden();
+                nameLabel = in<QLabel>(dialog, "lblNAME")->text();
+                in<QPushButton>(dialog, "cmdCANCEL")->click();
+            } else {
+                dialog->reject();
+            }
+        });
+        poll.start(20);
+        in<QPushButton>(screen, "cmdIMPORT")->click();
+        poll.stop();
+        QCOMPARE(captions.size(), 5);
+        QCOMPARE(captions.last(), QString(" IMPORT ERROR - DUPLICATE WORKOUT NAMES"));
+        QCOMPARE(workoutSide, (QStringList{"EASY 400|       400", "3 ROUNDS 4X50|       600",
+                                           "SPRINT 8X25|       400", "EASY 200|       200"}));
+        QVERIFY(repsHidden);
+        QCOMPARE(nameLabel, QString("WORKOUT"));
+        // The cancel at the workout undid the sets taken before it as well.
+        QCOMPARE(m_dialogs.asked.last().text, Messages::importCancelled().text);
+        QCOMPARE(m_session->GF("0", "SET", true).visibleRecords().size(), size_t(18));
+        screen->close();
+    }
+
+    // No to the archive question changes nothing, in the library or in TEMP.
+    void importDeclined()
+    {
+        const QString archive = m_dir->filePath("all.zwk");
+        {
+            exchange::LibraryExport exporter(*m_session);
+            exporter.buildScratch(exporter.everything());
+            QVERIFY(exporter.writeArchive(archive).ok);
+        }
+        const QStringList temp =
+            QDir(m_installation->folder("TEMP")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        auto* screen = new ui::Import(*m_session, m_dialogs, m_installation->mainDir());
+        screen->show();
+        in<QLineEdit>(screen, "txtIMFILE")->setText(archive);
+        m_dialogs.answers.enqueue(Answer::No);
+        in<QPushButton>(screen, "cmdIMPORT")->click();
+        QCOMPARE(texts(m_dialogs.asked), QStringList{Messages::importFrom(archive).text});
+        QCOMPARE(QDir(m_installation->folder("TEMP")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 temp);
+        QCOMPARE(m_session->GF("0", "SET", true).visibleRecords().size(), size_t(18));
         screen->close();
     }
 
