@@ -100,6 +100,21 @@ private slots:
         QVERIFY(workouts.contains("FRIDAY SPEED (2),EASY 200 (2),"));
     }
 
+    // A FILE ending in .DBF is a table of the first version, taken by what its name says it holds.
+    void importTakesAFirstVersionTable()
+    {
+        const QString home = freshHome("first-version");
+        const QString old = m_dir.filePath("old");
+        QDir().mkpath(old);
+        QVERIFY(QFile::copy(home + "/DATA/SET.DBF", old + "/SET.DBF"));
+        const Result r = cli({"--home", home, "import", old + "/SET.DBF", "--add"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith("imported 18 set records and 0 workout records"), qPrintable(r.out));
+        QVERIFY(cli({"--home", home, "dump", "SET"})
+                    .out.contains("COOL DOWN,EASY 200 (2),1,1,200,BACK,4:00,240,U,200,240,4:00"));
+        QCOMPARE(cli({"--home", home, "dump", "WORKOUT"}).out.count('\n'), 13);
+    }
+
     // Choosing by --set and --workout: unknown names are refused before anything is written.
     void exportChoosesAsTheScreenDoes_data()
     {
