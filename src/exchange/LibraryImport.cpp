@@ -378,7 +378,8 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
                         libraryGroup.append(r);
                 c.library = describe(lib, libraryGroup, sets, true);
                 c.import = describe(itemp, g.records, sets, false);
-                const ConflictDecision d = (*take.resolver)(c);
+                // Without anyone to ask, a clash comes in beside the library's, as a closed dialog does.
+                const ConflictDecision d = *take.resolver ? (*take.resolver)(c) : ConflictDecision{};
                 switch (d.kind) {
                 case ConflictDecision::Kind::Cancel:
                     take.cancelled = true;

@@ -61,7 +61,7 @@ public:
     QString tempDir() const;
 
     // Runs the import. The resolver is asked about each clash when adding (unused when
-    // overwriting).
+    // overwriting); without one, each clash comes in under its own name.
     Outcome run(const QString& file, Source source, Mode mode, const ConflictResolver& resolver,
                 const Progress& progress = {});
 
