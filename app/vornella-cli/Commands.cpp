@@ -17,6 +17,8 @@ int runAddSet(Context&, const QStringList&);
 int runShow(Context&, const QStringList&);
 int runImportText(Context&, const QStringList&);
 int runExportText(Context&, const QStringList&);
+int runExport(Context&, const QStringList&);
+int runImport(Context&, const QStringList&);
 int runBackup(Context&, const QStringList&);
 int runRestore(Context&, const QStringList&);
 int runUpdateKey(Context&, const QStringList&);
@@ -60,6 +62,14 @@ const QList<Command>& commands()
          runImportText},
         {"export-text", "export-text WORKOUT       print a workout as text, as import-text reads it",
          runExportText},
+        {"export",
+         "export FILE [--set CATEGORY/NAME ...] [--workout NAME ...] [--all]   write sets and workouts "
+         "(each workout with its sets) to an export archive",
+         runExport},
+        {"import",
+         "import FILE --overwrite|--add   take an export archive (or a first-version SET.DBF or "
+         "WORKOUT.DBF) into the library; --add names a clash NAME (2), NAME (3) ...",
+         runImport},
         {"backup", "backup DIR                zip the data folder into DIR/VNBU_MMDDYY.ZIP", runBackup},
         {"restore",
          "restore FILE              restore a backup VNBU_....ZIP as the data folder (the old one kept as "

@@ -1,5 +1,8 @@
 // The desktop program: vornella [--home DIR] [--screenshots DIR] [--exit-when-idle]
 #include "core/SysSettings.h"
+#include "exchange/LibraryExport.h"
+#include "exchange/LibraryImport.h"
+#include "ui/exchange/ImpErr.h"
 #include "ui/scoreboard/ScbSetup.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/HelpWindow.h"
@@ -29,6 +32,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 namespace {
 
@@ -166,7 +170,8 @@ int main(int argc, char** argv)
         auto closeOthers = [&program] {
             program.help()->close();
             for (const char* done : {"system", "rest", "s_search", "w_search", "work_main", "set_main",
-                                     "library", "TOD", "scbdtest", "RUNSCBD", "message", "backup"})
+                                     "library", "TOD", "scbdtest", "RUNSCBD", "message", "backup",
+                                     "imp_err", "import", "export"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };
@@ -247,6 +252,49 @@ int main(int argc, char** argv)
                  return screen;
              },
              1000},
+            // The export with a workout chosen (its sets selected with it), and the import's conflict
+            // dialog for a set of the sample library that an import would bring again.
+            {QStringLiteral("export.png"),
+             [menuScreen]() -> QWidget* {
+                 QWidget* screen = menuScreen(vornella::ui::MainMenu::Names::exportItem, "export")();
+                 if (auto* workouts =
+                         screen ? screen->findChild<QTreeWidget*>(QStringLiteral("lstWORKOUTS")) : nullptr)
+                     if (workouts->topLevelItemCount() > 0)
+                         workouts->topLevelItem(0)->setSelected(true);
+                 return screen;
+             }},
+            {QStringLiteral("import.png"), menuScreen(vornella::ui::MainMenu::Names::importItem, "import")},
+            {QStringLiteral("import-conflict.png"),
+             [&program, closeOthers]() -> QWidget* {
+                 closeOthers();
+                 namespace exchange = vornella::exchange;
+                 exchange::LibraryExport exporter(program.session());
+                 const QList<exchange::LibraryExport::SetEntry> sets = exporter.sets();
+                 if (sets.isEmpty())
+                     return nullptr;
+                 exporter.buildScratch({{sets.first()}, {}});
+                 const QString archive =
+                     QDir::temp().filePath(QStringLiteral("vornella-conflict-sample.zwk"));
+                 if (!exporter.writeArchive(archive).ok)
+                     return nullptr;
+                 // The clash is taken from an import that is then abandoned: the library stays as it was.
+                 static exchange::ImportConflict shown;
+                 exchange::LibraryImport(program.session())
+                     .run(archive, exchange::LibraryImport::Source::Archive,
+                          exchange::LibraryImport::Mode::Add, [](const exchange::ImportConflict& conflict) {
+                              shown = conflict;
+                              shown.nameTaken = [](const QString&) {
+                                  return true;
+                              };
+                              return exchange::ConflictDecision{exchange::ConflictDecision::Kind::Cancel, {}};
+                          });
+                 QFile::remove(archive);
+                 auto* dialog = new vornella::ui::ImpErr(shown, program.dialogs(),
+                                                         program.session().mainDir(), program.mainWindow());
+                 dialog->setAttribute(Qt::WA_DeleteOnClose);
+                 dialog->showMaximized();
+                 return dialog;
+             }},
             {QStringLiteral("time-of-day-clock.png"),
              menuScreen(vornella::ui::MainMenu::Names::timeOfDayClock, "TOD"), 1500},
             {QStringLiteral("scoreboard-test.png"),

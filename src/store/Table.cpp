@@ -293,6 +293,19 @@ void Table::rebuildTags()
 // ---------------------------------------------------------------------------------------------
 // Movement
 
+void Table::deferTags()
+{
+    m_tagsDeferred = true;
+}
+
+void Table::resumeTags()
+{
+    if (!m_tagsDeferred)
+        return;
+    m_tagsDeferred = false;
+    rebuildTags();
+}
+
 void Table::setFilter(Filter filter)
 {
     m_filter = std::move(filter);
@@ -532,7 +545,8 @@ void Table::appendBlank()
         throw StoreError(StoreError::IoFailure, QStringLiteral("the table is full"), native(m_path));
     m_data.append(ValueCodec::blankRecord(m_header.fields, m_header.recordLength));
     ++m_count;
-    m_index.append(quint32(m_count));
+    if (!m_tagsDeferred)
+        m_index.append(quint32(m_count));
     m_recno = m_count;
     m_eof = m_bof = false;
 }
@@ -555,6 +569,10 @@ void Table::replace(int index, const QVariant& v)
         if (std::memcmp(r + f.offset, bytes.constData(), size_t(f.length)) == 0)
             return;
         touchRecord(m_recno);
+        if (m_tagsDeferred) {
+            std::memcpy(r + f.offset, bytes.constData(), size_t(f.length));
+            return;
+        }
         const std::vector<int> affected = m_index.keysOver(f.offset, f.length);
         m_index.remove(affected, quint32(m_recno));
         std::memcpy(r + f.offset, bytes.constData(), size_t(f.length));
@@ -568,6 +586,19 @@ void Table::appendRecord(const QList<QPair<QString, QVariant>>& values)
         appendBlank();
         for (const auto& [name, v] : values)
             replace(field(name), v);
+    });
+}
+
+void Table::appendRecordBytes(const char* bytes)
+{
+    changing([&] {
+        const bool deferred = m_tagsDeferred;
+        m_tagsDeferred = true;
+        appendBlank();
+        m_tagsDeferred = deferred;
+        std::memcpy(record(m_count) + 1, bytes + 1, size_t(m_header.recordLength - 1));
+        if (!deferred)
+            m_index.append(quint32(m_count));
     });
 }
 

@@ -85,6 +85,11 @@ public:
     void setOrder(const QString& tag); // empty: record order
     QString order() const;
     void rebuildTags();
+    // For changes of many records at once (an import of a whole library): while deferred, appends
+    // and replacements leave the tags alone, and resuming rebuilds every tag once. Movement and
+    // seeking under a tag must wait for the resumption.
+    void deferTags();
+    void resumeTags();
 
     // Comparison of texts by seek and by textEquals: exact (whole value) or by prefix; trailing
     // blanks are ignored either way.
@@ -130,6 +135,10 @@ public:
     void append(); // a blank record, made current
     void replace(int field, const QVariant& value);
     void replace(const QString& name, const QVariant& value) { replace(field(name), value); }
+    // Appends a record of another table with the same layout (its fields, widths and code page, no
+    // memo field) byte for byte, deletion flag first, as one change: the copy of a whole library
+    // decodes and encodes nothing.
+    void appendRecordBytes(const char* record);
     // Appends one record with the given values, as one change.
     void appendRecord(const QList<QPair<QString, QVariant>>& values);
     void deleteRecord();
@@ -198,6 +207,7 @@ private:
 
     IndexTags m_index{m_data, m_header.recordLength, m_count, m_path};
     bool m_exact = true;
+    bool m_tagsDeferred = false;
     Filter m_filter;
 
     qint64 m_recno = 1;

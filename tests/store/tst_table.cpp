@@ -362,6 +362,57 @@ private slots:
         QCOMPARE(quint8(readFile(path("IDX.DBF"))[28]) & 0x01, 0);
     }
 
+    // Many records appended at once, with the tags deferred or copied byte for byte, leave every
+    // tag as a record-by-record append would, and a rollback puts them back as they were.
+    void bulkAppendsKeepTheTagsRight_data()
+    {
+        QTest::addColumn<bool>("deferred");
+        QTest::addColumn<bool>("bytes");
+        QTest::newRow("deferred values") << true << false;
+        QTest::newRow("bytes, tags kept") << false << true;
+        QTest::newRow("deferred bytes") << true << true;
+    }
+    void bulkAppendsKeepTheTagsRight()
+    {
+        QFETCH(bool, deferred);
+        QFETCH(bool, bytes);
+        const QString file = path(QStringLiteral("BULK%1%2.DBF").arg(deferred).arg(bytes));
+        Table::create(file, {{"NAME", 'C', 10, 0}, {"N", 'N', 4, 0}});
+        auto source = Table::open(file, Table::Access::Exclusive);
+        for (const char* n : {"DELTA", "ALPHA", "CHARLIE"})
+            source->appendRecord({{"NAME", n}, {"N", 1}});
+        const QString copy = path(QStringLiteral("BULKCOPY%1%2.DBF").arg(deferred).arg(bytes));
+        Table::create(copy, {{"NAME", 'C', 10, 0}, {"N", 'N', 4, 0}});
+        auto t = Table::open(copy, Table::Access::Exclusive);
+        t->appendRecord({{"NAME", "BRAVO"}, {"N", 2}});
+        t->addTag("BYNAME", {"NAME"}, false);
+        UnitOfWork unit;
+        unit.enlist(*t);
+        if (deferred)
+            t->deferTags();
+        for (qint64 r = 1; r <= source->recordCount(); ++r) {
+            if (bytes) {
+                t->appendRecordBytes(source->rawRecord(r));
+            } else {
+                t->append();
+                t->replace("NAME", source->value(r, 0));
+            }
+        }
+        t->resumeTags();
+        t->setOrder("BYNAME");
+        QStringList order;
+        for (t->goTop(); !t->eof(); t->skip())
+            order << t->text("NAME");
+        QCOMPARE(order, (QStringList{"ALPHA", "BRAVO", "CHARLIE", "DELTA"}));
+        QVERIFY(t->seek("CHARLIE"));
+        QCOMPARE(t->recno(), qint64(4));
+        unit.rollback();
+        order.clear();
+        for (t->goTop(); !t->eof(); t->skip())
+            order << t->text("NAME");
+        QCOMPARE(order, QStringList{"BRAVO"});
+    }
+
     void copiesVisibleRecordsIntoANewTable()
     {
         const QString file = path("SRC.DBF");

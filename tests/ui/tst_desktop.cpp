@@ -312,6 +312,8 @@ private slots:
         QTest::newRow("scoreboard test") << Names::testScoreboard << "scbdtest";
         QTest::newRow("ez workout") << Names::ezWorkout << "RUNSCBD";
         QTest::newRow("message board") << Names::messageBoard << "message";
+        QTest::newRow("export") << Names::exportItem << "export";
+        QTest::newRow("import") << Names::importItem << "import";
         QTest::newRow("backup") << Names::backup << "backup";
         QTest::newRow("restore") << Names::restore << "backup";
         QTest::newRow("update") << Names::update << "update";

@@ -60,16 +60,8 @@ SetMain::SetMain(store::Session& session, library::EditingValues& values, core::
     setWindowIcon(QIcon(store::FileNames::resolve(m_graphics, QStringLiteral("ZOR.ICO"))));
     setProperty(HelpWindow::topicProperty, int(HelpWindow::Sets));
     setAttribute(Qt::WA_DeleteOnClose);
-    // The pictures are read once; an installation restored from elsewhere may spell them in lower case.
-    // The arrows keep their colours in the disabled list too.
-    auto arrow = [this](const char* file) {
-        const QPixmap picture(store::FileNames::resolve(m_graphics, QString::fromLatin1(file)));
-        QIcon icon(picture);
-        icon.addPixmap(picture, QIcon::Disabled);
-        return icon;
-    };
-    m_upArrow = arrow("UPARR.BMP");
-    m_downArrow = arrow("DWNARR.BMP");
+    m_upArrow = listPicture(m_graphics, "UPARR.BMP");
+    m_downArrow = listPicture(m_graphics, "DWNARR.BMP");
     buildControls();
 }
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,15 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
     auto* b = named(new QPushButton(caption, parent), name);
     b->setAutoDefault(false);
     return b;
+}
+
+QIcon listPicture(const QString& graphicsFolder, const char* file)
+{
+    // An installation restored from elsewhere may spell the pictures in lower case.
+    const QPixmap picture(store::FileNames::resolve(graphicsFolder, QString::fromLatin1(file)));
+    QIcon icon(picture);
+    icon.addPixmap(picture, QIcon::Disabled);
+    return icon;
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption)

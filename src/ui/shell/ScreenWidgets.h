@@ -5,6 +5,7 @@
 #include <Qt>
 
 class QComboBox;
+class QIcon;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -24,6 +25,9 @@ template <typename W> W* named(W* widget, const char* name)
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption);
+// A picture of the installation's GRAPHICS folder for the rows of a list (the up and down arrows),
+// read once; it keeps its colours in a disabled list too.
+QIcon listPicture(const QString& graphicsFolder, const char* file);
 QLabel* label(QWidget* parent, const char* name, const QString& caption);
 QSpinBox* spinner(QWidget* parent, const char* name, int low, int high, int step, int value);
 // A box showing a number the screen works out: read-only, right-aligned, out of the tab order.

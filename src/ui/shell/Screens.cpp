@@ -3,6 +3,8 @@
 #include "library/EditingValues.h"
 #include "library/Report.h"
 #include "ui/library/Library.h"
+#include "ui/exchange/Export.h"
+#include "ui/exchange/Import.h"
 #include "ui/library/ReportPrinter.h"
 #include "ui/library/SetMain.h"
 #include "ui/library/SSearch.h"
@@ -216,6 +218,8 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
     menu.connect(MainMenu::Names::timeOfDayClock, [&context] { Tod::open(context); });
     menu.connect(MainMenu::Names::testScoreboard, [&context] { Scbdtest::open(context); });
     menu.connect(MainMenu::Names::messageBoard, [&context] { MessageBoard::open(context); });
+    menu.connect(MainMenu::Names::exportItem, [&context] { Export::open(context); });
+    menu.connect(MainMenu::Names::importItem, [&context] { Import::open(context); });
 }
 
 } // namespace vornella::ui

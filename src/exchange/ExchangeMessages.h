@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+namespace vornella::exchange::ExchangeMessages {
+
+using Message = core::Dialogs::Message;
+
+// The export screen.
+Message selectExportFile();               // "PLEASE SELECT A FILE TO EXPORT TO"
+Message exportAll();                      // "DO YOU WANT TO EXPORT ALL SETS AND WORKOUTS?"
+Message exportTo(const QString& exfile);  // "DO YOU WANT TO EXPORT TO ... ? "
+Message zipped(const QString& exfile);    // "The data has been zipped to ..."
+Message notZipped(const QString& reason); // "There were files that were not zipped", with the reason
+Message exportSuccessful();               // "EXPORT SUCCESSFUL!"
+
+// The import screen.
+Message selectImportFile();                // "Please select a file to import from"
+Message importFrom(const QString& imfile); // "Do you want to import from ... ? "
+Message unzipped();                        // "The data has been imported!"
+Message refused(const QString& reason);    // the import refused, the library unchanged
+Message importComplete();                  // "IMPORT IS COMPLETE!"
+Message importCancelled();                 // the coach abandoned the import
+
+// The conflict dialog.
+Message duplicateName(); // "THIS NAME IS ALREADY IN USE, PLEASE SELECT A DIFFERENT NAME"
+Message blankName();     // a new name must not be blank
+
+} // namespace vornella::exchange::ExchangeMessages

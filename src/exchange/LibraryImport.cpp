@@ -1,0 +1,480 @@
+#include "LibraryImport.h"
+
+#include "core/TimeFormat.h"
+#include "library/TableFields.h"
+#include "store/FileNames.h"
+#include "store/Session.h"
+#include "store/StoreError.h"
+#include "store/Table.h"
+#include "TableCopy.h"
+
+#include <cmath>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace vornella::exchange {
+
+namespace {
+
+const QString kSet = QStringLiteral("SET");
+const QString kWorkout = QStringLiteral("WORKOUT");
+const QString kItemp = QStringLiteral("ITEMP");
+const QString kTemp = QStringLiteral("TEMP");
+
+long long whole(const QVariant& v)
+{
+    const double d = v.toDouble();
+    return std::fabs(d) < 1e15 ? qRound64(d) : 0;
+}
+
+// A table's tags are rebuilt once, however the taking ends.
+class DeferredTags
+{
+public:
+    explicit DeferredTags(store::Table& table) : m_table(table) { m_table.deferTags(); }
+    ~DeferredTags() { m_table.resumeTags(); }
+    DeferredTags(const DeferredTags&) = delete;
+    DeferredTags& operator=(const DeferredTags&) = delete;
+
+private:
+    store::Table& m_table;
+};
+
+// Opens a file that should be a table and reads every value of it, so that a damaged one is found
+// before anything is changed. The fields named must be there.
+QString checkTable(const QString& path, const QString& shownName, const QStringList& needed)
+{
+    try {
+        const auto table = store::Table::open(path, store::Table::Access::ReadOnly);
+        for (const QString& f : needed)
+            if (table->fieldIndex(f) < 0)
+                return shownName + QStringLiteral(" HAS NO FIELD ") + f + QStringLiteral(": IT IS NO ") +
+                       (needed.contains(QStringLiteral("CATEGORY")) ? QStringLiteral("SET")
+                                                                    : QStringLiteral("WORKOUT")) +
+                       QStringLiteral(" TABLE");
+        const int fields = int(table->fields().size());
+        for (qint64 r = 1; r <= table->recordCount(); ++r) {
+            if (table->isDeleted(r))
+                continue;
+            for (int i = 0; i < fields; ++i)
+                if (!table->fields().at(i).hidden())
+                    (void)table->value(r, i);
+        }
+    } catch (const store::StoreError& e) {
+        return shownName + QStringLiteral(" IS NO READABLE TABLE: ") + e.message();
+    }
+    return QString();
+}
+
+QStringList neededFields(bool sets)
+{
+    return sets ? QStringList{QStringLiteral("CATEGORY"), QStringLiteral("NAME")}
+                : QStringList{QStringLiteral("NAME"), QStringLiteral("SET")};
+}
+
+// One side of a clash, from the records of a set or a workout in record order.
+ConflictSide describe(store::Table& table, const QList<qint64>& records, bool sets, bool librarySide)
+{
+    ConflictSide side;
+    if (records.isEmpty())
+        return side;
+    const qint64 first = records.first();
+    if (sets) {
+        int id = 0;
+        for (qint64 r : records) {
+            table.go(r);
+            side.rows.append(library::IntervalRow::fromRecord(++id, table));
+        }
+        table.go(first);
+        side.repeats = whole(table.value(table.field(QStringLiteral("SET_REP"))));
+        side.yards = whole(table.value(table.field(QStringLiteral("SET_DIST"))));
+        side.time =
+            librarySide
+                ? table.text(QStringLiteral("D_SETLEN")).trimmed()
+                : core::HCONVERT(whole(table.value(table.field(QStringLiteral("SET_LENGTH"))))).trimmed();
+    } else {
+        const int set = table.field(QStringLiteral("SET"));
+        const int dist = table.fieldIndex(QStringLiteral("SET_DIST"));
+        for (qint64 r : records)
+            side.setsOfWorkout.append({library::trimmedRight(table.value(r, set).toString()),
+                                       dist >= 0 ? whole(table.value(r, dist)) : 0});
+        const int workDist = table.fieldIndex(QStringLiteral("WORK_DIST"));
+        const int workLength = table.fieldIndex(QStringLiteral("WORK_LNGTH"));
+        side.yards = workDist >= 0 ? whole(table.value(first, workDist)) : 0;
+        side.time = core::HCONVERT(workLength >= 0 ? whole(table.value(first, workLength)) : 0).trimmed();
+    }
+    return side;
+}
+
+} // namespace
+
+// What one import has gathered on its way: the sets renamed (carried into the imported workouts'
+// set names), the counts, and whether the coach cancelled.
+struct LibraryImport::Take
+{
+    Mode mode = Mode::Overwrite;
+    Source source = Source::Archive;
+    const ConflictResolver* resolver = nullptr;
+    const Progress* progress = nullptr;
+    QHash<QString, QString> setRenames;
+    Outcome* out = nullptr;
+    qint64 done = 0;
+    qint64 total = 0;
+    bool cancelled = false;
+    QString refusal;
+};
+
+LibraryImport::LibraryImport(store::Session& session) : m_session(session) {}
+
+QString LibraryImport::tempDir() const
+{
+    return QFileInfo(m_session.tablePath(kItemp, kTemp)).absolutePath();
+}
+
+bool LibraryImport::holdsSets(const QString& path)
+{
+    return path.contains(QLatin1String("SET.DBF"), Qt::CaseInsensitive);
+}
+
+bool LibraryImport::holdsWorkouts(const QString& path)
+{
+    return !holdsSets(path) && path.contains(QLatin1String("WORKOUT.DBF"), Qt::CaseInsensitive);
+}
+
+QString LibraryImport::numberedName(const QString& name, int width,
+                                    const std::function<bool(const QString&)>& taken)
+{
+    const QString base = library::trimmedRight(name);
+    for (int n = 2;; ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        const QString candidate =
+            library::trimmedRight(base.left(qMax(0, width - int(suffix.size())))) + suffix;
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+LibraryImport::Outcome LibraryImport::run(const QString& file, Source source, Mode mode,
+                                          const ConflictResolver& resolver, const Progress& progress)
+{
+    Outcome out;
+    const QString temp = tempDir();
+    QDir().mkpath(temp);
+    QString setsFile;
+    QString workoutsFile;
+
+    if (source == Source::Archive) {
+        // The archive is taken apart in a scratch folder of its own, so that a refused archive
+        // leaves the TEMP folder as it was.
+        const QString scratch =
+            QDir(temp).filePath(QStringLiteral("~import.%1").arg(QCoreApplication::applicationPid()));
+        QDir(scratch).removeRecursively();
+        QDir().mkpath(scratch);
+        auto dropScratch = [&] {
+            QDir(scratch).removeRecursively();
+        };
+        out.archive = extractExportArchive(file, scratch);
+        if (!out.archive.ok) {
+            dropScratch();
+            out.message = out.archive.message;
+            return out;
+        }
+        for (const QString& entry : {ExportEntries::kSets, ExportEntries::kWorkouts}) {
+            const QString path = store::FileNames::resolve(scratch, entry);
+            if (!QFileInfo(path).isFile()) {
+                dropScratch();
+                out.message = QStringLiteral("THE ARCHIVE HOLDS NO ") + entry +
+                              QStringLiteral(": IT IS NO EXPORT OF SETS AND WORKOUTS");
+                return out;
+            }
+            const QString problem = checkTable(path, entry, neededFields(entry == ExportEntries::kSets));
+            if (!problem.isEmpty()) {
+                dropScratch();
+                out.message = problem;
+                return out;
+            }
+        }
+        // Checked: the two tables take the place of the last import's.
+        for (const QString& entry : {ExportEntries::kSets, ExportEntries::kWorkouts}) {
+            const QString from = store::FileNames::resolve(scratch, entry);
+            const QString to = store::FileNames::resolve(temp, entry);
+            QFile::remove(to);
+            if (!QFile::rename(from, to)) {
+                dropScratch();
+                out.message = QStringLiteral("CANNOT PUT ") + entry + QStringLiteral(" INTO THE TEMP FOLDER");
+                return out;
+            }
+        }
+        dropScratch();
+        if (extracted)
+            extracted();
+        setsFile = store::FileNames::resolve(temp, ExportEntries::kSets);
+        workoutsFile = store::FileNames::resolve(temp, ExportEntries::kWorkouts);
+    } else {
+        if (!QFileInfo(file).isFile()) {
+            out.message = QStringLiteral("THERE IS NO FILE ") + QDir::toNativeSeparators(file);
+            return out;
+        }
+        const bool sets = holdsSets(file);
+        const QString problem = checkTable(
+            file, QFileInfo(file).fileName(),
+            sets ? neededFields(true) : (holdsWorkouts(file) ? neededFields(false) : QStringList()));
+        if (!problem.isEmpty()) {
+            out.message = problem;
+            return out;
+        }
+        if (sets)
+            setsFile = file;
+        else if (holdsWorkouts(file))
+            workoutsFile = file;
+    }
+
+    Take take;
+    take.mode = mode;
+    take.source = source;
+    take.resolver = &resolver;
+    take.progress = &progress;
+    take.out = &out;
+    for (const QString& f : {setsFile, workoutsFile})
+        if (!f.isEmpty()) {
+            const auto t = store::Table::open(f, store::Table::Access::ReadOnly);
+            for (qint64 r = 1; r <= t->recordCount(); ++r)
+                take.total += t->isDeleted(r) ? 0 : 1;
+        }
+
+    store::Table& set = m_session.GF(QStringLiteral("0"), kSet, true);
+    store::Table& workout = m_session.GF(QStringLiteral("0"), kWorkout, true);
+    m_session.close(kItemp);
+    auto release = [&] {
+        m_session.close(kItemp);
+        for (store::Table* t : {&set, &workout}) {
+            t->clearFilter();
+            t->setOrder(QString());
+        }
+    };
+    try {
+        m_session.inOneUnit([&] {
+            if (!setsFile.isEmpty())
+                takeTable(take, setsFile, true);
+            if (!take.cancelled && take.refusal.isEmpty() && !workoutsFile.isEmpty())
+                takeTable(take, workoutsFile, false);
+            if (take.cancelled || !take.refusal.isEmpty())
+                throw store::StoreError(store::StoreError::Misuse,
+                                        QStringLiteral("the import was abandoned"));
+        });
+    } catch (const store::StoreError& e) {
+        release();
+        if (take.cancelled) {
+            out.result = Outcome::Result::Cancelled;
+            out.setRecords = out.workoutRecords = 0;
+            return out;
+        }
+        out.result = Outcome::Result::Refused;
+        out.message =
+            take.refusal.isEmpty() ? QStringLiteral("THE IMPORT FAILED: ") + e.message() : take.refusal;
+        out.setRecords = out.workoutRecords = 0;
+        return out;
+    } catch (...) {
+        release();
+        throw;
+    }
+    // The library's old records are removed for good once the new ones are safely in.
+    if (mode == Mode::Overwrite) {
+        m_session.close(kItemp);
+        if (!setsFile.isEmpty())
+            set.pack();
+        if (!workoutsFile.isEmpty())
+            workout.pack();
+    }
+    release();
+    out.result = Outcome::Result::Imported;
+    return out;
+}
+
+void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
+{
+    m_session.close(kItemp);
+    {
+        const auto source = store::Table::open(sourcePath, store::Table::Access::ReadOnly);
+        copyWhole(*source, m_session.tablePath(kItemp, kTemp));
+    }
+    store::Table& itemp = m_session.GF(QStringLiteral("0"), kItemp, true, kTemp);
+    itemp.addTag(QStringLiteral("IMNAME"), {QStringLiteral("NAME")}, false);
+    itemp.setOrder(QStringLiteral("IMNAME"));
+    store::Table& lib = m_session.GF(QStringLiteral("0"), sets ? kSet : kWorkout, true);
+    lib.clearFilter();
+    lib.setOrder(QString());
+
+    const int iName = itemp.field(QStringLiteral("NAME"));
+    const int iCategory = sets ? itemp.field(QStringLiteral("CATEGORY")) : -1;
+    const int lName = lib.field(QStringLiteral("NAME"));
+    const int lCategory = sets ? lib.field(QStringLiteral("CATEGORY")) : -1;
+
+    // The groups of the import in name order, each once: a set is the records of one category and
+    // name, a workout those of one name.
+    struct Group
+    {
+        QString category;
+        QString name;
+        QString finalName;
+        QList<qint64> records;
+    };
+    QList<Group> groups;
+    QHash<qint64, int> groupOf; // ITEMP record -> group
+    {
+        QHash<QString, int> index;
+        for (qint64 r : itemp.visibleRecords()) {
+            const QString name = library::trimmedRight(itemp.value(r, iName).toString());
+            const QString category =
+                sets ? library::trimmedRight(itemp.value(r, iCategory).toString()) : QString();
+            const QString key = category + QChar(0x1f) + name;
+            auto it = index.find(key);
+            if (it == index.end()) {
+                it = index.insert(key, int(groups.size()));
+                groups.append({category, name, name, {}});
+            }
+            groups[*it].records.append(r);
+            groupOf.insert(r, *it);
+        }
+    }
+
+    const bool overwrite = take.mode == Mode::Overwrite;
+    if (overwrite) {
+        for (qint64 r : lib.visibleRecords()) {
+            lib.go(r);
+            lib.deleteRecord();
+        }
+    } else {
+        QHash<QString, int> libraryNames; // live records holding each name
+        QHash<QString, QList<qint64>> libraryRecords;
+        for (qint64 r : lib.visibleRecords()) {
+            const QString name = library::trimmedRight(lib.value(r, lName).toString());
+            ++libraryNames[name];
+            libraryRecords[name].append(r);
+        }
+        QSet<QString> earlierNames; // every name an earlier group comes in under
+        QSet<QString> givenNames;   // names this import gave by renaming
+        const int width = lib.fields().at(lName).length;
+        for (Group& g : groups) {
+            const bool clash = libraryNames.value(g.name) > 0 || givenNames.contains(g.name);
+            if (clash) {
+                ++take.out->conflicts;
+                ImportConflict c;
+                c.sets = sets;
+                c.category = g.category;
+                c.name = g.name;
+                c.nameWidth = width;
+                c.nameTaken = [&](const QString& typed) {
+                    const QString n = library::trimmedRight(typed);
+                    return libraryNames.value(n) > 0 || earlierNames.contains(n) || givenNames.contains(n);
+                };
+                QList<qint64> libraryGroup;
+                for (qint64 r : libraryRecords.value(g.name))
+                    if (!lib.isDeleted(r) &&
+                        (!sets || library::trimmedRight(lib.value(r, lCategory).toString()) == g.category))
+                        libraryGroup.append(r);
+                c.library = describe(lib, libraryGroup, sets, true);
+                c.import = describe(itemp, g.records, sets, false);
+                // Without anyone to ask, a clash comes in beside the library's, as a closed dialog does.
+                const ConflictDecision d = *take.resolver ? (*take.resolver)(c) : ConflictDecision{};
+                switch (d.kind) {
+                case ConflictDecision::Kind::Cancel:
+                    take.cancelled = true;
+                    return;
+                case ConflictDecision::Kind::Replace:
+                    for (qint64 r : libraryGroup) {
+                        lib.go(r);
+                        lib.deleteRecord();
+                        --libraryNames[g.name];
+                    }
+                    ++take.out->replaced;
+                    break;
+                case ConflictDecision::Kind::Rename: {
+                    const QString n = library::trimmedRight(d.newName).left(width);
+                    if (n.trimmed().isEmpty() || c.nameTaken(n)) {
+                        take.refusal = QStringLiteral("THE NAME ") + n + QStringLiteral(" IS ALREADY IN USE");
+                        return;
+                    }
+                    g.finalName = n;
+                    givenNames.insert(n);
+                    ++take.out->renamed;
+                    if (sets && !take.setRenames.contains(g.name))
+                        take.setRenames.insert(g.name, n);
+                    break;
+                }
+                case ConflictDecision::Kind::Keep:
+                    break;
+                }
+            }
+            earlierNames.insert(g.finalName);
+        }
+    }
+
+    // The repairs of first-version tables: a set's display length, and a workout row's set
+    // distance and length from the library's set of that name.
+    const bool firstVersion = take.source == Source::FirstVersion;
+    const int lSetLength = lib.fieldIndex(QStringLiteral("SET_LENGTH"));
+    const int lDisplayLength = lib.fieldIndex(QStringLiteral("D_SETLEN"));
+    const int lSetDist = lib.fieldIndex(QStringLiteral("SET_DIST"));
+    const int lSetName = sets ? -1 : lib.fieldIndex(QStringLiteral("SET"));
+    const int iSetLength = itemp.fieldIndex(QStringLiteral("SET_LENGTH"));
+    const int iSetDist = itemp.fieldIndex(QStringLiteral("SET_DIST"));
+    const int iSetName = sets ? -1 : itemp.field(QStringLiteral("SET"));
+    QHash<QString, QPair<QVariant, QVariant>> setTotals; // set name -> SET_DIST, SET_LENGTH
+    if (!sets && firstVersion) {
+        store::Table& set = m_session.GF(QStringLiteral("0"), kSet, true);
+        set.setOrder(QStringLiteral("setname"));
+        const int n = set.field(QStringLiteral("NAME"));
+        const int d = set.fieldIndex(QStringLiteral("SET_DIST"));
+        const int l = set.fieldIndex(QStringLiteral("SET_LENGTH"));
+        for (qint64 r : set.visibleRecords()) {
+            const QString name = library::trimmedRight(set.value(r, n).toString());
+            if (!setTotals.contains(name))
+                setTotals.insert(
+                    name, {d >= 0 ? set.value(r, d) : QVariant(), l >= 0 ? set.value(r, l) : QVariant()});
+        }
+        set.setOrder(QString());
+    }
+
+    const TableCopy copy(itemp, lib);
+    DeferredTags deferred(lib);
+    QList<QPair<int, QVariant>> overrides;
+    itemp.setOrder(QString());
+    for (qint64 r : itemp.visibleRecords()) {
+        overrides.clear();
+        const Group& g = groups.at(groupOf.value(r));
+        if (g.finalName != g.name)
+            overrides.append({lName, g.finalName});
+        if (sets && firstVersion && lDisplayLength >= 0)
+            overrides.append(
+                {lDisplayLength,
+                 core::HCONVERT(whole(iSetLength >= 0 ? itemp.value(r, iSetLength) : QVariant())).trimmed()});
+        if (!sets) {
+            const QString setName = library::trimmedRight(itemp.value(r, iSetName).toString());
+            if (take.setRenames.contains(setName))
+                overrides.append({lSetName, take.setRenames.value(setName)});
+            if (firstVersion && (iSetDist < 0 || !itemp.value(r, iSetDist).isValid())) {
+                const auto it = setTotals.constFind(setName);
+                if (it != setTotals.constEnd()) {
+                    if (lSetDist >= 0)
+                        overrides.append({lSetDist, it->first});
+                    if (lSetLength >= 0)
+                        overrides.append({lSetLength, it->second});
+                }
+            }
+        }
+        copy.append(r, overrides);
+        ++take.done;
+        if (sets)
+            ++take.out->setRecords;
+        else
+            ++take.out->workoutRecords;
+        if (*take.progress && (take.done % 2048 == 0 || take.done == take.total))
+            (*take.progress)(take.done, take.total);
+    }
+}
+
+} // namespace vornella::exchange

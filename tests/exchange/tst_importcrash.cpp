@@ -1,0 +1,86 @@
+#include "exchange/LibraryExport.h"
+#include "exchange/LibraryImport.h"
+#include "LibraryExchangeFixture.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace vornella;
+
+// Kills a program in the middle of "Overwrite Existing" imports, again and again: afterwards every
+// table opens and the library is the whole of one archive or the whole of the other, never a mix.
+class TestImportCrash : public QObject
+{
+    Q_OBJECT
+
+    // The library's live records, sorted: which archive it came from, whatever the record order.
+    static QStringList content(LibraryInstallation& home)
+    {
+        QStringList sets = home.rows("SET");
+        QStringList workouts = home.rows("WORKOUT");
+        sets.sort();
+        workouts.sort();
+        home.session->closeAll();
+        return sets + QStringList{"--"} + workouts;
+    }
+
+private slots:
+    void everyKillLeavesOneWholeLibrary()
+    {
+        const QString child = qEnvironmentVariable("IMPORT_CHILD");
+        QVERIFY2(QFile::exists(child), "IMPORT_CHILD names the importing program");
+        LibraryInstallation home;
+        // Archive A is the sample library; B changes both tables, so that a mix shows.
+        const QString a = home.dir.filePath("a.zwk");
+        const QString b = home.dir.filePath("b.zwk");
+        {
+            exchange::LibraryExport exporter(*home.session);
+            exporter.buildScratch(exporter.everything());
+            QVERIFY(exporter.writeArchive(a).ok);
+            home.add(
+                "SET",
+                {{"CATEGORY", "MAIN"}, {"NAME", "ONLY IN B"}, {"SET_REP", 1}, {"INT_REP", 8}, {"DIST", 50}});
+            home.add("WORKOUT", {{"NAME", "ONLY IN B"}, {"SET", "ONLY IN B"}, {"SET_DIST", 400}});
+            exporter.buildScratch(exporter.everything());
+            QVERIFY(exporter.writeArchive(b).ok);
+        }
+        QVERIFY(exchange::LibraryImport(*home.session)
+                    .run(a, exchange::LibraryImport::Source::Archive,
+                         exchange::LibraryImport::Mode::Overwrite, {})
+                    .ok());
+        const QStringList fromA = content(home);
+        QVERIFY(exchange::LibraryImport(*home.session)
+                    .run(b, exchange::LibraryImport::Source::Archive,
+                         exchange::LibraryImport::Mode::Overwrite, {})
+                    .ok());
+        const QStringList fromB = content(home);
+        QVERIFY(fromA != fromB);
+
+        QRandomGenerator random(20261222);
+        int seenA = 0, seenB = 0;
+        for (int round = 0; round < 120; ++round) {
+            QProcess p;
+            p.start(child, {home.installation.mainDir(), home.installation.dataDir(), a, b});
+            QVERIFY(p.waitForStarted());
+            QVERIFY2(p.waitForReadyRead(20000), "the importing program reports no import");
+            QTest::qSleep(int(random.bounded(25)));
+            p.kill();
+            p.waitForFinished();
+            QStringList held;
+            try {
+                held = content(home);
+            } catch (const std::exception& e) {
+                QFAIL(qPrintable(QString("round %1: a table does not open: %2").arg(round).arg(e.what())));
+            }
+            QVERIFY2(held == fromA || held == fromB,
+                     qPrintable(QString("round %1: the library is a mix of the two archives").arg(round)));
+            (held == fromA ? seenA : seenB)++;
+        }
+        // Kills fall in both halves of the cycle.
+        QVERIFY(seenA > 0 && seenB > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportCrash)
+#include "tst_importcrash.moc"
