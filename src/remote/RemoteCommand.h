@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <QByteArray>
+#include <QString>
+
+namespace vornella::remote {
+
+// One action asked of the lanes by a remote client, read from the body of POST /api/command:
+// {"lane":N,"action":"run"|"stop"|"hold"|"release"|"sendoff","value":...} or
+// {"action":"startall"|"stopall"}.
+struct RemoteCommand
+{
+    enum class Action
+    {
+        Run,
+        Stop,
+        Hold,
+        Release,
+        SendOff,
+        StartAll,
+        StopAll,
+    };
+
+    Action action = Action::Run;
+    int lane = 0;          // 1 ... the lanes shown; 0 for START ALL / STOP ALL
+    bool hold = false;     // hold: tick (true) or untick the hold box
+    long long seconds = 0; // sendoff: the time as the ON box reads it
+
+    // Reads a body; nothing, with the reason in why, unless it is a JSON object naming a known
+    // action, a lane among the shownLanes for a lane action, and a value the action takes (a boolean
+    // for hold; for sendoff a text or a whole number read as the ON box reads it, "1:30" or "130").
+    static std::optional<RemoteCommand> decode(const QByteArray& body, int shownLanes,
+                                               QString* why = nullptr);
+
+    static QString actionName(Action action);
+};
+
+// The pairing code from the body of POST /api/pair ({"code":"123456"}); nothing unless it is a JSON
+// object whose "code" is a text.
+std::optional<QString> decodePairingCode(const QByteArray& body);
+
+} // namespace vornella::remote
