@@ -14,7 +14,7 @@ RemoteOptions RemoteOptions::load(const QString& mainDir)
                         QSettings::IniFormat);
     bool ok = false;
     const uint port = ini.value(QStringLiteral("Remote/Port")).toString().trimmed().toUInt(&ok);
-    if (ok && port >= 1 && port <= 65535)
+    if (ok && port <= 65535) // 0: a free port
         options.port = quint16(port);
     const QString address = ini.value(QStringLiteral("Remote/Address")).toString().trimmed();
     QHostAddress parsed;

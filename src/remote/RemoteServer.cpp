@@ -225,7 +225,7 @@ QByteArray RemoteServer::state() const
                                  {QStringLiteral("hold"), st.HOLD[n]},
                                  {QStringLiteral("loaded"), loaded}});
     }
-    return QJsonDocument(QJsonObject{{QStringLiteral("screen"), m_control->caption()},
+    return QJsonDocument(QJsonObject{{QStringLiteral("screen"), m_control->screenCaption()},
                                      {QStringLiteral("startall"), engine.startAllCaption()},
                                      {QStringLiteral("lanes"), lanes}})
         .toJson(QJsonDocument::Compact);

@@ -15,7 +15,7 @@ public:
     EngineLaneControl(LaneRunEngine& engine, QString caption);
     ~EngineLaneControl() override;
 
-    QString caption() const override { return m_caption; }
+    QString screenCaption() const override { return m_caption; }
     const LaneRunEngine& engine() const override { return m_engine; }
     int shownLanes() const override;
     bool laneLoaded(int lane) const override;

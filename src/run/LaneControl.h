@@ -26,7 +26,7 @@ public:
     virtual ~LaneControl() = default;
 
     // The screen's caption ("RUN WORKOUTS ON SCOREBOARD", "EZ WORKOUT").
-    virtual QString caption() const = 0;
+    virtual QString screenCaption() const = 0;
     virtual const LaneRunEngine& engine() const = 0;
     // Lanes 1 ... shownLanes() are shown.
     virtual int shownLanes() const = 0;
