@@ -31,6 +31,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QWebSocket>
 #include <vector>
 
@@ -229,9 +230,13 @@ int main(int argc, char** argv)
     }
     const size_t heapAfter = heapBytes();
 
-    // The counted seconds, each until all fifty pages have it.
+    // The counted seconds, each until all fifty pages have it. The program's thread sleeps in its
+    // event loop while the frames travel (a 1 ms timer wakes it), so that waiting costs no CPU.
+    QTimer wake;
+    wake.start(1);
     const int seconds = 3000;
     std::vector<double> cpu;
+    std::vector<double> sendPart;
     cpu.reserve(seconds);
     for (int k = 0; k < seconds; ++k) {
         const long expected = pages.received.load() + pageCount;
@@ -241,11 +246,23 @@ int main(int argc, char** argv)
             clock.advance(0.09);
             second = engine.UP_CLK();
         }
+        const double t1 = threadCpuMicroseconds();
         control.secondCounted();
+        sendPart.push_back(threadCpuMicroseconds() - t1);
         // The frames leave the program's sockets in its event loop.
         while (pages.received.load() < expected)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         cpu.push_back(threadCpuMicroseconds() - t0);
+    }
+
+    // The state alone, as built for every second.
+    std::vector<double> stateCost;
+    for (int k = 0; k < 2000; ++k) {
+        const double t0 = threadCpuMicroseconds();
+        const QByteArray state = server.state();
+        stateCost.push_back(threadCpuMicroseconds() - t0);
+        if (state.isEmpty())
+            return 1;
     }
 
     // Commands from one page while the program's thread serves.
@@ -253,6 +270,10 @@ int main(int argc, char** argv)
     control.presses.clear();
     while (!pages.commandsDone.load())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    wake.stop();
+    // The pages' sockets go on their own thread.
+    QMetaObject::invokeMethod(
+        &pages, [&] { qDeleteAll(pages.findChildren<QWebSocket*>()); }, Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
     std::vector<double> reach;
@@ -266,6 +287,11 @@ int main(int argc, char** argv)
                 "max %.1f us (%d seconds, %d lanes running)\n",
                 pageCount, percentile(cpu, 0.5), percentile(cpu, 0.999), percentile(cpu, 1.0), seconds,
                 running);
+    std::printf("  the state of ten lanes alone: median %.1f us, 99.9%% %.1f us (%d bytes)\n",
+                percentile(stateCost, 0.5), percentile(stateCost, 0.999), int(server.state().size()));
+    std::printf(
+        "  of which the state built and handed to the pages' sockets: median %.1f us, 99.9%% %.1f us\n",
+        percentile(sendPart, 0.5), percentile(sendPart, 0.999));
     std::printf(
         "command from a page to the engine on the loopback: median %.2f ms, 99.9%% %.2f ms, max %.2f ms "
         "(%zu of %zu commands pressed); whole round trip median %.2f ms, max %.2f ms\n",

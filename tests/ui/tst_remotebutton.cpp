@@ -90,7 +90,7 @@ void checkPanel(QWidget& screen, remote::RemoteServer& server)
 {
     QVERIFY(child<QWidget>(screen, QStringLiteral("fraREMOTE"))->isVisible());
     QCOMPARE(child<QLabel>(screen, QStringLiteral("lblREMOTEURL"))->text(),
-             QStringLiteral("OPEN http://127.0.0.1:%1/").arg(server.port()));
+             QStringLiteral("http://127.0.0.1:%1/").arg(server.port()));
     QCOMPARE(child<QLabel>(screen, QStringLiteral("lblREMOTECODE"))->text(),
              QStringLiteral("CODE ") + server.pairing().code());
     QVERIFY(!child<QLabel>(screen, QStringLiteral("lblREMOTEQR"))->pixmap().isNull());

@@ -4,6 +4,7 @@
 #include "remote/QrCode.h"
 #include "remote/RemoteOptions.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -15,7 +16,7 @@ namespace vornella::ui {
 
 namespace {
 
-constexpr int qrSide = 132;
+constexpr int qrSide = 76;
 
 // The code's modules with the four-module quiet zone a reader needs, scaled to whole pixels.
 QPixmap qrPicture(const remote::QrCode& code)
@@ -40,6 +41,9 @@ RemotePanel::RemotePanel(run::LaneControl& control, QString mainDir, core::Dialo
     : QWidget(parent), m_control(control), m_mainDir(std::move(mainDir)), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("fraREMOTE"));
+    // The program's own size of text, not the lane rows' larger one: the panel shares the row of
+    // buttons below the lanes.
+    setFont(QApplication::font());
     m_button = new QPushButton(QStringLiteral("REMOTE"), parent);
     m_button->setObjectName(QStringLiteral("cmdREMOTE"));
     m_button->setToolTip(QStringLiteral("RUN THE LANES FROM A PHONE OR TABLET ON THE POOL'S NETWORK"));
@@ -55,6 +59,7 @@ RemotePanel::RemotePanel(run::LaneControl& control, QString mainDir, core::Dialo
     m_qr->setAlignment(Qt::AlignCenter);
     h->addWidget(m_qr);
     auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
     m_url = new QLabel(this);
     m_url->setObjectName(QStringLiteral("lblREMOTEURL"));
     m_url->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -62,7 +67,7 @@ RemotePanel::RemotePanel(run::LaneControl& control, QString mainDir, core::Dialo
     m_code->setObjectName(QStringLiteral("lblREMOTECODE"));
     QFont big = m_code->font();
     big.setBold(true);
-    big.setPointSize(big.pointSize() + 6);
+    big.setPointSize(big.pointSize() + 4);
     m_code->setFont(big);
     m_lock = new QLabel(this);
     m_lock->setObjectName(QStringLiteral("lblREMOTELOCK"));
@@ -106,12 +111,12 @@ void RemotePanel::showState()
         m_qrFor = url;
         m_qr->setPixmap(qrPicture(remote::QrCode::encode(url)));
     }
-    m_url->setText(QStringLiteral("OPEN ") + url);
+    m_url->setText(url);
     m_code->setText(QStringLiteral("CODE ") + m_server.pairing().code());
     if (m_server.pairing().isLocked())
-        m_lock->setText(QStringLiteral("PAIRING LOCKED FOR A MINUTE: FIVE WRONG CODES"));
+        m_lock->setText(QStringLiteral("PAIRING LOCKED: 5 WRONG CODES"));
     else
-        m_lock->setText(QStringLiteral("PHONES SHOWING THE LANES: %1").arg(m_server.pages()));
+        m_lock->setText(QStringLiteral("PHONES: %1").arg(m_server.pages()));
     m_lock->setStyleSheet(m_server.pairing().isLocked() ? QStringLiteral("color: #c62828; font-weight: bold;")
                                                         : QString());
 }
