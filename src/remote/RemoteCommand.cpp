@@ -34,9 +34,10 @@ struct ActionName
 };
 
 constexpr ActionName actionNames[] = {
-    {"run", RemoteCommand::Action::Run},         {"stop", RemoteCommand::Action::Stop},
-    {"hold", RemoteCommand::Action::Hold},       {"release", RemoteCommand::Action::Release},
-    {"sendoff", RemoteCommand::Action::SendOff}, {"startall", RemoteCommand::Action::StartAll},
+    {"run", RemoteCommand::Action::Run},           {"stop", RemoteCommand::Action::Stop},
+    {"hold", RemoteCommand::Action::Hold},         {"release", RemoteCommand::Action::Release},
+    {"sendoff", RemoteCommand::Action::SendOff},   {"set", RemoteCommand::Action::Set},
+    {"interval", RemoteCommand::Action::Interval}, {"startall", RemoteCommand::Action::StartAll},
     {"stopall", RemoteCommand::Action::StopAll},
 };
 
@@ -97,6 +98,17 @@ std::optional<RemoteCommand> RemoteCommand::decode(const QByteArray& body, int s
         if (text.size() > 16 || !seconds)
             return refuse(why, QStringLiteral("sendoff takes a time such as \"1:30\" or \"130\""));
         command.seconds = *seconds;
+    } else if (*action == Action::Set || *action == Action::Interval) {
+        const double index = value.toDouble(-1);
+        if (!value.isDouble() || std::floor(index) != index || index < 0 || index > 9999)
+            return refuse(
+                why,
+                QStringLiteral("%1 takes the place of an entry of the lane's list, from 0").arg(actionText));
+        command.index = int(index);
+        const QJsonValue text = o->value(QLatin1String("text"));
+        if (!text.isUndefined() && (!text.isString() || text.toString().size() > 64))
+            return refuse(why, QStringLiteral("text names the entry"));
+        command.text = text.toString();
     }
     return command;
 }

@@ -212,6 +212,8 @@ QByteArray RemoteServer::state() const
     const run::LaneState& st = engine.lane_state;
     for (int n = 1; n <= m_control->shownLanes(); ++n) {
         const bool loaded = m_control->laneLoaded(n);
+        const run::LaneControl::Choices sets = m_control->setChoices(n);
+        const run::LaneControl::Choices intervals = m_control->intervalChoices(n);
         const auto shown = [loaded](const QString& text) {
             return loaded ? text : QString();
         };
@@ -223,7 +225,11 @@ QByteArray RemoteServer::state() const
                                  {QStringLiteral("setrep"), shown(st.SET_REP[n].text)},
                                  {QStringLiteral("on"), shown(st.TIME[n])},
                                  {QStringLiteral("hold"), st.HOLD[n]},
-                                 {QStringLiteral("loaded"), loaded}});
+                                 {QStringLiteral("loaded"), loaded},
+                                 {QStringLiteral("sets"), QJsonArray::fromStringList(sets.entries)},
+                                 {QStringLiteral("setindex"), sets.current},
+                                 {QStringLiteral("intervals"), QJsonArray::fromStringList(intervals.entries)},
+                                 {QStringLiteral("intervalindex"), intervals.current}});
     }
     return QJsonDocument(QJsonObject{{QStringLiteral("screen"), m_control->screenCaption()},
                                      {QStringLiteral("startall"), engine.startAllCaption()},
@@ -240,9 +246,11 @@ RemoteServer::Answer RemoteServer::apply(const RemoteCommand& command)
     const int n = command.lane;
     using Action = RemoteCommand::Action;
     const bool allLanes = command.action == Action::StartAll || command.action == Action::StopAll;
+    // A set may be chosen for a lane that holds none yet (the EZ workout loads its lanes so).
+    const bool fromList = command.action == Action::Set || command.action == Action::Interval;
     if (!allLanes && (n < 1 || n > control.shownLanes()))
         return refusal(400, QStringLiteral("lane %1 is not shown").arg(n));
-    if (!allLanes && !control.laneLoaded(n))
+    if (!allLanes && !fromList && !control.laneLoaded(n))
         return refusal(409, QStringLiteral("lane %1 has nothing loaded").arg(n));
     const run::LaneStatus status = allLanes ? run::LaneStatus::STOP : st.LN_STATUS[n];
     const QString now = allLanes ? control.engine().startAllCaption() : run::statusText(status);
@@ -275,6 +283,19 @@ RemoteServer::Answer RemoteServer::apply(const RemoteCommand& command)
         if (!control.setSendOff(n, command.seconds))
             return refusal(409, QStringLiteral("lane %1 cannot take that send-off time").arg(n));
         break;
+    case Action::Set:
+    case Action::Interval: {
+        const bool set = command.action == Action::Set;
+        const run::LaneControl::Choices list = set ? control.setChoices(n) : control.intervalChoices(n);
+        if (command.index >= list.entries.size() ||
+            (!command.text.isNull() && list.entries.at(command.index) != command.text.trimmed()))
+            return refusal(409, QStringLiteral("lane %1's %2 list has no such entry")
+                                    .arg(n)
+                                    .arg(set ? QStringLiteral("set") : QStringLiteral("interval")));
+        if (!(set ? control.pickSetEntry(n, command.index) : control.pickIntervalEntry(n, command.index)))
+            return refused();
+        break;
+    }
     case Action::StartAll:
         if (control.engine().startAllCaption() != QLatin1String("START ALL"))
             return refused();

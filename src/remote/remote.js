@@ -122,9 +122,40 @@ function card(lane) {
   on.addEventListener("keydown", (e) => { if (e.key === "Enter") { e.preventDefault(); send(lane, "sendoff", on.value); } });
   const set_on = button(lane, "sendoff", "SET ON");
   sendoff.append(on, set_on);
-  c.append(top, clock, facts, buttons, sendoff);
+  const choices = document.createElement("div");
+  choices.className = "choices";
+  const sets = list(lane, "set", "SET OF LANE " + lane);
+  const intervals = list(lane, "interval", "INTERVAL OF LANE " + lane);
+  choices.append(sets, intervals);
+  c.append(top, clock, facts, buttons, sendoff, choices);
   $("lanes").append(c);
-  return { c, status, clock, set, reps, go, hold, on, set_on };
+  return { c, status, clock, set, reps, go, hold, on, set_on, sets, intervals };
+}
+
+// The lane's set or interval list; choosing an entry picks it as the screen's list does.
+function list(lane, action, label) {
+  const l = document.createElement("select");
+  l.dataset.lane = String(lane);
+  l.dataset.action = action;
+  l.className = action;
+  l.setAttribute("aria-label", label);
+  l.addEventListener("change", () => {
+    const at = l.selectedIndex;
+    if (at >= 0) send(lane, action, at, l.options[at].textContent);
+  });
+  return l;
+}
+
+function fill(l, entries, current) {
+  entries = entries || [];
+  const key = entries.join("\n");
+  if (document.activeElement === l) return;
+  if (l.dataset.key !== key) {
+    l.replaceChildren(...entries.map((e) => { const o = document.createElement("option"); o.textContent = e; return o; }));
+    l.dataset.key = key;
+  }
+  l.selectedIndex = current;
+  l.hidden = entries.length === 0;
 }
 
 function show(state) {
@@ -152,15 +183,18 @@ function show(state) {
     k.hold.dataset.value = l.hold ? "false" : "true";
     k.set_on.hidden = k.on.hidden = !l.loaded;
     if (document.activeElement !== k.on) k.on.value = l.on || "";
+    fill(k.sets, l.sets, l.setindex);
+    fill(k.intervals, l.intervals, l.intervalindex);
   }
   for (const [lane, k] of cards)
     if (!seen.has(lane)) { k.c.remove(); cards.delete(lane); }
 }
 
-async function send(lane, action, value) {
+async function send(lane, action, value, text) {
   const body = { action: action };
   if (lane) body.lane = lane;
   if (value !== undefined) body.value = value;
+  if (text !== undefined) body.text = text;
   let answer;
   try {
     answer = await fetch("/api/command", { method: "POST", headers: headers(), body: JSON.stringify(body) });

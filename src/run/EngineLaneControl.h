@@ -23,11 +23,18 @@ public:
     void pressStartAll() override;
     void setHold(int lane, bool hold) override;
     bool setSendOff(int lane, long long seconds) override;
+    Choices setChoices(int lane) const override;
+    Choices intervalChoices(int lane) const override;
+    bool pickSetEntry(int lane, int index) override;
+    bool pickIntervalEntry(int lane, int index) override;
 
     void secondCounted() { tellSecondCounted(); }
     void close() { tellClosing(); }
 
 private:
+    // The row the lane shows: its current one, or the last it set up once it has run past its end.
+    qint64 shownRow(int lane) const;
+
     LaneRunEngine& m_engine;
     QString m_caption;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vornella::run {
 
@@ -42,6 +43,20 @@ public:
     // A new send-off time typed into the ON box and the box left. False, changing nothing, when the
     // lane cannot take it.
     virtual bool setSendOff(int lane, long long seconds) = 0;
+
+    // Lane n's set list and interval list as the screen offers them (empty when it offers none),
+    // and the entry shown as chosen (-1 for none).
+    struct Choices
+    {
+        QStringList entries;
+        int current = -1;
+    };
+    virtual Choices setChoices(int lane) const = 0;
+    virtual Choices intervalChoices(int lane) const = 0;
+    // Entry `index` of the list picked, as the coach picks it from the open list. False, changing
+    // nothing, when the list does not offer it.
+    virtual bool pickSetEntry(int lane, int index) = 0;
+    virtual bool pickIntervalEntry(int lane, int index) = 0;
 
     void setListener(Listener* listener) { m_listener = listener; }
     Listener* listener() const { return m_listener; }

@@ -25,6 +25,7 @@ try:
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support.ui import Select
 except ImportError:
     skip("python3-selenium is not installed")
 
@@ -175,6 +176,13 @@ def main():
             wait_for("the page showing it", lambda: on.get_attribute("value").strip() == "1:45", 5)
             if os.environ.get("VORNELLA_SHOT"):
                 driver.save_screenshot(os.environ["VORNELLA_SHOT"])
+
+            # The second set of the workout chosen from the lane's set list: its first interval goes
+            # to the board.
+            sets = Select(driver.find_element(By.CSS_SELECTOR, 'select[data-lane="1"][data-action="set"]'))
+            assert [o.text for o in sets.options][:2] == ["EASY 400", "CATCH UP 8X50"], [o.text for o in sets.options]
+            sets.select_by_index(1)
+            wait_for("the second set on the board", lambda: re.search(r"8X +50", lane1_faces(board)[-1]), 5)
 
             # The page broke no rule of its Content-Security-Policy.
             logs = [e["message"] for e in driver.get_log("browser")]

@@ -102,6 +102,12 @@ void tst_remote::commandsAreRead_data()
                                     << 1 << 90LL;
     QTest::newRow("sendoff a number")
         << QByteArray(R"({"lane":1,"action":"sendoff","value":130})") << true << 1 << 90LL;
+    QTest::newRow("a set by its place")
+        << QByteArray(R"({"lane":2,"action":"set","value":1,"text":"MAIN"})") << true << 2 << 0LL;
+    QTest::newRow("a set by text alone")
+        << QByteArray(R"({"lane":2,"action":"set","value":"MAIN"})") << false << 0 << 0LL;
+    QTest::newRow("an interval before the first")
+        << QByteArray(R"({"lane":2,"action":"interval","value":-1})") << false << 0 << 0LL;
     QTest::newRow("start all needs no lane") << QByteArray(R"({"action":"startall"})") << true << 0 << 0LL;
     QTest::newRow("lane 0") << QByteArray(R"({"lane":0,"action":"run"})") << false << 0 << 0LL;
     QTest::newRow("lane past the shown") << QByteArray(R"({"lane":9,"action":"run"})") << false << 0 << 0LL;
@@ -328,6 +334,10 @@ void tst_remote::pagePairsAndRunsTheLanes()
     QCOMPARE(lane1.value(QStringLiteral("rep")).toString(), QStringLiteral(" 4/ 4"));
     QCOMPARE(lane1.value(QStringLiteral("setrep")).toString(), QStringLiteral(" 2/ 2"));
     QCOMPARE(lanes.at(2).toObject().value(QStringLiteral("loaded")).toBool(), false);
+    QCOMPARE(lane1.value(QStringLiteral("sets")).toArray(), QJsonArray({"WARM", "MAIN"}));
+    QCOMPARE(lane1.value(QStringLiteral("setindex")).toInt(), 0);
+    QCOMPARE(lane1.value(QStringLiteral("intervals")).toArray(), QJsonArray({"1", "2"}));
+    QCOMPARE(lane1.value(QStringLiteral("intervalindex")).toInt(), 0);
 
     auto command = [&](const QByteArray& body) {
         return httpRequest(r.port(), "POST", "/api/command", body, token);
@@ -359,6 +369,18 @@ void tst_remote::pagePairsAndRunsTheLanes()
     QCOMPARE(command(R"({"lane":2,"action":"sendoff","value":"145"})").status, 200);
     QCOMPARE(r.f.st().TIME[2], QStringLiteral(" 1:45"));
     QVERIFY2(r.f.line(2).contains(QLatin1String("1:45")), qPrintable(r.f.line(2)));
+
+    // The set and interval lists: an entry picked as from the screen's list; a list that changed
+    // meanwhile (the text no longer there) is not picked from.
+    QCOMPARE(command(R"({"lane":2,"action":"set","value":1,"text":"WARM"})").status, 409);
+    QCOMPARE(command(R"({"lane":2,"action":"set","value":2})").status, 409);
+    QCOMPARE(command(R"({"lane":2,"action":"set","value":1,"text":"MAIN"})").status, 200);
+    QCOMPARE(r.f.st().SET[2], QStringLiteral("MAIN"));
+    QCOMPARE(r.f.st().LN_STATUS[2], run::LaneStatus::STOP);
+    QCOMPARE(command(R"({"lane":2,"action":"set","value":0})").status, 200);
+    QCOMPARE(command(R"({"lane":2,"action":"interval","value":1,"text":"2"})").status, 200);
+    QCOMPARE(r.f.st().INT[2], 2LL);
+    QCOMPARE(r.f.engine.laneFile(2).row().stroke.trimmed(), QStringLiteral("REST"));
 
     // START ALL as its caption reads: lane 2 starts, lane 1 runs on; then STOP ALL stops both.
     QCOMPARE(r.f.engine.startAllCaption(), QStringLiteral("START ALL"));

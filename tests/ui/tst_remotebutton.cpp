@@ -133,6 +133,14 @@ void tst_remotebutton::runScreenLanesFromAPhone()
     QCOMPARE(phone.command(R"({"action":"startall"})"), 200);
     QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("RUN"));
     QCOMPARE(child<QPushButton>(*screen, "cmdstart")->text(), QStringLiteral("STOP ALL"));
+    // A set picked from the phone is picked in the screen's list.
+    auto* sets = child<QComboBox>(*screen, "CMBSET1");
+    QVERIFY(sets->count() > 1);
+    const QByteArray pick =
+        R"({"lane":1,"action":"set","value":1,"text":")" + sets->itemText(1).trimmed().toUtf8() + R"("})";
+    QCOMPARE(phone.command(pick), 200);
+    QCOMPARE(sets->currentIndex(), 1);
+    QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("STOP"));
     // Lane 2 is shown without a workout.
     QCOMPARE(phone.command(R"({"lane":2,"action":"run"})"), 409);
     QCOMPARE(phone.command(R"({"lane":5,"action":"run"})"), 400);
@@ -188,6 +196,13 @@ void tst_remotebutton::ezWorkoutLanesFromAPhone()
     QCOMPARE(phone.command(R"({"lane":1,"action":"hold","value":true})"), 200);
     QVERIFY(child<QCheckBox>(*screen, "CHKHOLD1")->isChecked());
     QCOMPARE(phone.command(R"({"lane":2,"action":"run"})"), 409);
+    // An EZ lane is loaded from its set list too, once its category is chosen on the screen.
+    auto* categories = child<QComboBox>(*screen, "CMBCAT2");
+    categories->setCurrentIndex(0);
+    emit categories->activated(0);
+    QCOMPARE(phone.command(R"({"lane":2,"action":"set","value":0})"), 200);
+    QCOMPARE(text(*screen, "TXTST2"), QStringLiteral("STOP"));
+    QVERIFY(child<QPushButton>(*screen, "btnLANE2")->isEnabled());
 
     // The screen closing stops the remote.
     const quint16 port = phone.server.port();

@@ -520,6 +520,26 @@ void Ezwork::setHold(int n, bool hold)
         box->click();
 }
 
+run::LaneControl::Choices Ezwork::setChoices(int n) const
+{
+    return n >= 1 && n <= shownLanes() ? listChoices(m_lanes.at(size_t(n)).sets) : Choices();
+}
+
+run::LaneControl::Choices Ezwork::intervalChoices(int n) const
+{
+    return n >= 1 && n <= shownLanes() ? listChoices(m_lanes.at(size_t(n)).intervals) : Choices();
+}
+
+bool Ezwork::pickSetEntry(int n, int index)
+{
+    return n >= 1 && n <= shownLanes() && pickFromList(m_lanes.at(size_t(n)).sets, index);
+}
+
+bool Ezwork::pickIntervalEntry(int n, int index)
+{
+    return n >= 1 && n <= shownLanes() && pickFromList(m_lanes.at(size_t(n)).intervals, index);
+}
+
 bool Ezwork::setSendOff(int n, long long seconds)
 {
     // As the ON box left with a new time; the count direction is kept, as no one at the laptop is

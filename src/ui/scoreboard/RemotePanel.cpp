@@ -5,6 +5,7 @@
 #include "remote/RemoteOptions.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -119,6 +120,26 @@ void RemotePanel::showState()
         m_lock->setText(QStringLiteral("PHONES: %1").arg(m_server.pages()));
     m_lock->setStyleSheet(m_server.pairing().isLocked() ? QStringLiteral("color: #c62828; font-weight: bold;")
                                                         : QString());
+}
+
+run::LaneControl::Choices listChoices(const QComboBox* list)
+{
+    run::LaneControl::Choices c;
+    if (!list->isEnabled())
+        return c;
+    for (int i = 0; i < list->count(); ++i)
+        c.entries.append(list->itemText(i).trimmed());
+    c.current = list->currentIndex();
+    return c;
+}
+
+bool pickFromList(QComboBox* list, int index)
+{
+    if (!list->isEnabled() || index < 0 || index >= list->count())
+        return false;
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+    return true;
 }
 
 } // namespace vornella::ui

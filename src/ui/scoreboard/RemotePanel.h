@@ -1,17 +1,16 @@
 #pragma once
 
 #include "remote/RemoteServer.h"
+#include "run/LaneControl.h"
 
 #include <QWidget>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 
 namespace vornella::core {
 class Dialogs;
-}
-namespace vornella::run {
-class LaneControl;
 }
 
 namespace vornella::ui {
@@ -47,5 +46,10 @@ private:
     QLabel* m_lock = nullptr;
     QString m_qrFor;
 };
+
+// A lane's set or interval list as a lane screen offers it to the remote, and a pick from it made as
+// the coach makes it from the open list.
+run::LaneControl::Choices listChoices(const QComboBox* list);
+bool pickFromList(QComboBox* list, int index);
 
 } // namespace vornella::ui

@@ -313,6 +313,26 @@ void Runscbd::setHold(int n, bool hold)
         box->click();
 }
 
+run::LaneControl::Choices Runscbd::setChoices(int n) const
+{
+    return n >= 1 && n <= shownLanes() ? listChoices(m_lanes.at(size_t(n)).sets) : Choices();
+}
+
+run::LaneControl::Choices Runscbd::intervalChoices(int n) const
+{
+    return n >= 1 && n <= shownLanes() ? listChoices(m_lanes.at(size_t(n)).intervals) : Choices();
+}
+
+bool Runscbd::pickSetEntry(int n, int index)
+{
+    return n >= 1 && n <= shownLanes() && pickFromList(m_lanes.at(size_t(n)).sets, index);
+}
+
+bool Runscbd::pickIntervalEntry(int n, int index)
+{
+    return n >= 1 && n <= shownLanes() && pickFromList(m_lanes.at(size_t(n)).intervals, index);
+}
+
 bool Runscbd::setSendOff(int n, long long seconds)
 {
     // As the ON box left with a new time, without the box's refusal message: the client is told.

@@ -127,6 +127,10 @@ private:
     void pressStartAll() override;
     void setHold(int lane, bool hold) override;
     bool setSendOff(int lane, long long seconds) override;
+    Choices setChoices(int lane) const override;
+    Choices intervalChoices(int lane) const override;
+    bool pickSetEntry(int lane, int index) override;
+    bool pickIntervalEntry(int lane, int index) override;
 
     std::unique_ptr<run::RunClock> m_ownClock;
     run::ScoreboardRun m_run;
