@@ -7,6 +7,7 @@
 //     pages' own sockets included (so an upper bound).
 // The pages live on a thread of their own, so that the program's thread carries only its own work.
 #include "../board/TenLaneBoard.h"
+#include "../run/TenLaneFiles.h"
 #include "board/Scoreboard.h"
 #include "board/SerialPorts.h"
 #include "core/ScriptedDialogs.h"
@@ -60,28 +61,6 @@ size_t heapBytes()
 {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
-}
-
-std::vector<std::unique_ptr<store::Table>> laneFiles(const QString& folder)
-{
-    std::vector<std::unique_ptr<store::Table>> tables;
-    for (int lane = 1; lane <= 10; ++lane) {
-        const QString path = QDir(folder).filePath(QStringLiteral("WORK%1.DBF").arg(lane));
-        store::Table::create(path, store::Schema::workxxTable());
-        auto t = store::Table::open(path, store::Table::Access::Exclusive);
-        for (int row = 1; row <= 3; ++row)
-            t->appendRecord({{QStringLiteral("NAME"), QStringLiteral("SET%1").arg(row)},
-                             {QStringLiteral("SET_REP"), 0.0},
-                             {QStringLiteral("INT_REP"), double(3 + lane % 3)},
-                             {QStringLiteral("DIST"), 100.0},
-                             {QStringLiteral("STROKE"), QStringLiteral("FREE")},
-                             {QStringLiteral("TIME"), double(3 + (lane + row) % 5)},
-                             {QStringLiteral("COUNT"), row == 2 ? QStringLiteral("U") : QStringLiteral("D")},
-                             {QStringLiteral("INT_NUM"), 1.0},
-                             {QStringLiteral("SET_NUM"), double(row)}});
-        tables.push_back(std::move(t));
-    }
-    return tables;
 }
 
 // The engine's lane events, with the moment each lane button was pressed.
@@ -179,14 +158,10 @@ int main(int argc, char** argv)
     core::ScriptedDialogs dialogs;
     board::Scoreboard sb(s, ports, dialogs);
     sb.TIMRINIT();
-    auto tables = laneFiles(folder.path());
+    auto tables = bench::laneFiles(folder.path());
     run::ManualRunClock clock;
     run::LaneRunEngine engine(s, sb, clock);
-    engine.lane_state.work_lines = 10;
-    for (int lane = 1; lane <= 10; ++lane) {
-        engine.setLaneFile(lane, tables[size_t(lane - 1)].get());
-        engine.openLane(lane);
-    }
+    bench::openLanes(engine, tables);
     engine.startClock();
     engine.startStopAll();
 

@@ -203,38 +203,93 @@ void RemoteServer::controlClosing()
     stop();
 }
 
-QByteArray RemoteServer::state() const
+namespace {
+
+// JSON written straight out: the state goes to every page every second, and the document classes
+// cost several times as much for the same text.
+void appendText(QByteArray& out, const QString& text)
 {
-    QJsonArray lanes;
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += QLatin1Char('"');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '"' || u == '\\') {
+            escaped += QLatin1Char('\\');
+            escaped += c;
+        } else if (u < 0x20) {
+            escaped += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            escaped += c;
+        }
+    }
+    escaped += QLatin1Char('"');
+    out += escaped.toUtf8();
+}
+
+void appendField(QByteArray& out, const char* name, const QString& text)
+{
+    out += ",\"";
+    out += name;
+    out += "\":";
+    appendText(out, text);
+}
+
+void appendList(QByteArray& out, const char* name, const run::LaneControl::Choices& list, const char* current)
+{
+    out += ",\"";
+    out += name;
+    out += "\":[";
+    for (qsizetype i = 0; i < list.entries.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendText(out, list.entries.at(i));
+    }
+    out += "],\"";
+    out += current;
+    out += "\":";
+    out += QByteArray::number(list.current);
+}
+
+} // namespace
+
+QByteArray RemoteServer::state(bool withLists) const
+{
     if (!m_control)
         return {};
     const run::LaneRunEngine& engine = m_control->engine();
     const run::LaneState& st = engine.lane_state;
+    QByteArray out;
+    out.reserve(withLists ? 4096 : 1536);
+    out += "{\"screen\":";
+    appendText(out, m_control->screenCaption());
+    appendField(out, "startall", engine.startAllCaption());
+    out += ",\"lanes\":[";
     for (int n = 1; n <= m_control->shownLanes(); ++n) {
         const bool loaded = m_control->laneLoaded(n);
-        const run::LaneControl::Choices sets = m_control->setChoices(n);
-        const run::LaneControl::Choices intervals = m_control->intervalChoices(n);
         const auto shown = [loaded](const QString& text) {
             return loaded ? text : QString();
         };
-        lanes.append(QJsonObject{{QStringLiteral("lane"), n},
-                                 {QStringLiteral("status"), run::statusText(st.LN_STATUS[n])},
-                                 {QStringLiteral("clock"), shown(st.LN_TIME[n].text)},
-                                 {QStringLiteral("set"), shown(st.SET[n].trimmed())},
-                                 {QStringLiteral("rep"), shown(st.INT_REP[n].text)},
-                                 {QStringLiteral("setrep"), shown(st.SET_REP[n].text)},
-                                 {QStringLiteral("on"), shown(st.TIME[n])},
-                                 {QStringLiteral("hold"), st.HOLD[n]},
-                                 {QStringLiteral("loaded"), loaded},
-                                 {QStringLiteral("sets"), QJsonArray::fromStringList(sets.entries)},
-                                 {QStringLiteral("setindex"), sets.current},
-                                 {QStringLiteral("intervals"), QJsonArray::fromStringList(intervals.entries)},
-                                 {QStringLiteral("intervalindex"), intervals.current}});
+        if (n > 1)
+            out += ',';
+        out += "{\"lane\":" + QByteArray::number(n);
+        appendField(out, "status", run::statusText(st.LN_STATUS[n]));
+        appendField(out, "clock", shown(st.LN_TIME[n].text));
+        appendField(out, "set", shown(st.SET[n].trimmed()));
+        appendField(out, "rep", shown(st.INT_REP[n].text));
+        appendField(out, "setrep", shown(st.SET_REP[n].text));
+        appendField(out, "on", shown(st.TIME[n]));
+        out += ",\"int\":" + QByteArray::number(loaded ? st.INT[n] : 0);
+        out += st.HOLD[n] ? ",\"hold\":true" : ",\"hold\":false";
+        out += loaded ? ",\"loaded\":true" : ",\"loaded\":false";
+        if (withLists) {
+            appendList(out, "sets", m_control->setChoices(n), "setindex");
+            appendList(out, "intervals", m_control->intervalChoices(n), "intervalindex");
+        }
+        out += '}';
     }
-    return QJsonDocument(QJsonObject{{QStringLiteral("screen"), m_control->screenCaption()},
-                                     {QStringLiteral("startall"), engine.startAllCaption()},
-                                     {QStringLiteral("lanes"), lanes}})
-        .toJson(QJsonDocument::Compact);
+    out += "]}";
+    return out;
 }
 
 RemoteServer::Answer RemoteServer::apply(const RemoteCommand& command)
@@ -309,7 +364,7 @@ RemoteServer::Answer RemoteServer::apply(const RemoteCommand& command)
     }
     // The control may have closed the screen's lanes meanwhile; only a live remote answers state.
     broadcast();
-    return {200, state()};
+    return {200, state(true)};
 }
 
 void RemoteServer::broadcast()
@@ -402,7 +457,7 @@ RemoteServer::Answer RemoteServer::answer(const QHttpServerRequest& request, QBy
     if (!authorised(request))
         return refusal(401, QStringLiteral("pair with the code first"));
     if (route == &routes[1])
-        return {200, state()};
+        return {200, state(true)};
     if (route == &routes[3])
         return refusal(400, QStringLiteral("/ws is a WebSocket"));
     QString why;
@@ -459,7 +514,7 @@ void RemoteServer::takeWebSockets()
                 return;
             }
             m_pages.append(socket);
-            socket->sendTextMessage(QString::fromUtf8(state()));
+            socket->sendTextMessage(QString::fromUtf8(state(true)));
             emit changed();
         });
         connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket] {

@@ -60,8 +60,11 @@ public:
     // Paired pages receiving the state.
     int pages() const { return int(m_pages.size()); }
 
-    // {"lanes":[...]} and the screen's START ALL / STOP ALL caption, as the screen shows them now.
-    QByteArray state() const;
+    // {"lanes":[...]} and the screen's START ALL / STOP ALL caption, as the screen shows them now;
+    // with the lanes' set and interval lists for an answer and a page's first state. The state of
+    // every counted second leaves them out: a page asks for them when a lane's set or interval
+    // changed.
+    QByteArray state(bool withLists = false) const;
     // A decoded command applied as the screen's controls apply it; 409 when the lane is not in a
     // state where the screen offers that action, changing nothing.
     Answer apply(const RemoteCommand& command);

@@ -158,7 +158,20 @@ function fill(l, entries, current) {
   l.hidden = entries.length === 0;
 }
 
+let asking = false;
+
+async function refreshLists() {
+  if (asking || !token) return;
+  asking = true;
+  try {
+    const answer = await fetch("/api/state", { headers: headers() });
+    if (answer.status === 200) show(await answer.json());
+  } catch (e) { /* the next second asks again */ }
+  asking = false;
+}
+
 function show(state) {
+  let stale = false;
   if (state.screen) $("screen").textContent = state.screen;
   const all = $("startall");
   all.textContent = state.startall;
@@ -183,9 +196,18 @@ function show(state) {
     k.hold.dataset.value = l.hold ? "false" : "true";
     k.set_on.hidden = k.on.hidden = !l.loaded;
     if (document.activeElement !== k.on) k.on.value = l.on || "";
-    fill(k.sets, l.sets, l.setindex);
-    fill(k.intervals, l.intervals, l.intervalindex);
+    // The state of a counted second leaves the lists out: they are asked for when the lane's set
+    // or interval is no longer the one they were filled for.
+    const key = l.set + "|" + l.int + "|" + l.loaded;
+    if (l.sets !== undefined) {
+      fill(k.sets, l.sets, l.setindex);
+      fill(k.intervals, l.intervals, l.intervalindex);
+      k.listKey = key;
+    } else if (k.listKey !== key) {
+      stale = true;
+    }
   }
+  if (stale) refreshLists();
   for (const [lane, k] of cards)
     if (!seen.has(lane)) { k.c.remove(); cards.delete(lane); }
 }

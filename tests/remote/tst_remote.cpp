@@ -28,6 +28,7 @@ private slots:
     void pagePairsAndRunsTheLanes();
     void pagesGetTheStateEveryCountedSecond();
     void thePageIsBuiltIn();
+    void theStateIsJsonWhateverTheNames();
     void aPortInUseIsToldAndTheLanesRunOn();
 };
 
@@ -449,6 +450,26 @@ void tst_remote::thePageIsBuiltIn()
     QVERIFY(script.body.contains("data-action") || script.body.contains("dataset.action"));
     QCOMPARE(httpRequest(r.port(), "GET", "/remote.css").status, 200);
     QCOMPARE(httpRequest(r.port(), "GET", "/remote.html").status, 404);
+}
+
+void tst_remote::theStateIsJsonWhateverTheNames()
+{
+    RunFixture f;
+    const QString name = QStringLiteral("SAY \"HI\"\\ \u00C9T\u00C9");
+    f.lane(1, {{name, 1, 2, 100, QStringLiteral("FREE"), 60}});
+    run::EngineLaneControl control(f.engine, QStringLiteral("RUN WORKOUTS ON SCOREBOARD"));
+    remote::RemoteServer server;
+    QVERIFY(server.start(control, 0, QHostAddress::LocalHost));
+    for (const bool lists : {false, true}) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(server.state(lists), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonObject lane1 = doc.object().value(QStringLiteral("lanes")).toArray().at(0).toObject();
+        QCOMPARE(lane1.value(QStringLiteral("set")).toString(), name);
+        QCOMPARE(lane1.contains(QStringLiteral("sets")), lists);
+        if (lists)
+            QCOMPARE(lane1.value(QStringLiteral("sets")).toArray(), QJsonArray({name}));
+    }
 }
 
 void tst_remote::aPortInUseIsToldAndTheLanesRunOn()
