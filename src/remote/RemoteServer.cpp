@@ -91,6 +91,33 @@ QString shownAddress(const QHostAddress& bound)
 
 } // namespace
 
+// The listening socket of the remote. Qt's HTTP server gathers a whole request before it is handed
+// on; a connection that has sent far more than any request of the remote can be is closed as it
+// arrives, so that no one on the network can make the program hold a large body.
+class GuardedTcpServer : public QTcpServer
+{
+public:
+    static constexpr qint64 largestPending = 64 * 1024;
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        // Connected before the HTTP server's own reader, so it runs first.
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            if (socket->bytesAvailable() > largestPending) {
+                socket->abort();
+            }
+        });
+        addPendingConnection(socket);
+    }
+};
+
 // Qt's HTTP server with every request handed to the remote, which routes it itself, so that an
 // unknown path, another method and an oversized body get their own answers.
 class RemoteServer::HttpFront : public QAbstractHttpServer
@@ -142,7 +169,7 @@ bool RemoteServer::start(run::LaneControl& control, quint16 port, const QHostAdd
     stop();
     m_error.clear();
     auto front = std::make_unique<HttpFront>(*this);
-    auto* tcp = new QTcpServer(front.get());
+    auto* tcp = new GuardedTcpServer(front.get());
     if (!tcp->listen(address, port)) {
         const QString where = port == 0 ? QStringLiteral("a free port") : QStringLiteral("port %1").arg(port);
         if (tcp->serverError() == QAbstractSocket::AddressInUseError)

@@ -29,6 +29,7 @@ private slots:
     void pagesGetTheStateEveryCountedSecond();
     void thePageIsBuiltIn();
     void theStateIsJsonWhateverTheNames();
+    void aHugeBodyIsCutOff();
     void aPortInUseIsToldAndTheLanesRunOn();
 };
 
@@ -470,6 +471,21 @@ void tst_remote::theStateIsJsonWhateverTheNames()
         if (lists)
             QCOMPARE(lane1.value(QStringLiteral("sets")).toArray(), QJsonArray({name}));
     }
+}
+
+void tst_remote::aHugeBodyIsCutOff()
+{
+    RemoteRun r;
+    QVERIFY(r.start());
+    const QByteArray token = r.pair();
+    const QString before = r.snapshot();
+    // Far beyond any request: the connection is closed rather than the body gathered.
+    const HttpAnswer a =
+        httpRequest(r.port(), "POST", "/api/command", QByteArray(8 * 1024 * 1024, ' '), token);
+    QVERIFY(a.status == 0 || a.status == 413);
+    QCOMPARE(r.snapshot(), before);
+    // The remote serves on.
+    QCOMPARE(httpRequest(r.port(), "GET", "/api/state", {}, token).status, 200);
 }
 
 void tst_remote::aPortInUseIsToldAndTheLanesRunOn()
