@@ -123,27 +123,40 @@ protected:
 class RemoteServer::HttpFront : public QAbstractHttpServer
 {
 public:
-    explicit HttpFront(RemoteServer& owner) : m_owner(owner) {}
+    explicit HttpFront(RemoteServer& owner) : m_owner(&owner) {}
     using QAbstractHttpServer::makeResponder;
+
+    // The remote stopped: the port is closed at once, and a request still arriving on a connection
+    // that was open is refused until the server is gone (it is deleted from the event loop, never
+    // from inside one of its own handlers).
+    void detach()
+    {
+        m_owner = nullptr;
+        for (QTcpServer* server : servers())
+            server->close();
+    }
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
     {
+        if (m_owner == nullptr)
+            return false;
         // Qt upgrades a WebSocket request that its handler takes and leaves unanswered; one on any
         // other path is refused (missingHandler).
         if (header(request, "upgrade").trimmed().compare("websocket", Qt::CaseInsensitive) == 0)
-            return m_owner.m_control && request.url().path() == QLatin1String("/ws");
-        m_owner.handle(request, socket);
+            return m_owner->m_control && request.url().path() == QLatin1String("/ws");
+        m_owner->handle(request, socket);
         return true;
     }
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override
     {
         makeResponder(request, socket)
-            .write(errorBody(QStringLiteral("no such page")), "application/json", Status::NotFound);
+            .write(errorBody(QStringLiteral("no such page")), "application/json",
+                   m_owner ? Status::NotFound : Status::ServiceUnavailable);
     }
 
 private:
-    RemoteServer& m_owner;
+    RemoteServer* m_owner;
 };
 
 RemoteServer::RemoteServer(QObject* parent) : QObject(parent)
@@ -211,8 +224,12 @@ void RemoteServer::stop()
         s->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("the remote stopped"));
         s->deleteLater();
     }
-    // Closes the listening port and every HTTP connection with it.
-    m_front.reset();
+    // Closes the listening port now and every HTTP connection with the server, from the event loop.
+    if (m_front) {
+        m_front->disconnect(this);
+        m_front->detach();
+        m_front.release()->deleteLater();
+    }
     m_port = 0;
     emit changed();
 }
