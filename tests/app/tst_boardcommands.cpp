@@ -199,6 +199,10 @@ void tst_boardcommands::refusals_data()
         << QStringList{"ez", "--lane", "1", "--set", "KICK"} << 2 << "CATEGORY/NAME";
     QTest::newRow("ez, unknown set") << QStringList{"ez", "--lane", "1", "--set", "KICK/NONE"} << 1
                                      << "has no set \"NONE\"";
+    QTest::newRow("run, remote port out of range")
+        << QStringList{"run", "--remote", "70000"} << 2 << "--remote takes a port from 0 to 65535";
+    QTest::newRow("run, remote port in letters")
+        << QStringList{"run", "--remote", "soon"} << 2 << "--remote takes a port from 0 to 65535";
     QTest::newRow("ez, lane beyond the board")
         << QStringList{"ez", "--lane", "8", "1 x 50 FREE @ :30"} << 1 << "the board shows 6 lanes";
 }
