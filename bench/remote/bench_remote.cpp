@@ -49,14 +49,6 @@ double threadCpuMicroseconds()
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[size_t(std::min<double>(double(v.size() - 1), p * double(v.size())))];
-}
-
 size_t heapBytes()
 {
     const struct mallinfo2 m = mallinfo2();
@@ -260,18 +252,20 @@ int main(int argc, char** argv)
 
     std::printf("counted second, ten lanes, state sent to %d pages: CPU median %.1f us, 99.9%% %.1f us, "
                 "max %.1f us (%d seconds, %d lanes running)\n",
-                pageCount, percentile(cpu, 0.5), percentile(cpu, 0.999), percentile(cpu, 1.0), seconds,
-                running);
+                pageCount, bench::percentile(cpu, 0.5), bench::percentile(cpu, 0.999),
+                bench::percentile(cpu, 1.0), seconds, running);
     std::printf("  the state of ten lanes alone: median %.1f us, 99.9%% %.1f us (%d bytes)\n",
-                percentile(stateCost, 0.5), percentile(stateCost, 0.999), int(server.state().size()));
+                bench::percentile(stateCost, 0.5), bench::percentile(stateCost, 0.999),
+                int(server.state().size()));
     std::printf(
         "  of which the state built and handed to the pages' sockets: median %.1f us, 99.9%% %.1f us\n",
-        percentile(sendPart, 0.5), percentile(sendPart, 0.999));
+        bench::percentile(sendPart, 0.5), bench::percentile(sendPart, 0.999));
     std::printf(
         "command from a page to the engine on the loopback: median %.2f ms, 99.9%% %.2f ms, max %.2f ms "
         "(%zu of %zu commands pressed); whole round trip median %.2f ms, max %.2f ms\n",
-        percentile(reach, 0.5), percentile(reach, 0.999), percentile(reach, 1.0), reach.size(),
-        pages.roundTrips.size(), percentile(pages.roundTrips, 0.5), percentile(pages.roundTrips, 1.0));
+        bench::percentile(reach, 0.5), bench::percentile(reach, 0.999), bench::percentile(reach, 1.0),
+        reach.size(), pages.roundTrips.size(), bench::percentile(pages.roundTrips, 0.5),
+        bench::percentile(pages.roundTrips, 1.0));
     std::printf("memory per connected page (server and page sockets together): %.1f KB\n",
                 double(heapAfter - heapBefore) / 1024.0 / pageCount);
     server.stop();

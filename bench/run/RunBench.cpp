@@ -51,14 +51,6 @@ core::SysSettings tenLanesAndScroll()
     return s;
 }
 
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[size_t(std::min<double>(double(v.size() - 1), p * double(v.size())))];
-}
-
 int costs()
 {
     RawPty pty;
@@ -105,11 +97,12 @@ int costs()
         running += engine.lane_state.LN_STATUS[lane] == run::LaneStatus::RUN;
     std::printf(
         "90 ms timer call without a second: median %.3f us, 99.9%% %.3f us, max %.3f us (%zu calls)\n",
-        percentile(idle, 0.5), percentile(idle, 0.999), percentile(idle, 1.0), idle.size());
+        bench::percentile(idle, 0.5), bench::percentile(idle, 0.999), bench::percentile(idle, 1.0),
+        idle.size());
     std::printf("counted second, ten running lanes, frames queued on a pty: median %.2f us, 99.9%% %.2f us, "
                 "max %.2f us (%zu seconds, %d lanes still running)\n",
-                percentile(counted, 0.5), percentile(counted, 0.999), percentile(counted, 1.0),
-                counted.size(), running);
+                bench::percentile(counted, 0.5), bench::percentile(counted, 0.999),
+                bench::percentile(counted, 1.0), counted.size(), running);
     sb.close_port();
     ports.flush(1000);
     return 0;

@@ -1,16 +1,26 @@
 #pragma once
 
 // The ten lanes the run benchmarks drive: lane files whose rows end often, opened as the run screen
-// opens them.
+// opens them, and the percentiles their timings are told in.
 #include "run/LaneRunEngine.h"
 #include "store/Schema.h"
 #include "store/Table.h"
 
+#include <algorithm>
 #include <memory>
 #include <QDir>
 #include <vector>
 
 namespace vornella::bench {
+
+// The value below which the share p of the samples lies.
+inline double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[size_t(std::min<double>(double(v.size() - 1), p * double(v.size())))];
+}
 
 // Ten lane files whose rows end often: every counted second some lane finishes a repetition and
 // some loads a new row, so the measured seconds carry all three kinds of frame.
