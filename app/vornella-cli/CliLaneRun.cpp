@@ -1,6 +1,7 @@
 #include "CliLaneRun.h"
 
 #include "CliBoard.h"
+#include "run/EngineLaneControl.h"
 #include "run/LaneRunEngine.h"
 #include "run/RunTicker.h"
 
@@ -14,7 +15,8 @@
 
 namespace vornella::cli {
 
-int runLanes(Context& context, run::LaneRunEngine& engine, const QList<int>& lanes)
+int runLanes(Context& context, run::LaneRunEngine& engine, const QList<int>& lanes,
+             run::EngineLaneControl* control)
 {
     run::LaneState& st = engine.lane_state;
     int status = 0;
@@ -38,6 +40,8 @@ int runLanes(Context& context, run::LaneRunEngine& engine, const QList<int>& lan
     run::RunTicker ticker(engine);
     ticker.setOnSecond([&] {
         printLine();
+        if (control)
+            control->secondCounted();
         if (allDone())
             QCoreApplication::exit(0);
     });

@@ -4,21 +4,28 @@
 #include "CliInstallation.h"
 #include "CliLaneRun.h"
 #include "core/ScriptedDialogs.h"
+#include "remote/RemoteOptions.h"
+#include "remote/RemoteServer.h"
+#include "run/EngineLaneControl.h"
 #include "run/ScoreboardRun.h"
 #include "run/SteadyRunClock.h"
 
 #include <memory>
+#include <optional>
 
 namespace vornella::cli {
 
 // Runs the lanes that the setup built on the configured board, without a window: every lane with
 // rows starts at once, a line per counted second shows each lane, and the run ends when every lane
 // is done or on Ctrl+C. A line typed on standard input presses the lane button of every lane that
-// waits in PAUSE or NEXT.
+// waits in PAUSE or NEXT. With --remote the lanes are served to a phone as well (the port of
+// VORNELLA.INI unless one is given; 0 takes a free one).
 int runRun(Context& context, const QStringList& args)
 {
     LaneRunOptions options;
     bool stopAfterSet = false;
+    bool remote = false;
+    std::optional<quint16> remotePort;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
         int status = 0;
@@ -27,6 +34,16 @@ int runRun(Context& context, const QStringList& args)
                 return status;
         } else if (a == QLatin1String("--stop-after-set")) {
             stopAfterSet = true;
+        } else if (a == QLatin1String("--remote")) {
+            remote = true;
+            if (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--"))) {
+                bool ok = false;
+                const uint port = args.at(++i).toUInt(&ok);
+                if (!ok || port > 65535)
+                    return usageError(context, command("run"),
+                                      QStringLiteral("--remote takes a port from 0 to 65535"));
+                remotePort = quint16(port);
+            }
         } else {
             return usageError(context, command("run"), QStringLiteral("unexpected argument ") + a);
         }
@@ -66,7 +83,28 @@ int runRun(Context& context, const QStringList& args)
     for (int n : lanes)
         engine.laneButton(n);
 
-    const int status = runLanes(context, engine, lanes);
+    run::EngineLaneControl control(engine, QStringLiteral("RUN WORKOUTS ON SCOREBOARD"));
+    remote::RemoteServer server;
+    if (remote) {
+        const remote::RemoteOptions where = remote::RemoteOptions::load(settings.main_dir);
+        if (server.start(control, remotePort.value_or(where.port), where.address)) {
+            // A new code is drawn each time one pairs a device: the line is told again.
+            auto tellCode = [&context, &server, shown = QString()]() mutable {
+                if (server.isRunning() && server.pairing().code() != shown) {
+                    shown = server.pairing().code();
+                    context.out << "remote: " << server.url() << " code " << shown << Qt::endl;
+                }
+            };
+            tellCode();
+            QObject::connect(&server, &remote::RemoteServer::changed, &server, tellCode);
+        } else {
+            context.err << "vornella-cli: remote: " << server.error() << "; the lanes run without it"
+                        << Qt::endl;
+        }
+    }
+
+    const int status = runLanes(context, engine, lanes, &control);
+    server.stop();
     // Finished lanes stay on the board; an interrupted run leaves it blank.
     runScreen.close(false, status != 0);
     return board->finish(context, status, "every lane is done");

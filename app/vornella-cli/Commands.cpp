@@ -34,7 +34,9 @@ const QList<Command>& commands()
         {"reindex", "reindex                   pack SET and WORKOUT and rebuild their index tags",
          runReindex},
         {"setup", "setup --lane N WORKOUT ...   assign workouts to lanes and build the lane files", runSetup},
-        {"run", "run [--device PATH] [--speed F] [--stop-after-set]   run the lanes on the board", runRun},
+        {"run",
+         "run [--device PATH] [--speed F] [--stop-after-set] [--remote [PORT]]   run the lanes on the board",
+         runRun},
         {"ez",
          "ez [--device PATH] [--speed F] --lane N \"REPS x DIST STROKE @ TIME [up]\" | --lane N --set "
          "CATEGORY/NAME ...   load EZ lanes on the spot and run them",

@@ -398,6 +398,17 @@ int main(int argc, char** argv)
                  return screen;
              },
              3200},
+            {QStringLiteral("run-scoreboard-remote.png"),
+             []() -> QWidget* {
+                 // The same run screen with REMOTE pressed: the address, its QR code and the code.
+                 QWidget* screen = visibleTop("RUNSCBD");
+                 if (screen != nullptr)
+                     if (auto* remote = screen->findChild<QPushButton*>(QStringLiteral("cmdREMOTE")))
+                         if (!remote->isChecked())
+                             remote->click();
+                 return screen;
+             },
+             1500},
             {QStringLiteral("set-editor-adding.png"),
              [&program, closeOthers]() -> QWidget* {
                  // A set being added, its first rows entered, and the rest dialog asking for a rest;

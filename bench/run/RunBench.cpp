@@ -16,6 +16,7 @@
 #include "run/SteadyRunClock.h"
 #include "store/Schema.h"
 #include "store/Table.h"
+#include "TenLaneFiles.h"
 
 #include <algorithm>
 #include <atomic>
@@ -50,48 +51,6 @@ core::SysSettings tenLanesAndScroll()
     return s;
 }
 
-// Ten lane files whose rows end often: every counted second some lane finishes a repetition and
-// some loads a new row, so the measured seconds carry all three kinds of frame.
-std::vector<std::unique_ptr<store::Table>> laneFiles(const QString& folder)
-{
-    std::vector<std::unique_ptr<store::Table>> tables;
-    for (int lane = 1; lane <= 10; ++lane) {
-        const QString path = QDir(folder).filePath(QStringLiteral("WORK%1.DBF").arg(lane));
-        store::Table::create(path, store::Schema::workxxTable());
-        auto t = store::Table::open(path, store::Table::Access::Exclusive);
-        for (int row = 1; row <= 3; ++row)
-            t->appendRecord({{QStringLiteral("NAME"), QStringLiteral("SET%1").arg(row)},
-                             {QStringLiteral("SET_REP"), 0.0},
-                             {QStringLiteral("INT_REP"), double(3 + lane % 3)},
-                             {QStringLiteral("DIST"), 100.0},
-                             {QStringLiteral("STROKE"), QStringLiteral("FREE")},
-                             {QStringLiteral("TIME"), double(3 + (lane + row) % 5)},
-                             {QStringLiteral("COUNT"), row == 2 ? QStringLiteral("U") : QStringLiteral("D")},
-                             {QStringLiteral("INT_NUM"), 1.0},
-                             {QStringLiteral("SET_NUM"), double(row)}});
-        tables.push_back(std::move(t));
-    }
-    return tables;
-}
-
-// The ten lanes on their files, opened as the run screen opens them.
-void openLanes(run::LaneRunEngine& engine, const std::vector<std::unique_ptr<store::Table>>& tables)
-{
-    engine.lane_state.work_lines = 10;
-    for (int lane = 1; lane <= 10; ++lane) {
-        engine.setLaneFile(lane, tables[size_t(lane - 1)].get());
-        engine.openLane(lane);
-    }
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[size_t(std::min<double>(double(v.size() - 1), p * double(v.size())))];
-}
-
 int costs()
 {
     RawPty pty;
@@ -107,10 +66,10 @@ int costs()
         std::fprintf(stderr, "cannot open %s\n", qPrintable(pty.device));
         return 1;
     }
-    auto tables = laneFiles(folder.path());
+    auto tables = bench::laneFiles(folder.path());
     run::ManualRunClock clock;
     run::LaneRunEngine engine(s, sb, clock);
-    openLanes(engine, tables);
+    bench::openLanes(engine, tables);
     engine.startClock();
     engine.startStopAll();
 
@@ -138,11 +97,12 @@ int costs()
         running += engine.lane_state.LN_STATUS[lane] == run::LaneStatus::RUN;
     std::printf(
         "90 ms timer call without a second: median %.3f us, 99.9%% %.3f us, max %.3f us (%zu calls)\n",
-        percentile(idle, 0.5), percentile(idle, 0.999), percentile(idle, 1.0), idle.size());
+        bench::percentile(idle, 0.5), bench::percentile(idle, 0.999), bench::percentile(idle, 1.0),
+        idle.size());
     std::printf("counted second, ten running lanes, frames queued on a pty: median %.2f us, 99.9%% %.2f us, "
                 "max %.2f us (%zu seconds, %d lanes still running)\n",
-                percentile(counted, 0.5), percentile(counted, 0.999), percentile(counted, 1.0),
-                counted.size(), running);
+                bench::percentile(counted, 0.5), bench::percentile(counted, 0.999),
+                bench::percentile(counted, 1.0), counted.size(), running);
     sb.close_port();
     ports.flush(1000);
     return 0;
@@ -157,10 +117,10 @@ int drift(int seconds)
     core::ScriptedDialogs dialogs;
     board::Scoreboard sb(s, ports, dialogs);
     sb.TIMRINIT();
-    auto tables = laneFiles(folder.path());
+    auto tables = bench::laneFiles(folder.path());
     run::SteadyRunClock clock;
     run::LaneRunEngine engine(s, sb, clock);
-    openLanes(engine, tables);
+    bench::openLanes(engine, tables);
 
     // Other work on every core while the clock runs.
     std::atomic<bool> stop{false};

@@ -288,16 +288,31 @@ bool EzWorkout::leaveOnBox(int lane, const QString& text)
         m_dialogs.ask({QStringLiteral("DO YOU WANT TO COUNT UP?"), QStringLiteral("SET COUNT DIRECTION"),
                        core::Dialogs::Icon::Question, core::Dialogs::Buttons::YesNo,
                        core::Dialogs::Answer::No}) == core::Dialogs::Answer::Yes;
+    storeOnBox(lane, *seconds, up);
+    return true;
+}
+
+bool EzWorkout::retimeLane(int lane, long long seconds)
+{
+    store::Table* lt = laneTable(lane);
+    if (lt == nullptr || lt->eof() || seconds < 0 || seconds > 999999)
+        return false;
+    storeOnBox(lane, seconds, m_engine.laneFile(lane).row().countsUp);
+    return true;
+}
+
+void EzWorkout::storeOnBox(int lane, long long seconds, bool up)
+{
+    store::Table* lt = laneTable(lane);
     const qint64 current = lt->recno();
     m_session.inOneUnit([&] {
         lt->replace(QStringLiteral("COUNT"), up ? QStringLiteral("U") : QStringLiteral("D"));
         LaneFile& file = m_engine.laneFile(lane);
         file.goFirst();
-        lt->replace(QStringLiteral("TIME"), double(*seconds));
+        lt->replace(QStringLiteral("TIME"), double(seconds));
     });
     lt->go(current);
     loadFromFirstRecord(lane);
-    return true;
 }
 
 bool EzWorkout::loadInterval(int lane, const Interval& interval)

@@ -77,6 +77,9 @@ public:
     // The ON box left: asks the count direction, stores the time in the first record and loads the
     // lane from its first record.
     bool leaveOnBox(int lane, const QString& text);
+    // The ON box left with a time from another client of the lanes (the remote): as leaveOnBox, but
+    // the count direction stays as the current record has it, for no one at the screen is asked.
+    bool retimeLane(int lane, long long seconds);
     // The whole ad-hoc interval at once (the terminal's "REPS x DIST STROKE @ TIME [up]"): every
     // value checked first; nothing is loaded unless all of them fit.
     bool loadInterval(int lane, const Interval& interval);
@@ -99,6 +102,8 @@ private:
     void emptyLane(int lane);
     void clearLaneState(int lane);
     void loadFromFirstRecord(int lane);
+    // The count direction into the current record and the time into the first; the lane loaded.
+    void storeOnBox(int lane, long long seconds, bool countsUp);
 
     store::Session& m_session;
     core::SysSettings& m_settings;

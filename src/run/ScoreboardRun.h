@@ -35,6 +35,7 @@ public:
     bool isOpen() const { return m_open; }
 
     LaneRunEngine& engine() { return m_engine; }
+    const LaneRunEngine& engine() const { return m_engine; }
     int work_lines() const { return m_engine.lane_state.work_lines; }
     // Lane n's file has rows: its controls are enabled.
     bool laneHasRows(int n) const { return m_engine.laneFile(n).hasRows(); }

@@ -257,6 +257,10 @@ void tst_boardcommands::refusals_data()
         << QStringList{"message", "show", "NONE"} << 1 << "no message is named \"NONE\"";
     QTest::newRow("message, not sent to a missing port")
         << QStringList{"message", "send", "NONE", "--device", "/nonexistent/tty"} << 1 << "";
+    QTest::newRow("run, remote port out of range")
+        << QStringList{"run", "--remote", "70000"} << 2 << "--remote takes a port from 0 to 65535";
+    QTest::newRow("run, remote port in letters")
+        << QStringList{"run", "--remote", "soon"} << 2 << "--remote takes a port from 0 to 65535";
     QTest::newRow("ez, lane beyond the board")
         << QStringList{"ez", "--lane", "8", "1 x 50 FREE @ :30"} << 1 << "the board shows 6 lanes";
 }

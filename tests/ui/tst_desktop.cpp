@@ -85,6 +85,33 @@ void verifyLanesFit(QWidget* screen)
     }
 }
 
+// The screen with its REMOTE pressed (on a free loopback port): the panel with the address, the QR
+// code and the pairing code shows beside the buttons, and the lanes and the board inside still fit.
+void verifyLanesFitWithTheRemote(QWidget* screen, const QString& mainDir)
+{
+    {
+        QSettings ini(mainDir + QStringLiteral("VORNELLA.INI"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Remote/Port"), 0);
+        ini.setValue(QStringLiteral("Remote/Address"), QStringLiteral("127.0.0.1"));
+    }
+    QTest::mouseClick(child<QPushButton>(screen, "cmdREMOTE"), Qt::LeftButton);
+    auto* remote = child<QWidget>(screen, "fraREMOTE");
+    QTRY_VERIFY(remote->isVisible());
+    QTest::qWait(400);
+    verifyLanesFit(screen);
+    QVERIFY(screen->rect().contains(QRect(remote->mapTo(screen, QPoint()), remote->size())));
+    for (const char* name : {"lblREMOTEQR", "lblREMOTEURL", "lblREMOTECODE", "lblREMOTELOCK"}) {
+        auto* label = child<QLabel>(screen, name);
+        QVERIFY2(label->width() >= label->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 %2 wide for %3")
+                                .arg(QLatin1String(name))
+                                .arg(label->width())
+                                .arg(label->sizeHint().width())));
+    }
+    auto* board = screen->findChild<boardsim::BoardPanel*>();
+    QVERIFY(!board || board->height() >= 60);
+}
+
 // Types into a box and leaves it with Tab, as the coach does.
 void typeAndTab(QWidget* window, const char* box, const QString& text)
 {
@@ -391,6 +418,9 @@ private slots:
         verifyLanesFit(run);
         if (QTest::currentTestFailed())
             return;
+        verifyLanesFitWithTheRemote(run, f.program->settings().main_dir);
+        if (QTest::currentTestFailed())
+            return;
 
         // The lane without rows shows STOP in red, as every status but RUN, PAUSE and NEXT.
         QVERIFY(!child<QWidget>(run, "btnLANE10")->isEnabled());
@@ -431,6 +461,9 @@ private slots:
         QTRY_VERIFY(ez->isMaximized());
         settle();
         verifyLanesFit(ez);
+        if (QTest::currentTestFailed())
+            return;
+        verifyLanesFitWithTheRemote(ez, f.program->settings().main_dir);
         if (QTest::currentTestFailed())
             return;
         // The board inside, below the lanes; the sample library's first set on lane 1 shows on it.

@@ -5,6 +5,7 @@
 #include "run/SteadyRunClock.h"
 #include "ui/scoreboard/BoardInUse.h"
 #include "ui/scoreboard/LaneRows.h"
+#include "ui/scoreboard/RemotePanel.h"
 #include "ui/scoreboard/Tod.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ProgramContext.h"
@@ -68,7 +69,8 @@ QLineEdit* entry(QWidget* parent, const QString& name, const QString& toolTip)
 Ezwork::Ezwork(store::Session& session, core::SysSettings& settings, board::Scoreboard& board,
                core::Dialogs& dialogs, const run::RunClock* clock, QWidget* parent)
     : QWidget(parent, screenFlags()), m_ownClock(clock ? nullptr : std::make_unique<run::SteadyRunClock>()),
-      m_ez(session, settings, board, dialogs, clock ? *clock : *m_ownClock), m_dialogs(dialogs)
+      m_ez(session, settings, board, dialogs, clock ? *clock : *m_ownClock), m_dialogs(dialogs),
+      m_mainDir(settings.main_dir)
 {
     // The EZ workout is opened under the run screen's name, through which the lane procedures
     // reach its lane controls.
@@ -137,11 +139,17 @@ void Ezwork::build()
     buttons->addWidget(m_clearAll);
     buttons->addSpacing(16);
     buttons->addWidget(hint);
+    m_remote = new RemotePanel(*this, m_mainDir, m_dialogs, this);
+    buttons->addStretch();
+    buttons->addWidget(m_remote->button());
+    buttons->addWidget(m_remote);
     buttons->addStretch();
     buttons->addWidget(m_exit);
     m_outer->addLayout(buttons);
 
-    m_timer = (new run::RunTicker(engine(), this))->timer();
+    auto* ticker = new run::RunTicker(engine(), this);
+    ticker->setOnSecond([this] { tellSecondCounted(); });
+    m_timer = ticker->timer();
     m_timer->setObjectName(QStringLiteral("TMRCLOCK"));
     m_columns->fitInside(this, m_outer);
 }
@@ -493,6 +501,64 @@ bool Ezwork::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+int Ezwork::shownLanes() const
+{
+    return std::clamp(m_ez.work_lines(), 0, run::LaneState::lanes);
+}
+
+bool Ezwork::laneLoaded(int n) const
+{
+    return n >= 1 && n <= shownLanes() && m_lanes.at(size_t(n)).loaded;
+}
+
+void Ezwork::pressLaneButton(int n)
+{
+    if (laneLoaded(n))
+        m_lanes.at(size_t(n)).button->click();
+}
+
+void Ezwork::pressStartAll()
+{
+    m_start->click();
+}
+
+void Ezwork::setHold(int n, bool hold)
+{
+    QCheckBox* box = laneLoaded(n) ? m_lanes.at(size_t(n)).hold : nullptr;
+    if (box && box->isEnabled() && box->isChecked() != hold)
+        box->click();
+}
+
+run::LaneControl::Choices Ezwork::setChoices(int n) const
+{
+    return n >= 1 && n <= shownLanes() ? listChoices(m_lanes.at(size_t(n)).sets) : Choices();
+}
+
+run::LaneControl::Choices Ezwork::intervalChoices(int n) const
+{
+    return n >= 1 && n <= shownLanes() ? listChoices(m_lanes.at(size_t(n)).intervals) : Choices();
+}
+
+bool Ezwork::pickSetEntry(int n, int index)
+{
+    return n >= 1 && n <= shownLanes() && pickFromList(m_lanes.at(size_t(n)).sets, index);
+}
+
+bool Ezwork::pickIntervalEntry(int n, int index)
+{
+    return n >= 1 && n <= shownLanes() && pickFromList(m_lanes.at(size_t(n)).intervals, index);
+}
+
+bool Ezwork::setSendOff(int n, long long seconds)
+{
+    // As the ON box left with a new time; the count direction is kept, as no one at the laptop is
+    // asked from a phone.
+    if (!laneLoaded(n) || !m_ez.retimeLane(n, seconds))
+        return false;
+    showLane(n);
+    return true;
+}
+
 void Ezwork::releaseBoard()
 {
     m_board.release();
@@ -503,6 +569,8 @@ void Ezwork::finish()
     if (m_finished)
         return;
     m_finished = true;
+    // The remote stops with the screen: no phone reaches lanes that are no longer shown.
+    tellClosing();
     if (m_timer)
         m_timer->stop();
     m_ez.close();

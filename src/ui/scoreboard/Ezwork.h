@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/EzWorkout.h"
+#include "run/LaneControl.h"
 #include "run/LaneView.h"
 #include "ui/scoreboard/LaneRows.h"
 
@@ -25,13 +26,14 @@ class VirtualBoardWindow;
 namespace vornella::ui {
 
 struct ProgramContext;
+class RemotePanel;
 
 // `ezwork`, the EZ workout screen ("EZ WORKOUT", screen name RUNSCBD): one row of controls per lane
 // line, each lane loaded on the spot with a set of the library or one interval typed in, and run on
 // the lane engine with the 90 ms timer TMRCLOCK over the scratch lane tables. Not modal: the main
 // menu stays usable while lanes run. It owns the board port while it is open and releases it when
 // it closes, lanes running or not.
-class Ezwork : public QWidget, private run::LaneView
+class Ezwork : public QWidget, private run::LaneView, private run::LaneControl
 {
     Q_OBJECT
 
@@ -108,6 +110,20 @@ private:
     void moveIntervalList(int lane) override;
     void recolourStatus(int lane) override;
 
+    // The remote's way in: the lane's own controls, clicked.
+    QString screenCaption() const override { return windowTitle(); }
+    const run::LaneRunEngine& engine() const override { return m_ez.engine(); }
+    int shownLanes() const override;
+    bool laneLoaded(int lane) const override;
+    void pressLaneButton(int lane) override;
+    void pressStartAll() override;
+    void setHold(int lane, bool hold) override;
+    bool setSendOff(int lane, long long seconds) override;
+    Choices setChoices(int lane) const override;
+    Choices intervalChoices(int lane) const override;
+    bool pickSetEntry(int lane, int index) override;
+    bool pickIntervalEntry(int lane, int index) override;
+
     std::unique_ptr<run::RunClock> m_ownClock;
     run::EzWorkout m_ez;
     core::Dialogs& m_dialogs;
@@ -119,6 +135,8 @@ private:
     QTimer* m_timer = nullptr;
     QVBoxLayout* m_outer = nullptr;
     BoardInside m_board;
+    QString m_mainDir;
+    RemotePanel* m_remote = nullptr;
     bool m_finished = false;
 };
 

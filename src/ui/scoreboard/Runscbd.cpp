@@ -5,6 +5,7 @@
 #include "run/SteadyRunClock.h"
 #include "ui/scoreboard/BoardInUse.h"
 #include "ui/scoreboard/LaneRows.h"
+#include "ui/scoreboard/RemotePanel.h"
 #include "ui/scoreboard/Tod.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ProgramContext.h"
@@ -47,7 +48,8 @@ QList<LaneColumns::Column> runColumns()
 Runscbd::Runscbd(store::Session& session, core::SysSettings& settings, board::Scoreboard& board,
                  core::Dialogs& dialogs, const run::RunClock* clock, QWidget* parent)
     : QDialog(parent), m_ownClock(clock ? nullptr : std::make_unique<run::SteadyRunClock>()),
-      m_run(session, settings, board, dialogs, clock ? *clock : *m_ownClock), m_dialogs(dialogs)
+      m_run(session, settings, board, dialogs, clock ? *clock : *m_ownClock), m_dialogs(dialogs),
+      m_mainDir(settings.main_dir)
 {
     setObjectName(QStringLiteral("RUNSCBD"));
     setWindowTitle(QStringLiteral("RUN WORKOUTS ON SCOREBOARD"));
@@ -189,13 +191,19 @@ void Runscbd::build()
     m_exit->setObjectName(QStringLiteral("cmdexit"));
     m_exit->setAutoDefault(false);
     connect(m_exit, &QPushButton::clicked, this, &Runscbd::exitScreen);
+    m_remote = new RemotePanel(*this, m_mainDir, m_dialogs, this);
     buttons->addWidget(m_start);
     buttons->addWidget(m_stopAfterSet);
+    buttons->addStretch();
+    buttons->addWidget(m_remote->button());
+    buttons->addWidget(m_remote);
     buttons->addStretch();
     buttons->addWidget(m_exit);
     outer->addLayout(buttons);
 
-    m_timer = (new run::RunTicker(engine(), this))->timer();
+    auto* ticker = new run::RunTicker(engine(), this);
+    ticker->setOnSecond([this] { tellSecondCounted(); });
+    m_timer = ticker->timer();
     m_timer->setObjectName(QStringLiteral("TMRCLOCK"));
     m_columns->fitInside(this, m_outer);
 }
@@ -273,7 +281,66 @@ void Runscbd::releaseBoard()
 
 void Runscbd::timerCall()
 {
-    engine().UP_CLK();
+    if (engine().UP_CLK())
+        tellSecondCounted();
+}
+
+int Runscbd::shownLanes() const
+{
+    return std::clamp(m_run.engine().lane_state.work_lines, 0, run::LaneState::lanes);
+}
+
+bool Runscbd::laneLoaded(int n) const
+{
+    return n >= 1 && n <= shownLanes() && m_run.laneHasRows(n);
+}
+
+void Runscbd::pressLaneButton(int n)
+{
+    if (laneLoaded(n))
+        m_lanes.at(size_t(n)).button->click();
+}
+
+void Runscbd::pressStartAll()
+{
+    m_start->click();
+}
+
+void Runscbd::setHold(int n, bool hold)
+{
+    QCheckBox* box = laneLoaded(n) ? m_lanes.at(size_t(n)).hold : nullptr;
+    if (box && box->isEnabled() && box->isChecked() != hold)
+        box->click();
+}
+
+run::LaneControl::Choices Runscbd::setChoices(int n) const
+{
+    return n >= 1 && n <= shownLanes() ? listChoices(m_lanes.at(size_t(n)).sets) : Choices();
+}
+
+run::LaneControl::Choices Runscbd::intervalChoices(int n) const
+{
+    return n >= 1 && n <= shownLanes() ? listChoices(m_lanes.at(size_t(n)).intervals) : Choices();
+}
+
+bool Runscbd::pickSetEntry(int n, int index)
+{
+    return n >= 1 && n <= shownLanes() && pickFromList(m_lanes.at(size_t(n)).sets, index);
+}
+
+bool Runscbd::pickIntervalEntry(int n, int index)
+{
+    return n >= 1 && n <= shownLanes() && pickFromList(m_lanes.at(size_t(n)).intervals, index);
+}
+
+bool Runscbd::setSendOff(int n, long long seconds)
+{
+    // As the ON box left with a new time, without the box's refusal message: the client is told.
+    if (!laneLoaded(n) || !m_run.isOpen() || !engine().setSendOff(n, seconds))
+        return false;
+    m_lanes.at(size_t(n)).on->setText(engine().lane_state.TIME[n]);
+    recolourStatus(n);
+    return true;
 }
 
 void Runscbd::fillSetList(int n)
@@ -422,6 +489,8 @@ void Runscbd::finish(bool exitButton)
     if (m_finished)
         return;
     m_finished = true;
+    // The remote stops with the screen: no phone reaches lanes that are no longer shown.
+    tellClosing();
     if (m_timer)
         m_timer->stop();
     m_run.close(exitButton);

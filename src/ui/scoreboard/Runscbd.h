@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/LaneControl.h"
 #include "run/LaneView.h"
 #include "run/ScoreboardRun.h"
 #include "ui/scoreboard/LaneRows.h"
@@ -38,12 +39,13 @@ class VirtualBoardWindow;
 namespace vornella::ui {
 
 struct ProgramContext;
+class RemotePanel;
 
 // `runscbd`, the run-scoreboard screen ("RUN WORKOUTS ON SCOREBOARD", screen name RUNSCBD): one
 // row of controls per lane line over the lane files built by the setup, driving the lane run
 // engine with its 90 ms timer TMRCLOCK and turning the coach's clicks into the engine's lane events.
 // Modal while it is open; it owns the board port and releases it when it closes.
-class Runscbd : public QDialog, private run::LaneView
+class Runscbd : public QDialog, private run::LaneView, private run::LaneControl
 {
     Q_OBJECT
 
@@ -116,6 +118,20 @@ private:
     void moveIntervalList(int lane) override;
     void recolourStatus(int lane) override;
 
+    // The remote's way in: the lane's own controls, clicked.
+    QString screenCaption() const override { return windowTitle(); }
+    const run::LaneRunEngine& engine() const override { return m_run.engine(); }
+    int shownLanes() const override;
+    bool laneLoaded(int lane) const override;
+    void pressLaneButton(int lane) override;
+    void pressStartAll() override;
+    void setHold(int lane, bool hold) override;
+    bool setSendOff(int lane, long long seconds) override;
+    Choices setChoices(int lane) const override;
+    Choices intervalChoices(int lane) const override;
+    bool pickSetEntry(int lane, int index) override;
+    bool pickIntervalEntry(int lane, int index) override;
+
     std::unique_ptr<run::RunClock> m_ownClock;
     run::ScoreboardRun m_run;
     core::Dialogs& m_dialogs;
@@ -127,6 +143,8 @@ private:
     std::unique_ptr<LaneColumns> m_columns;
     QVBoxLayout* m_outer = nullptr;
     BoardInside m_board;
+    QString m_mainDir;
+    RemotePanel* m_remote = nullptr;
     bool m_finished = false;
     bool m_exitButton = false;
     bool m_refusing = false;
