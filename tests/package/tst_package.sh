@@ -37,12 +37,23 @@ for f in ./usr/bin/vornella ./usr/bin/vornella-cli ./usr/bin/vornella-board \
   grep -qx -- "$f" <<<"$listing" || fail "$f is not in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6core6 libqt6widgets6 libqt6serialport6; do
-  grep -q "$lib" <<<"$depends" || fail "Depends does not name $lib: $depends"
-done
+depended=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
 
 root=$scratch/root
 dpkg -x "$deb" "$root"
+# Every library the programs load directly comes from a Debian package that Depends names, and none
+# is bundled.
+cache=$(ldconfig -p)
+for program in vornella vornella-cli vornella-board; do
+  for lib in $(objdump -p "$root/usr/bin/$program" | awk '/NEEDED/ {print $2}'); do
+    path=$(awk -v l="$lib" '$1 == l {print $NF}' <<<"$cache" | sed -n 1p)
+    [ -n "$path" ] || fail "$program needs $lib, which the system does not have"
+    owner=$( (dpkg -S "$(readlink -f "$path")" || dpkg -S "$path") 2>/dev/null | sed -n '1s/:.*//p')
+    [ -n "$owner" ] || fail "no Debian package holds $lib"
+    grep -qxF "$owner" <<<"$depended" || fail "Depends does not name $owner (for $lib): $depends"
+  done
+done
+if dpkg-deb -c "$deb" | grep -qE '\.so(\.|$)'; then fail "the package bundles a shared library"; fi
 desktop-file-validate "$root/usr/share/applications/vornella.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.vornella.Vornella.metainfo.xml" ||
   fail "metainfo"
