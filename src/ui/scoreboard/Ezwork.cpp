@@ -511,42 +511,15 @@ bool Ezwork::laneLoaded(int n) const
     return n >= 1 && n <= shownLanes() && m_lanes.at(size_t(n)).loaded;
 }
 
-void Ezwork::pressLaneButton(int n)
+Ezwork::LaneWidgets Ezwork::laneWidgets(int n) const
 {
-    if (laneLoaded(n))
-        m_lanes.at(size_t(n)).button->click();
+    const Lane& lane = m_lanes.at(size_t(n));
+    return {lane.button, lane.hold, lane.sets, lane.intervals};
 }
 
-void Ezwork::pressStartAll()
+QPushButton* Ezwork::startAllButton() const
 {
-    m_start->click();
-}
-
-void Ezwork::setHold(int n, bool hold)
-{
-    QCheckBox* box = laneLoaded(n) ? m_lanes.at(size_t(n)).hold : nullptr;
-    if (box && box->isEnabled() && box->isChecked() != hold)
-        box->click();
-}
-
-run::LaneControl::Choices Ezwork::setChoices(int n) const
-{
-    return n >= 1 && n <= shownLanes() ? listChoices(m_lanes.at(size_t(n)).sets) : Choices();
-}
-
-run::LaneControl::Choices Ezwork::intervalChoices(int n) const
-{
-    return n >= 1 && n <= shownLanes() ? listChoices(m_lanes.at(size_t(n)).intervals) : Choices();
-}
-
-bool Ezwork::pickSetEntry(int n, int index)
-{
-    return n >= 1 && n <= shownLanes() && pickFromList(m_lanes.at(size_t(n)).sets, index);
-}
-
-bool Ezwork::pickIntervalEntry(int n, int index)
-{
-    return n >= 1 && n <= shownLanes() && pickFromList(m_lanes.at(size_t(n)).intervals, index);
+    return m_start;
 }
 
 bool Ezwork::setSendOff(int n, long long seconds)

@@ -4,6 +4,7 @@
 #include "run/LaneControl.h"
 #include "run/LaneView.h"
 #include "ui/scoreboard/LaneRows.h"
+#include "ui/scoreboard/RemotePanel.h"
 
 #include <array>
 #include <memory>
@@ -33,7 +34,7 @@ class RemotePanel;
 // the lane engine with the 90 ms timer TMRCLOCK over the scratch lane tables. Not modal: the main
 // menu stays usable while lanes run. It owns the board port while it is open and releases it when
 // it closes, lanes running or not.
-class Ezwork : public QWidget, private run::LaneView, private run::LaneControl
+class Ezwork : public QWidget, private run::LaneView, private ScreenLaneControl
 {
     Q_OBJECT
 
@@ -115,14 +116,9 @@ private:
     const run::LaneRunEngine& engine() const override { return m_ez.engine(); }
     int shownLanes() const override;
     bool laneLoaded(int lane) const override;
-    void pressLaneButton(int lane) override;
-    void pressStartAll() override;
-    void setHold(int lane, bool hold) override;
     bool setSendOff(int lane, long long seconds) override;
-    Choices setChoices(int lane) const override;
-    Choices intervalChoices(int lane) const override;
-    bool pickSetEntry(int lane, int index) override;
-    bool pickIntervalEntry(int lane, int index) override;
+    LaneWidgets laneWidgets(int lane) const override;
+    QPushButton* startAllButton() const override;
 
     std::unique_ptr<run::RunClock> m_ownClock;
     run::EzWorkout m_ez;

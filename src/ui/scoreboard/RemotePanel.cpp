@@ -5,6 +5,7 @@
 #include "remote/RemoteOptions.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -140,6 +141,44 @@ bool pickFromList(QComboBox* list, int index)
     list->setCurrentIndex(index);
     emit list->activated(index);
     return true;
+}
+
+void ScreenLaneControl::pressLaneButton(int lane)
+{
+    if (laneLoaded(lane))
+        laneWidgets(lane).button->click();
+}
+
+void ScreenLaneControl::pressStartAll()
+{
+    startAllButton()->click();
+}
+
+void ScreenLaneControl::setHold(int lane, bool hold)
+{
+    QCheckBox* box = laneLoaded(lane) ? laneWidgets(lane).hold : nullptr;
+    if (box && box->isEnabled() && box->isChecked() != hold)
+        box->click();
+}
+
+run::LaneControl::Choices ScreenLaneControl::setChoices(int lane) const
+{
+    return shown(lane) ? listChoices(laneWidgets(lane).sets) : Choices();
+}
+
+run::LaneControl::Choices ScreenLaneControl::intervalChoices(int lane) const
+{
+    return shown(lane) ? listChoices(laneWidgets(lane).intervals) : Choices();
+}
+
+bool ScreenLaneControl::pickSetEntry(int lane, int index)
+{
+    return shown(lane) && pickFromList(laneWidgets(lane).sets, index);
+}
+
+bool ScreenLaneControl::pickIntervalEntry(int lane, int index)
+{
+    return shown(lane) && pickFromList(laneWidgets(lane).intervals, index);
 }
 
 } // namespace vornella::ui

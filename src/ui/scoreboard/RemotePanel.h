@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -51,5 +52,33 @@ private:
 // the coach makes it from the open list.
 run::LaneControl::Choices listChoices(const QComboBox* list);
 bool pickFromList(QComboBox* list, int index);
+
+// The remote's actions as clicks on a lane screen's own controls, for the run screen and the EZ
+// workout alike: the screen names each lane's button, hold box and lists, and its START ALL button.
+class ScreenLaneControl : public run::LaneControl
+{
+protected:
+    struct LaneWidgets
+    {
+        QPushButton* button = nullptr;
+        QCheckBox* hold = nullptr;
+        QComboBox* sets = nullptr;
+        QComboBox* intervals = nullptr;
+    };
+    // Lane n's controls; asked only for shown lanes.
+    virtual LaneWidgets laneWidgets(int lane) const = 0;
+    virtual QPushButton* startAllButton() const = 0;
+
+    void pressLaneButton(int lane) override;
+    void pressStartAll() override;
+    void setHold(int lane, bool hold) override;
+    Choices setChoices(int lane) const override;
+    Choices intervalChoices(int lane) const override;
+    bool pickSetEntry(int lane, int index) override;
+    bool pickIntervalEntry(int lane, int index) override;
+
+private:
+    bool shown(int lane) const { return lane >= 1 && lane <= shownLanes(); }
+};
 
 } // namespace vornella::ui

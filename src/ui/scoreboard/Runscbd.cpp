@@ -295,42 +295,15 @@ bool Runscbd::laneLoaded(int n) const
     return n >= 1 && n <= shownLanes() && m_run.laneHasRows(n);
 }
 
-void Runscbd::pressLaneButton(int n)
+Runscbd::LaneWidgets Runscbd::laneWidgets(int n) const
 {
-    if (laneLoaded(n))
-        m_lanes.at(size_t(n)).button->click();
+    const Lane& lane = m_lanes.at(size_t(n));
+    return {lane.button, lane.hold, lane.sets, lane.intervals};
 }
 
-void Runscbd::pressStartAll()
+QPushButton* Runscbd::startAllButton() const
 {
-    m_start->click();
-}
-
-void Runscbd::setHold(int n, bool hold)
-{
-    QCheckBox* box = laneLoaded(n) ? m_lanes.at(size_t(n)).hold : nullptr;
-    if (box && box->isEnabled() && box->isChecked() != hold)
-        box->click();
-}
-
-run::LaneControl::Choices Runscbd::setChoices(int n) const
-{
-    return n >= 1 && n <= shownLanes() ? listChoices(m_lanes.at(size_t(n)).sets) : Choices();
-}
-
-run::LaneControl::Choices Runscbd::intervalChoices(int n) const
-{
-    return n >= 1 && n <= shownLanes() ? listChoices(m_lanes.at(size_t(n)).intervals) : Choices();
-}
-
-bool Runscbd::pickSetEntry(int n, int index)
-{
-    return n >= 1 && n <= shownLanes() && pickFromList(m_lanes.at(size_t(n)).sets, index);
-}
-
-bool Runscbd::pickIntervalEntry(int n, int index)
-{
-    return n >= 1 && n <= shownLanes() && pickFromList(m_lanes.at(size_t(n)).intervals, index);
+    return m_start;
 }
 
 bool Runscbd::setSendOff(int n, long long seconds)

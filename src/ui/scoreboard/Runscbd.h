@@ -4,6 +4,7 @@
 #include "run/LaneView.h"
 #include "run/ScoreboardRun.h"
 #include "ui/scoreboard/LaneRows.h"
+#include "ui/scoreboard/RemotePanel.h"
 
 #include <array>
 #include <memory>
@@ -45,7 +46,7 @@ class RemotePanel;
 // row of controls per lane line over the lane files built by the setup, driving the lane run
 // engine with its 90 ms timer TMRCLOCK and turning the coach's clicks into the engine's lane events.
 // Modal while it is open; it owns the board port and releases it when it closes.
-class Runscbd : public QDialog, private run::LaneView, private run::LaneControl
+class Runscbd : public QDialog, private run::LaneView, private ScreenLaneControl
 {
     Q_OBJECT
 
@@ -123,14 +124,9 @@ private:
     const run::LaneRunEngine& engine() const override { return m_run.engine(); }
     int shownLanes() const override;
     bool laneLoaded(int lane) const override;
-    void pressLaneButton(int lane) override;
-    void pressStartAll() override;
-    void setHold(int lane, bool hold) override;
     bool setSendOff(int lane, long long seconds) override;
-    Choices setChoices(int lane) const override;
-    Choices intervalChoices(int lane) const override;
-    bool pickSetEntry(int lane, int index) override;
-    bool pickIntervalEntry(int lane, int index) override;
+    LaneWidgets laneWidgets(int lane) const override;
+    QPushButton* startAllButton() const override;
 
     std::unique_ptr<run::RunClock> m_ownClock;
     run::ScoreboardRun m_run;
