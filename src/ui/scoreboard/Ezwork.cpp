@@ -4,6 +4,7 @@
 #include "run/RunTicker.h"
 #include "run/SteadyRunClock.h"
 #include "ui/scoreboard/BoardInUse.h"
+#include "ui/scoreboard/DeckDisplay.h"
 #include "ui/scoreboard/LaneRows.h"
 #include "ui/scoreboard/Tod.h"
 #include "ui/shell/HelpWindow.h"
@@ -131,6 +132,7 @@ void Ezwork::build()
     buttons->addSpacing(16);
     buttons->addWidget(hint);
     buttons->addStretch();
+    buttons->addWidget(DeckDisplay::button(this, [this]() -> run::LaneRunEngine& { return engine(); }));
     buttons->addWidget(m_exit);
     m_outer->addLayout(buttons);
 
@@ -293,6 +295,8 @@ void Ezwork::openNow(ProgramContext& context)
     screen->showMaximized();
     screen->raise();
     screen->activateWindow();
+    if (context.deckWithEveryRun)
+        DeckDisplay::openFor(screen, screen->engine());
 }
 
 void Ezwork::chooseCategory(int n, int index)
@@ -494,6 +498,7 @@ void Ezwork::finish()
     if (m_finished)
         return;
     m_finished = true;
+    DeckDisplay::closeFor(this);
     if (m_timer)
         m_timer->stop();
     m_ez.close();

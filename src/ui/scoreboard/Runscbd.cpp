@@ -4,6 +4,7 @@
 #include "run/RunTicker.h"
 #include "run/SteadyRunClock.h"
 #include "ui/scoreboard/BoardInUse.h"
+#include "ui/scoreboard/DeckDisplay.h"
 #include "ui/scoreboard/LaneRows.h"
 #include "ui/scoreboard/Tod.h"
 #include "ui/shell/HelpWindow.h"
@@ -192,6 +193,7 @@ void Runscbd::build()
     buttons->addWidget(m_start);
     buttons->addWidget(m_stopAfterSet);
     buttons->addStretch();
+    buttons->addWidget(DeckDisplay::button(this, [this]() -> run::LaneRunEngine& { return engine(); }));
     buttons->addWidget(m_exit);
     outer->addLayout(buttons);
 
@@ -264,6 +266,8 @@ void Runscbd::openNow(ProgramContext& context)
     }
     screen->setWindowModality(Qt::ApplicationModal);
     screen->showMaximized();
+    if (context.deckWithEveryRun)
+        DeckDisplay::openFor(screen, screen->engine());
 }
 
 void Runscbd::releaseBoard()
@@ -422,6 +426,7 @@ void Runscbd::finish(bool exitButton)
     if (m_finished)
         return;
     m_finished = true;
+    DeckDisplay::closeFor(this);
     if (m_timer)
         m_timer->stop();
     m_run.close(exitButton);
