@@ -1,4 +1,4 @@
-// The desktop program: vornella [--home DIR] [--screenshots DIR] [--exit-when-idle]
+// The desktop program: vornella [--home DIR] [--deck] [--screenshots DIR] [--exit-when-idle]
 #include "core/SysSettings.h"
 #include "ui/scoreboard/ScbSetup.h"
 #include "ui/shell/Application.h"
@@ -84,7 +84,11 @@ int main(int argc, char** argv)
         QStringLiteral("exit-when-idle"),
         QStringLiteral("Ends as soon as the main window is shown and the program is "
                        "idle, printing the time taken and the peak memory."));
-    parser.addOptions({home, screenshots, idle});
+    const QCommandLineOption deck(
+        QStringLiteral("deck"),
+        QStringLiteral("Opens the deck display with every run: the lanes of the run screen or the EZ "
+                       "workout, full screen on the monitor of the settings."));
+    parser.addOptions({home, deck, screenshots, idle});
     parser.process(app);
 
     // The screenshot steps, made below once the program is up. They live in this scope rather than
@@ -102,6 +106,7 @@ int main(int argc, char** argv)
     vornella::ui::Program program(parser.value(home));
     if (!program.start())
         return vornella::core::ErrorHandler::exitCode;
+    program.context().deckWithEveryRun = parser.isSet(deck);
 
     if (parser.isSet(idle)) {
         // A zero timer fires once the queue of pending events (the first paint included) is empty.
