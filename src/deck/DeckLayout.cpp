@@ -50,7 +50,7 @@ DeckLayout::DeckLayout(QSize size, int lanes) : m_size(size)
     const int innerWidth = w - 2 * margin;
     // A row much taller than it is wide for its texts puts them below the clock.
     const bool stacked = double(innerWidth) / rowHeight < 3.2;
-    const int pad = std::max(2, rowHeight / 16);
+    const int pad = std::clamp(rowHeight / 16, 2, 16);
 
     m_laneFont = deckFont(QStringLiteral("DejaVu Sans"), true);
     m_clockFont = deckFont(QStringLiteral("DejaVu Sans Mono"), true);

@@ -27,6 +27,38 @@ void text(QPainter& p, const QRect& box, const QFont& font, const QString& s, co
 
 } // namespace
 
+void DeckPainter::drawLarge(QPainter& p, const QFont& font, QPoint pen, const QString& text, unsigned rgb)
+{
+    const QFontMetrics m(font);
+    // The font is set in pixels and without kerning: each glyph's advance is its own.
+    const QString fontKey = font.key() + QLatin1Char('/') + QString::number(rgb, 16) + QLatin1Char('/');
+    int x = pen.x();
+    for (const QChar c : text) {
+        const int advance = m.horizontalAdvance(c);
+        if (c != QLatin1Char(' ')) {
+            const QString key = fontKey + c;
+            auto it = m_glyphs.constFind(key);
+            if (it == m_glyphs.constEnd()) {
+                // Room for glyphs that reach outside their advance, as bold digits may.
+                const int side = m.height() / 4;
+                QImage glyph(advance + 2 * side, m.height() + 2 * side, QImage::Format_ARGB32_Premultiplied);
+                glyph.fill(Qt::transparent);
+                QPainter g(&glyph);
+                g.setFont(font);
+                g.setPen(QColor::fromRgb(rgb));
+                g.drawText(QPoint(side, side + m.ascent()), QString(c));
+                g.end();
+                if (m_glyphs.size() > 512)
+                    m_glyphs.clear();
+                it = m_glyphs.insert(key, glyph);
+            }
+            const int side = m.height() / 4;
+            p.drawImage(QPoint(x - side, pen.y() - m.ascent() - side), *it);
+        }
+        x += advance;
+    }
+}
+
 void DeckPainter::paint(QPainter& p, const DeckLayout& layout, const QList<DeckRow>& rows, bool soundOn)
 {
     p.fillRect(QRect(QPoint(0, 0), layout.size()), ground);
@@ -35,7 +67,13 @@ void DeckPainter::paint(QPainter& p, const DeckLayout& layout, const QList<DeckR
             continue;
         const DeckLayout::Row& box = layout.row(r.lane);
         p.fillRect(box.row, r.cue == Cue::Go ? goGround : rowGround);
-        text(p, box.lane, layout.laneFont(), QString::number(r.lane), laneColour, Qt::AlignCenter);
+        const QString number = QString::number(r.lane);
+        const QFontMetrics laneMetrics(layout.laneFont());
+        const QRect digits = laneMetrics.tightBoundingRect(number);
+        drawLarge(p, layout.laneFont(),
+                  QPoint(box.lane.left() + (box.lane.width() - laneMetrics.horizontalAdvance(number)) / 2,
+                         box.lane.top() + (box.lane.height() - digits.height()) / 2 - digits.top()),
+                  number, laneColour.rgb() & 0xffffff);
         if (soundOn && r.muted) {
             QFont small = layout.infoFont();
             small.setPixelSize(std::max(6, std::min(small.pixelSize(), box.lane.height() / 6)));
@@ -47,11 +85,9 @@ void DeckPainter::paint(QPainter& p, const DeckLayout& layout, const QList<DeckR
             continue;
         const QRect at = layout.clockTextRect(r.lane, r.clock);
         const QFont clock = DeckLayout::fittedFont(layout.clockFont(), r.clock, box.clock.width());
-        p.setFont(clock);
-        p.setPen(QColor::fromRgb(DeckCues::rgb(r.cue)));
         // The pen position whose digits fall on the box that clockTextRect gave.
         const QRect bounds = QFontMetrics(clock).tightBoundingRect(r.clock);
-        p.drawText(at.topLeft() - bounds.topLeft(), r.clock);
+        drawLarge(p, clock, at.topLeft() - bounds.topLeft(), r.clock, DeckCues::rgb(r.cue));
         text(p, box.set, layout.infoFont(), r.set, infoColour);
         text(p, box.swim, layout.infoFont(), r.swim, infoColour);
         const QString counts = r.rep.isEmpty() ? r.passes : r.rep + QStringLiteral("   ") + r.passes;

@@ -1,7 +1,6 @@
 #include "ui/scoreboard/DeckDisplay.h"
 
 #include "core/SysSettings.h"
-#include "deck/DeckPainter.h"
 #include "deck/DeckSound.h"
 #include "run/LaneRunEngine.h"
 #include "ui/scoreboard/DeckBeeps.h"
@@ -108,7 +107,7 @@ void DeckDisplay::paintEvent(QPaintEvent*)
     if (m_layout.size() != size() || m_layout.lanes() != m_cues.lanes())
         m_layout = deck::DeckLayout(size(), m_cues.lanes());
     QPainter p(this);
-    deck::DeckPainter::paint(p, m_layout, rows(), m_cues.soundOn());
+    m_painter.paint(p, m_layout, rows(), m_cues.soundOn());
 }
 
 void DeckDisplay::resizeEvent(QResizeEvent* event)

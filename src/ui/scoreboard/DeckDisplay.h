@@ -3,6 +3,8 @@
 #include "core/DeckOptions.h"
 #include "deck/DeckCues.h"
 #include "deck/DeckLayout.h"
+#include "deck/DeckPainter.h"
+#include "deck/DeckSound.h"
 
 #include <functional>
 #include <memory>
@@ -13,9 +15,6 @@ class QScreen;
 
 namespace vornella::run {
 class LaneRunEngine;
-}
-namespace vornella::deck {
-class DeckSound;
 }
 
 namespace vornella::ui {
@@ -68,6 +67,7 @@ private:
     std::unique_ptr<deck::DeckSound> m_sound;
     deck::DeckCues m_cues;
     deck::DeckLayout m_layout;
+    deck::DeckPainter m_painter;
 };
 
 } // namespace vornella::ui
