@@ -255,6 +255,18 @@ int main(int argc, char** argv)
                  return screen;
              },
              3200},
+            {QStringLiteral("deck-display-1280x800.png"),
+             []() -> QWidget* {
+                 // The run screen's DECK DISPLAY button: the two running lanes full screen; it goes
+                 // with the run screen.
+                 QWidget* screen = visibleTop("RUNSCBD");
+                 if (screen == nullptr)
+                     return nullptr;
+                 if (auto* deck = screen->findChild<QPushButton*>(QStringLiteral("cmdDECK")))
+                     deck->click();
+                 return screen->findChild<QWidget*>(QStringLiteral("DECK"), Qt::FindDirectChildrenOnly);
+             },
+             1200},
             {QStringLiteral("set-editor-adding.png"),
              [&program, closeOthers]() -> QWidget* {
                  // A set being added, its first rows entered, and the rest dialog asking for a rest;
