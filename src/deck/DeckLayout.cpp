@@ -42,8 +42,52 @@ int largestPixelSize(QFont font, const QString& text, int height, int width)
 DeckLayout::DeckLayout(QSize size, int lanes) : m_size(size)
 {
     lanes = std::clamp(lanes, 1, 10);
-    const int w = std::max(size.width(), 64);
-    const int h = std::max(size.height(), 64);
+    // The clock takes as much of the row's width as leaves the texts beside it readable: of the
+    // arrangements (two lines of two columns, or four lines of one; the clock's share of the width),
+    // the one with the largest digits whose texts at their longest are written at a readable size,
+    // else the one whose texts are largest.
+    const int readable = std::max(12, std::max(size.height(), 64) / 60);
+    Arrangement best;
+    int bestDigits = -1;
+    int bestText = -1;
+    for (const bool column : {false, true}) {
+        for (const int share : {56, 46, 36}) {
+            const Arrangement a{column, share};
+            arrange(lanes, a);
+            const int digits = digitHeight();
+            const int text = longestTextSize();
+            const bool better = (text >= readable && (bestText < readable || digits > bestDigits)) ||
+                                (text < readable && bestText < readable && text > bestText);
+            if (better) {
+                best = a;
+                bestDigits = digits;
+                bestText = text;
+            }
+        }
+    }
+    arrange(lanes, best);
+}
+
+int DeckLayout::longestTextSize() const
+{
+    // The longest texts the lane rows can hold: a set name of the full 30 characters, the widest
+    // counts, a stroke of the full 15 characters after a 4-digit distance, and the row after it.
+    const Row& r = m_rows.first();
+    int smallest = m_infoFont.pixelSize();
+    for (const auto& [box, text] :
+         {std::pair{r.set, QStringLiteral("DESCENDING 100S PYRAMID SET 01")},
+          std::pair{r.counts, QStringLiteral("REP 10/10   SET 10/10")},
+          std::pair{r.swim, QStringLiteral("1650 INDIVIDUAL MED.")},
+          std::pair{r.next, QStringLiteral("NEXT 10 x 1650 INDIVIDUAL MED. @ 59:59")}})
+        smallest = std::min(smallest, fittedFont(m_infoFont, text, box.width()).pixelSize());
+    return smallest;
+}
+
+void DeckLayout::arrange(int lanes, Arrangement arrangement)
+{
+    m_rows.clear();
+    const int w = std::max(m_size.width(), 64);
+    const int h = std::max(m_size.height(), 64);
     const int margin = std::max(4, h / 120);
     const int gap = std::max(2, h / 270);
     const int rowHeight = std::max(8, (h - 2 * margin - (lanes - 1) * gap) / lanes);
@@ -58,16 +102,17 @@ DeckLayout::DeckLayout(QSize size, int lanes) : m_size(size)
 
     const int topHeight = stacked ? rowHeight * 68 / 100 : rowHeight;
     const int laneWidth = std::min(topHeight * 9 / 10, innerWidth * 9 / 100);
-    const int clockRoomWidth = stacked ? innerWidth - laneWidth - 3 * pad : innerWidth * 56 / 100;
+    const int clockRoomWidth =
+        stacked ? innerWidth - laneWidth - 3 * pad : innerWidth * arrangement.clockShare / 100;
     const int clockSize = largestPixelSize(m_clockFont, widestClock(), topHeight - 2 * pad, clockRoomWidth);
     m_clockFont.setPixelSize(clockSize);
     const int clockWidth = QFontMetrics(m_clockFont).horizontalAdvance(widestClock()) + 2 * pad;
     m_laneFont.setPixelSize(
         largestPixelSize(m_laneFont, QStringLiteral("10"), topHeight * 6 / 10, laneWidth - 2 * pad));
 
-    // A tall row beside its clock lists the four texts one under another, each a line the width of
-    // the row's rest; a low row, or the band under a stacked clock, has two lines of two columns.
-    const bool column = !stacked && rowHeight >= 150;
+    // Four lines one under another, each the width of the row's rest, or two lines of two columns
+    // (always in the band under a stacked clock).
+    const bool column = !stacked && arrangement.column;
     const int infoLines = column ? 4 : 2;
     const int infoTop = stacked ? topHeight : 0;
     const int infoHeight = stacked ? rowHeight - topHeight : rowHeight;

@@ -10,7 +10,7 @@ namespace vornella::deck {
 
 // Where the deck display puts each lane row and how large it writes, for a window size and a lane
 // count: every row the same height, the lane number at its left, the running clock in the largest
-// monospaced digits that fit the row (at most a little over half its width), and the set, the
+// monospaced digits that fit the row and leave the texts beside it readable, and the set, the
 // repetitions, the swim and what comes next beside it; rows too tall for that (one or two lanes)
 // put those four below the clock. A text never leaves its box: one too wide for it is written
 // smaller (fittedFont).
@@ -47,6 +47,15 @@ public:
     static QString widestClock() { return QStringLiteral("88:88"); }
 
 private:
+    struct Arrangement
+    {
+        bool column = false; // the texts in four lines of one column, else two lines of two
+        int clockShare = 56; // the most of the row's width the clock may take, in percent
+    };
+    void arrange(int lanes, Arrangement arrangement);
+    // The smallest size the longest texts a row can hold are written at.
+    int longestTextSize() const;
+
     QSize m_size;
     QList<Row> m_rows;
     QFont m_laneFont;

@@ -70,6 +70,10 @@ private slots:
         QTest::newRow("1024x768, one lane") << QSize(1024, 768) << 1 << 150;
         QTest::newRow("3840x2160, ten lanes") << QSize(3840, 2160) << 10 << 160;
         QTest::newRow("3840x2160, two lanes") << QSize(3840, 2160) << 2 << 400;
+        // Every lane count at the smallest, a wide and the largest size: nothing cut off.
+        for (const QSize size : {QSize(1024, 768), QSize(1280, 720), QSize(3840, 2160)})
+            for (int lanes = 1; lanes <= 10; ++lanes)
+                QTest::addRow("%dx%d, %d lanes", size.width(), size.height(), lanes) << size << lanes << 0;
     }
 
     void fits()
