@@ -9,6 +9,7 @@
 #include "run/ManualRunClock.h"
 #include "run/ScoreboardSetup.h"
 #include "RunFixture.h"
+#include "ui/scoreboard/DeckBeeps.h"
 #include "ui/scoreboard/DeckDisplay.h"
 #include "ui/scoreboard/Runscbd.h"
 
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QtEndian>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -218,6 +220,25 @@ private slots:
         QVERIFY(!deck.cues().muted(2));
         QTest::mouseClick(deck.windowHandle(), Qt::LeftButton, {}, lane3);
         QVERIFY(!deck.cues().muted(3));
+    }
+
+    // The beeps are the program's own: a mono 16-bit PCM WAV file of the tone's length, faded in.
+    void beepsAreWaveFiles()
+    {
+        const QByteArray wav = ui::DeckBeeps::tone(0.15, 880.0, 22050);
+        const int samples = int(0.15 * 22050);
+        QCOMPARE(wav.size(), 44 + 2 * samples);
+        QCOMPARE(wav.left(4), QByteArray("RIFF"));
+        QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
+        QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 22), quint16(1));     // mono
+        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 24), quint32(22050)); // rate
+        QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 34), quint16(16));    // bits
+        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(2 * samples));
+        QCOMPARE(qFromLittleEndian<qint16>(wav.constData() + 44), qint16(0));
+        qint16 loudest = 0;
+        for (int i = 0; i < samples; ++i)
+            loudest = std::max(loudest, qFromLittleEndian<qint16>(wav.constData() + 44 + 2 * i));
+        QVERIFY(loudest > 10000);
     }
 
     // The options are read from VORNELLA.INI and never reach the settings record.

@@ -2,28 +2,14 @@
 
 #include <cmath>
 #include <numbers>
+#include <QDataStream>
 #include <QFile>
 #include <QSoundEffect>
-#include <QtEndian>
 #include <QUrl>
 
 namespace vornella::ui {
 
 namespace {
-
-void put32(QByteArray& b, quint32 v)
-{
-    char bytes[4];
-    qToLittleEndian(v, bytes);
-    b.append(bytes, 4);
-}
-
-void put16(QByteArray& b, quint16 v)
-{
-    char bytes[2];
-    qToLittleEndian(v, bytes);
-    b.append(bytes, 2);
-}
 
 std::unique_ptr<QSoundEffect> effect(const QTemporaryDir& folder, const QString& name, const QByteArray& wav)
 {
@@ -45,24 +31,21 @@ QByteArray DeckBeeps::tone(double seconds, double hertz, int sampleRate)
 {
     const auto samples = quint32(std::max(1.0, seconds * sampleRate));
     QByteArray wav;
-    wav.reserve(int(44 + samples * 2));
-    wav.append("RIFF", 4);
-    put32(wav, 36 + samples * 2);
-    wav.append("WAVEfmt ", 8);
-    put32(wav, 16);
-    put16(wav, 1); // PCM
-    put16(wav, 1); // mono
-    put32(wav, quint32(sampleRate));
-    put32(wav, quint32(sampleRate) * 2);
-    put16(wav, 2);
-    put16(wav, 16);
-    wav.append("data", 4);
-    put32(wav, samples * 2);
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples * 2);
+    out.writeRawData("WAVEfmt ", 8);
+    // PCM, mono, 16 bits a sample.
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(sampleRate) << quint32(sampleRate) * 2
+        << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(samples * 2);
     const double fade = 0.01 * sampleRate;
     for (quint32 i = 0; i < samples; ++i) {
         const double edge = std::min({1.0, i / fade, (samples - 1 - i) / fade});
         const double v = 0.6 * edge * std::sin(2.0 * std::numbers::pi * hertz * i / sampleRate);
-        put16(wav, quint16(qint16(std::lround(v * 32767.0))));
+        out << qint16(std::lround(v * 32767.0));
     }
     return wav;
 }
