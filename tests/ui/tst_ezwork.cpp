@@ -161,9 +161,12 @@ private slots:
     void typedIntervalCountsUpAndEndsWithItsRepetitions();
     void startAllLeavesAPausedLaneAlone();
     void clearingALaneBlanksItsBoardLine();
+    void holdBlanksTheLineAndReleaseRestartsTheSet();
     void aValueThatDoesNotFitLoadsNothing_data();
     void aValueThatDoesNotFitLoadsNothing();
     void closingWhileLanesRunReleasesTheBoard();
+    void aPortThatDoesNotOpenEndsTheScreen();
+    void aSetDeletedSinceTheListWasBuiltLoadsNothing();
     void fromTheMenuBesideTheOtherLaneScreens();
 };
 
@@ -209,6 +212,11 @@ void tst_ezwork::librarySetRunsToDoneAndTouchesNoLibraryOrLaneFile()
     QWheelEvent wheel(QPointF(5, 5), categories->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(categories, &wheel);
+    QCOMPARE(categories->currentIndex(), -1);
+    // An arrow key opens the list rather than choose from it.
+    categories->setFocus();
+    QTest::keyClick(categories, Qt::Key_Down);
+    categories->hidePopup();
     QCOMPARE(categories->currentIndex(), -1);
     QVERIFY(!child<QWidget>(screen, QStringLiteral("CMBSET2"))->isEnabled());
 
@@ -284,6 +292,18 @@ void tst_ezwork::typedIntervalCountsUpAndEndsWithItsRepetitions()
     ez.f.takeFrames();
     ez.seconds(10);
     QVERIFY(ez.f.takeFrames().isEmpty());
+
+    // The ON box left as it was asks again and loads the lane anew from its first record.
+    ez.f.dialogs.answers.enqueue(Answer::No);
+    auto* on = child<QLineEdit>(screen, QStringLiteral("TXTON1"));
+    on->setFocus();
+    child<QWidget>(screen, QStringLiteral("cmdstart"))->setFocus();
+    QCOMPARE(ez.f.dialogs.asked.size(), 2);
+    QCOMPARE(text(screen, QStringLiteral("TXTST1")), QStringLiteral("STOP"));
+    QCOMPARE(text(screen, QStringLiteral("TXTIR1")), QStringLiteral(" 2/ 2"));
+    QCOMPARE(ez.f.line(1), QStringLiteral(" 2X 100FREE 1:30"));
+    lane->goTop();
+    QCOMPARE(lane->text(QStringLiteral("COUNT")), QStringLiteral("D"));
 }
 
 void tst_ezwork::startAllLeavesAPausedLaneAlone()
@@ -352,6 +372,30 @@ void tst_ezwork::clearingALaneBlanksItsBoardLine()
     QVERIFY(!child<QWidget>(screen, QStringLiteral("btnLANE1"))->isEnabled());
 }
 
+void tst_ezwork::holdBlanksTheLineAndReleaseRestartsTheSet()
+{
+    Ez ez;
+    QVERIFY(ez.open());
+    ui::Ezwork& screen = *ez.screen;
+    ez.chooseSet(2, QStringLiteral("WARM UP"), QStringLiteral("SWIM KICK PULL"));
+    choose(child<QComboBox>(screen, QStringLiteral("CMBINT2")), QStringLiteral("2"));
+    QTest::mouseClick(child<QPushButton>(screen, QStringLiteral("btnLANE2")), Qt::LeftButton);
+    ez.seconds(2);
+    auto* hold = child<QCheckBox>(screen, QStringLiteral("CHKHOLD2"));
+    QTest::mouseClick(hold, Qt::LeftButton);
+    QCOMPARE(text(screen, QStringLiteral("TXTST2")), QStringLiteral("HOLD"));
+    QCOMPARE(ez.f.line(2).trimmed(), QString());
+    ez.seconds(3);
+    QCOMPARE(ez.f.line(2).trimmed(), QString());
+    // The lane button does nothing while the lane is on hold.
+    QTest::mouseClick(child<QPushButton>(screen, QStringLiteral("btnLANE2")), Qt::LeftButton);
+    QCOMPARE(text(screen, QStringLiteral("TXTST2")), QStringLiteral("HOLD"));
+    QTest::mouseClick(hold, Qt::LeftButton);
+    QCOMPARE(text(screen, QStringLiteral("TXTST2")), QStringLiteral("STOP"));
+    QCOMPARE(child<QComboBox>(screen, QStringLiteral("CMBINT2"))->currentText(), QStringLiteral("1"));
+    QCOMPARE(ez.f.line(2), QStringLiteral(" 1X 200FREE 4:00"));
+}
+
 void tst_ezwork::aValueThatDoesNotFitLoadsNothing_data()
 {
     QTest::addColumn<QString>("box");
@@ -411,6 +455,42 @@ void tst_ezwork::closingWhileLanesRunReleasesTheBoard()
     QCOMPARE(ez.screen->workout().laneTable(1)->recordCount(), 1);
 }
 
+void tst_ezwork::aPortThatDoesNotOpenEndsTheScreen()
+{
+    Ez ez;
+    // Another hand holds the board's channel.
+    QVERIFY(ez.f.board.TIMRINIT());
+    ez.screen = std::make_unique<ui::Ezwork>(*ez.f.session, ez.f.s, ez.f.board, ez.f.dialogs, &ez.clock);
+    QVERIFY(!ez.screen->start());
+    QCOMPARE(ez.f.dialogs.asked.size(), 1);
+    QVERIFY(ez.f.dialogs.asked.first().title.startsWith(QStringLiteral("Error on COM port")));
+    QVERIFY(!child<QTimer>(*ez.screen, QStringLiteral("TMRCLOCK"))->isActive());
+    // Nothing of the screen is left holding the lane tables.
+    QVERIFY(ez.screen->workout().laneTable(1) == nullptr);
+    ez.screen.reset();
+    ez.f.board.close_port();
+}
+
+void tst_ezwork::aSetDeletedSinceTheListWasBuiltLoadsNothing()
+{
+    Ez ez;
+    QVERIFY(ez.open());
+    ui::Ezwork& screen = *ez.screen;
+    choose(child<QComboBox>(screen, QStringLiteral("CMBCAT1")), QStringLiteral("WARM UP"));
+    // The set editor beside the screen deletes the set.
+    store::Table& set = ez.f.session->GF(QStringLiteral("0"), QStringLiteral("SET"), false);
+    set.clearFilter();
+    for (set.goTop(); !set.eof(); set.skip())
+        if (set.text(QStringLiteral("NAME")).trimmed() == QLatin1String("SWIM KICK PULL"))
+            set.deleteRecord();
+    choose(child<QComboBox>(screen, QStringLiteral("CMBSET1")), QStringLiteral("SWIM KICK PULL"));
+    QCOMPARE(ez.f.dialogs.asked.size(), 1);
+    QVERIFY(ez.f.dialogs.asked.first().text.contains(QStringLiteral("NO LONGER")));
+    QCOMPARE(child<QComboBox>(screen, QStringLiteral("CMBSET1"))->currentIndex(), -1);
+    QVERIFY(!child<QWidget>(screen, QStringLiteral("btnLANE1"))->isEnabled());
+    QVERIFY(!screen.engine().lane_state.ACTIVE[1]);
+}
+
 void tst_ezwork::fromTheMenuBesideTheOtherLaneScreens()
 {
     ProgramFixture f;
@@ -466,6 +546,19 @@ void tst_ezwork::fromTheMenuBesideTheOtherLaneScreens()
     QCOMPARE(f.dialogs.asked.first().title, QStringLiteral("EZ WORKOUT"));
     run->close();
     QTRY_VERIFY(main->findChild<ui::Runscbd*>() == nullptr);
+
+    // The program ending with the screen open and a lane running takes the screen with it.
+    f.menuItem(Names::ezWorkout)->trigger();
+    QTRY_VERIFY(main->findChild<ui::Ezwork*>() != nullptr);
+    ez = main->findChild<ui::Ezwork*>();
+    auto* categories = child<QComboBox>(*ez, QStringLiteral("CMBCAT1"));
+    QVERIFY(categories->count() > 0);
+    choose(categories, categories->itemText(0));
+    auto* sets = child<QComboBox>(*ez, QStringLiteral("CMBSET1"));
+    QVERIFY(sets->count() > 0);
+    choose(sets, sets->itemText(0));
+    QTest::mouseClick(child<QPushButton>(*ez, QStringLiteral("btnLANE1")), Qt::LeftButton);
+    QCOMPARE(text(*ez, QStringLiteral("TXTST1")), QStringLiteral("RUN"));
     QVERIFY(f.ends.isEmpty());
 }
 

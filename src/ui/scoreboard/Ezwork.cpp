@@ -11,6 +11,7 @@
 #include "ui/shell/ProgramContext.h"
 #include "ui/shell/ScreenWidgets.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -46,6 +47,12 @@ QPointer<Ezwork>& openScreen()
 {
     static QPointer<Ezwork> screen;
     return screen;
+}
+
+// A name too long for its list's box shows whole in the open list.
+void widenPopup(QComboBox* list)
+{
+    list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + 2 * list->view()->frameWidth());
 }
 
 QLineEdit* entry(QWidget* parent, const QString& name, const QString& toolTip)
@@ -215,9 +222,9 @@ void Ezwork::buildLane(int n, QWidget* rows)
 
     QHBoxLayout* h = LaneColumns::rowLayout(l.row);
     int column = 0;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{l.button, l.status, l.categories, l.sets, l.dist, l.stroke, l.on,
-                                         l.time, l.hold, l.intervals, l.setReps, l.intReps})
+    for (QWidget* w : std::initializer_list<QWidget*>{l.button, l.status, l.categories, l.sets, l.dist,
+                                                      l.stroke, l.on, l.time, centredCell(l.row, l.hold),
+                                                      l.intervals, l.setReps, l.intReps})
         m_columns->add(h, column++, w);
     h->addStretch();
 }
@@ -248,6 +255,7 @@ bool Ezwork::start()
         l.categories->clear();
         for (const run::EzWorkout::Entry& e : m_ez.categories())
             l.categories->addItem(e.text, QVariant::fromValue(e.recno));
+        widenPopup(l.categories);
         showCleared(n);
     }
     m_start->setText(engine().startAllCaption());
@@ -306,6 +314,7 @@ void Ezwork::chooseCategory(int n, int index)
     l.sets->clear();
     for (const run::EzWorkout::Entry& e : m_ez.chooseCategory(n, l.categories->itemText(index)))
         l.sets->addItem(e.text, QVariant::fromValue(e.recno));
+    widenPopup(l.sets);
     l.sets->setCurrentIndex(-1);
     l.sets->setEnabled(true);
 }

@@ -44,6 +44,15 @@ QLineEdit* laneDisplay(QWidget* parent, const QString& name, bool large)
     return box;
 }
 
+QWidget* centredCell(QWidget* row, QWidget* control)
+{
+    auto* cell = new QWidget(row);
+    auto* layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control, 0, Qt::AlignCenter);
+    return cell;
+}
+
 void paintStatus(QLineEdit* status, QWidget* row, run::LaneStatus lane, bool loaded, int pointSize)
 {
     const QColor colour = statusColour(lane);

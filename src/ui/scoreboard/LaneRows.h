@@ -32,6 +32,9 @@ QColor statusColour(run::LaneStatus status);
 // running clock) is big and bold enough to read across the deck.
 QLineEdit* laneDisplay(QWidget* parent, const QString& name, bool large = false);
 
+// A small control (the hold box) centred in a cell of its column, under its heading.
+QWidget* centredCell(QWidget* row, QWidget* control);
+
 // The status box shows the lane's status word on its colour; the row carries a pale tint of it,
 // readable from the side of the pool, while the lane is loaded.
 void paintStatus(QLineEdit* status, QWidget* row, run::LaneStatus lane, bool loaded, int pointSize);

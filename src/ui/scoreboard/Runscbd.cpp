@@ -161,9 +161,9 @@ void Runscbd::build()
         });
 
         int column = 0;
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{l.button, l.status, l.workout, l.sets, l.dist, l.stroke, l.on,
-                                             l.time, l.setReps, l.intReps, l.intervals, l.hold}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{l.button, l.status, l.workout, l.sets, l.dist,
+                                                          l.stroke, l.on, l.time, l.setReps, l.intReps,
+                                                          l.intervals, centredCell(l.row, l.hold)}) {
             m_columns->add(h, column++, w);
         }
         h->addStretch();
