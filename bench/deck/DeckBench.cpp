@@ -187,28 +187,32 @@ int bench()
             "  mean %.2f ms, median %.2f ms, 99th percentile %.2f ms, worst %.2f ms (target < 4 ms)\n",
             seconds, sum / seconds, ms.at(ms.size() / 2), ms.at(ms.size() * 99 / 100), ms.back());
     }
-    {
-        // The real clock and the real 90 ms calls: what the display and the run cost between seconds.
+    // The real clock and the real 90 ms calls, without the display and with it: what the display
+    // adds to the run between seconds.
+    for (const bool shown : {false, true}) {
         run::SteadyRunClock clock;
         TenLanes ten(clock, 10);
         run::RunTicker ticker(*ten.engine);
-        ui::DeckDisplay deck(*ten.engine, core::DeckOptions{}, nullptr);
-        deck.setAttribute(Qt::WA_DeleteOnClose, false);
-        deck.setFixedSize(1920, 1080);
-        deck.show();
+        std::unique_ptr<ui::DeckDisplay> deck;
+        if (shown) {
+            deck = std::make_unique<ui::DeckDisplay>(*ten.engine, core::DeckOptions{}, nullptr);
+            deck->setAttribute(Qt::WA_DeleteOnClose, false);
+            deck->setFixedSize(1920, 1080);
+            deck->show();
+        }
         QApplication::processEvents();
         ticker.start();
-        const int wallMs = 20000;
+        const int wallMs = 15000;
         const double cpu0 = cpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
         QTimer::singleShot(wallMs, [] { QApplication::quit(); });
         QApplication::exec();
         const double cpu = cpuSeconds() - cpu0;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-        std::printf(
-            "ten lanes running on the real clock with the display shown, %.1f s: CPU %.3f s = %.2f %% "
-            "(%lld counted seconds; target < 1 %%)\n",
-            wall, cpu, 100.0 * cpu / wall, ten.engine->countedSeconds());
+        std::printf("ten lanes running on the real clock, %s, %.1f s: CPU %.3f s = %.2f %% (%lld counted "
+                    "seconds)\n",
+                    shown ? "the display shown" : "no display", wall, cpu, 100.0 * cpu / wall,
+                    ten.engine->countedSeconds());
     }
     return 0;
 }

@@ -1,8 +1,11 @@
 #include "DeckPainter.h"
 
+#include <algorithm>
+#include <array>
 #include <QColor>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegion>
 
 namespace vornella::deck {
 
@@ -61,7 +64,19 @@ void DeckPainter::drawLarge(QPainter& p, const QFont& font, QPoint pen, const QS
 
 void DeckPainter::paint(QPainter& p, const DeckLayout& layout, const QList<DeckRow>& rows, bool soundOn)
 {
-    p.fillRect(QRect(QPoint(0, 0), layout.size()), ground);
+    // The ground shows only between and around the rows: each pixel is filled once.
+    QRegion around(QRect(QPoint(0, 0), layout.size()));
+    for (int n = 1; n <= layout.lanes(); ++n)
+        around -= layout.row(n).row;
+    for (const QRect& r : around)
+        p.fillRect(r, ground);
+    std::array<bool, 11> painted{};
+    for (int n = 1; n <= layout.lanes(); ++n)
+        painted.at(size_t(n)) =
+            std::any_of(rows.begin(), rows.end(), [n](const DeckRow& r) { return r.lane == n; });
+    for (int n = 1; n <= layout.lanes(); ++n)
+        if (!painted.at(size_t(n)))
+            p.fillRect(layout.row(n).row, rowGround);
     for (const DeckRow& r : rows) {
         if (r.lane < 1 || r.lane > layout.lanes())
             continue;
