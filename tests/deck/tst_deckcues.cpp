@@ -187,6 +187,31 @@ private slots:
         }
     }
 
+    // Between counted seconds the display is told nothing: it has nothing to paint and no clock of
+    // its own.
+    void quietBetweenSeconds()
+    {
+        Deck d;
+        int changes = 0;
+        d.cues->setOnChange([&changes] { ++changes; });
+        d.runTo(3);
+        changes = 0;
+        int calls = 0;
+        while (!d.run.engine.UP_CLK()) {
+            d.run.clock.advance(0.09);
+            ++calls;
+        }
+        QVERIFY(calls >= 8);
+        // The counted second itself: one lane stepped, then the second told.
+        QVERIFY(changes >= 2);
+        const int atSecond = changes;
+        for (int i = 0; i < 7; ++i) {
+            d.run.clock.advance(0.09);
+            QVERIFY(!d.run.engine.UP_CLK());
+        }
+        QCOMPARE(changes, atSecond);
+    }
+
     // The display goes with the run: a watcher removed is told nothing more.
     void watcherRemoved()
     {

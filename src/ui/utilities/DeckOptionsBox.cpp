@@ -19,7 +19,7 @@ DeckOptionsBox::DeckOptionsBox(const QString& mainDir, core::Dialogs& dialogs, Q
 
     m_monitor = new QComboBox(this);
     m_monitor->setObjectName(QStringLiteral("cmbDECKMONITOR"));
-    m_monitor->addItem(QStringLiteral("Another than the run screen's"), QString());
+    m_monitor->addItem(QStringLiteral("Other than the run screen's"), QString());
     for (const QScreen* s : QGuiApplication::screens())
         m_monitor->addItem(
             QStringLiteral("%1 (%2x%3)").arg(s->name()).arg(s->size().width()).arg(s->size().height()),
