@@ -101,7 +101,7 @@ void DeckLayout::arrange(int lanes, Arrangement arrangement)
     m_infoFont = deckFont(QStringLiteral("DejaVu Sans"), true);
 
     const int topHeight = stacked ? rowHeight * 68 / 100 : rowHeight;
-    const int laneWidth = std::min(topHeight * 9 / 10, innerWidth * 9 / 100);
+    const int laneWidth = std::min(topHeight * 9 / 10, innerWidth * (stacked ? 14 : 9) / 100);
     const int clockRoomWidth =
         stacked ? innerWidth - laneWidth - 3 * pad : innerWidth * arrangement.clockShare / 100;
     const int clockSize = largestPixelSize(m_clockFont, widestClock(), topHeight - 2 * pad, clockRoomWidth);
