@@ -1,5 +1,6 @@
 #include "DeckCues.h"
 
+#include "core/DeckOptions.h"
 #include "core/TimeFormat.h"
 #include "DeckSound.h"
 #include "library/Report.h"
@@ -36,7 +37,8 @@ QString swimText(const run::LaneRow& row)
 } // namespace
 
 DeckCues::DeckCues(run::LaneRunEngine& engine, int amberSeconds, DeckSound* sound)
-    : m_engine(engine), m_amber(std::clamp(amberSeconds, 0, 10)), m_sound(sound)
+    : m_engine(engine), m_amber(std::clamp(amberSeconds, 0, core::DeckOptions::largestAmberSeconds)),
+      m_sound(sound)
 {
     m_sendOffAt.fill(-1);
     m_engine.addWatcher(this);
