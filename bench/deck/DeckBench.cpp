@@ -137,22 +137,25 @@ void stage(TenLanes& ten, run::ManualRunClock& clock)
     }
 }
 
-int shot(const QString& file, int shown)
+int shot(const QString& file, int shown, const QString& monitor)
 {
     run::ManualRunClock clock;
     TenLanes ten(clock, shown);
     core::DeckOptions options;
     options.sound = true;
+    options.monitor = monitor;
     ui::DeckDisplay deck(*ten.engine, options, nullptr, std::make_unique<Silent>());
     deck.setAttribute(Qt::WA_DeleteOnClose, false);
     deck.cues().setMuted(std::min(shown, 2), true);
-    deck.showOn(QGuiApplication::primaryScreen());
+    deck.showOn(monitor.isEmpty() ? QGuiApplication::primaryScreen()
+                                  : ui::DeckDisplay::chosenScreen(options, nullptr));
     stage(ten, clock);
     int code = 1;
     QTimer::singleShot(1500, [&] {
         code = QGuiApplication::primaryScreen()->grabWindow(0).save(file, "PNG") ? 0 : 1;
-        std::printf("%s: %d lanes, %dx%d, clock digits %d px\n", qPrintable(file), shown, deck.width(),
-                    deck.height(), deck.layout().digitHeight());
+        std::printf("%s: %d lanes, %dx%d at %d,%d on %s, clock digits %d px\n", qPrintable(file), shown,
+                    deck.width(), deck.height(), deck.x(), deck.y(), qPrintable(deck.screen()->name()),
+                    deck.layout().digitHeight());
         QApplication::quit();
     });
     QApplication::exec();
@@ -227,9 +230,12 @@ int main(int argc, char** argv)
                                         QStringLiteral("FILE"));
     const QCommandLineOption lanesOption(QStringLiteral("lanes"), QStringLiteral("Lanes shown"),
                                          QStringLiteral("N"), QStringLiteral("10"));
-    parser.addOptions({shotOption, lanesOption});
+    const QCommandLineOption monitorOption(QStringLiteral("monitor"), QStringLiteral("The monitor's name"),
+                                           QStringLiteral("NAME"));
+    parser.addOptions({shotOption, lanesOption, monitorOption});
     parser.process(app);
     if (parser.isSet(shotOption))
-        return shot(parser.value(shotOption), std::clamp(parser.value(lanesOption).toInt(), 1, 10));
+        return shot(parser.value(shotOption), std::clamp(parser.value(lanesOption).toInt(), 1, 10),
+                    parser.value(monitorOption));
     return bench();
 }
