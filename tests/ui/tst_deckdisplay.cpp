@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QtEndian>
 #include <QTest>
@@ -200,6 +201,35 @@ private slots:
 
         screen->close();
         QVERIFY(!deck);
+    }
+
+    // On two monitors (run as tst_deckdisplay_twoscreens) the display fills the one the settings
+    // name, else the one that is not the lane screen's.
+    void monitors()
+    {
+        if (QGuiApplication::screens().size() < 2)
+            QSKIP("one screen only");
+        QScreen* desk = QGuiApplication::screens().at(0);
+        QScreen* other = QGuiApplication::screens().at(1);
+        QWidget screen;
+        screen.setScreen(desk);
+        screen.setGeometry(desk->geometry().adjusted(20, 20, -20, -20));
+        screen.show();
+        core::DeckOptions options;
+        QCOMPARE(ui::DeckDisplay::chosenScreen(options, &screen), other);
+        options.monitor = desk->name();
+        QCOMPARE(ui::DeckDisplay::chosenScreen(options, &screen), desk);
+        options.monitor = QStringLiteral("UNPLUGGED");
+        QCOMPARE(ui::DeckDisplay::chosenScreen(options, &screen), other);
+
+        TenLanes ten;
+        ui::DeckDisplay deck(ten.run.engine, core::DeckOptions{}, &screen);
+        deck.setAttribute(Qt::WA_DeleteOnClose, false);
+        deck.showOn(ui::DeckDisplay::chosenScreen(core::DeckOptions{}, &screen));
+        QVERIFY(QTest::qWaitForWindowExposed(&deck));
+        QCOMPARE(deck.screen(), other);
+        QTRY_COMPARE(deck.geometry(), other->geometry());
+        QCOMPARE(deck.layout().size(), other->size());
     }
 
     // With sound on, a click on a lane's number mutes its cue and a second one brings it back.
