@@ -1,4 +1,4 @@
-// The desktop program: vornella [--home DIR] [--screenshots DIR] [--exit-when-idle]
+// The desktop program: vornella [--home DIR] [--deck] [--screenshots DIR] [--exit-when-idle]
 #include "core/SysSettings.h"
 #include "exchange/LibraryExport.h"
 #include "exchange/LibraryImport.h"
@@ -89,7 +89,7 @@ struct Options
         parser.setApplicationDescription(QStringLiteral("Sets, workouts and the pace-clock scoreboard"));
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({home, screenshots, idle});
+        parser.addOptions({home, deck, screenshots, idle});
     }
 };
 
@@ -128,6 +128,7 @@ int main(int argc, char** argv)
     Options options;
     QCommandLineParser& parser = options.parser;
     const QCommandLineOption& home = options.home;
+    const QCommandLineOption& deck = options.deck;
     const QCommandLineOption& screenshots = options.screenshots;
     const QCommandLineOption& idle = options.idle;
     parser.process(app);
@@ -147,6 +148,7 @@ int main(int argc, char** argv)
     vornella::ui::Program program(parser.value(home));
     if (!program.start())
         return vornella::core::ErrorHandler::exitCode;
+    program.context().deckWithEveryRun = parser.isSet(deck);
 
     if (parser.isSet(idle)) {
         // A zero timer fires once the queue of pending events (the first paint included) is empty.
@@ -409,6 +411,18 @@ int main(int argc, char** argv)
                  return screen;
              },
              1500},
+            {QStringLiteral("deck-display-1280x800.png"),
+             []() -> QWidget* {
+                 // The run screen's DECK DISPLAY button: the two running lanes full screen; it goes
+                 // with the run screen.
+                 QWidget* screen = visibleTop("RUNSCBD");
+                 if (screen == nullptr)
+                     return nullptr;
+                 if (auto* deck = screen->findChild<QPushButton*>(QStringLiteral("cmdDECK")))
+                     deck->click();
+                 return screen->findChild<QWidget*>(QStringLiteral("DECK"), Qt::FindDirectChildrenOnly);
+             },
+             1200},
             {QStringLiteral("set-editor-adding.png"),
              [&program, closeOthers]() -> QWidget* {
                  // A set being added, its first rows entered, and the rest dialog asking for a rest;

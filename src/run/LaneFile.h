@@ -69,6 +69,8 @@ public:
     bool next();
     bool go(qint64 recno);
 
+    // The row after row recno in record order, 0 past the last.
+    qint64 rowAfter(qint64 recno) const { return nextVisible(recno); }
     // The first of the consecutive rows that carry the same NAME and SET_NUM as row recno.
     qint64 firstRowOfSet(qint64 recno) const;
     // The rows of the set that row recno belongs to.

@@ -21,6 +21,28 @@ void LaneRunEngine::setLaneFile(int lane, store::Table* table)
         m_files.at(size_t(lane)) = LaneFile(table);
 }
 
+void LaneRunEngine::addWatcher(LaneView* watcher)
+{
+    if (watcher != nullptr && !m_watchers.contains(watcher))
+        m_watchers.append(watcher);
+}
+
+void LaneRunEngine::removeWatcher(LaneView* watcher)
+{
+    m_watchers.removeAll(watcher);
+}
+
+template <typename Tell> void LaneRunEngine::tell(Tell tell)
+{
+    if (m_view)
+        tell(*m_view);
+    // A watcher may go while it is told (its window closed): the list is walked as a copy.
+    const QList<LaneView*> watchers = m_watchers;
+    for (LaneView* w : watchers)
+        if (m_watchers.contains(w))
+            tell(*w);
+}
+
 void LaneRunEngine::startClock()
 {
     m_clkStart = m_clock.elapsed();
@@ -62,21 +84,25 @@ bool LaneRunEngine::UP_CLK()
     for (int n = 1; n <= lanes; ++n)
         if (lane_state.ACTIVE[n] && lane_state.LN_CNT[n])
             UPD_INT(n);
+    tell([](LaneView& v) { v.secondCounted(); });
     return true;
 }
 
 void LaneRunEngine::refresh(int lane)
 {
-    if (m_view)
-        m_view->refreshLane(lane);
+    tell([lane](LaneView& v) { v.refreshLane(lane); });
+}
+
+void LaneRunEngine::moveIntervalList(int lane)
+{
+    tell([lane](LaneView& v) { v.moveIntervalList(lane); });
 }
 
 void LaneRunEngine::recolour(int lane)
 {
     if (lane_state.LN_STATUS[lane] == LaneStatus::NEXT)
         m_startAll = true;
-    if (m_view)
-        m_view->recolourStatus(lane);
+    tell([lane](LaneView& v) { v.recolourStatus(lane); });
 }
 
 void LaneRunEngine::restartClockFromRow(int lane, const LaneRow& row)
@@ -97,6 +123,7 @@ void LaneRunEngine::UPD_INT(int n)
     m_board.send(m_board.protocol().tick(m_settings, n, clock.value));
     if (clock.value != clock.end && clock.value >= 0)
         return;
+    tell([n](LaneView& v) { v.repetitionEnded(n); });
 
     LaneFile& file = m_files[size_t(n)];
     const LaneRow row = file.row();
@@ -208,8 +235,7 @@ void LaneRunEngine::SETU_INT(int n)
     lane_state.INT[n] = row.intNum;
     m_loadedRow[size_t(n)] = row.recno;
     refresh(n);
-    if (m_view)
-        m_view->moveIntervalList(n);
+    moveIntervalList(n);
 }
 
 void LaneRunEngine::finishLane(int n)
@@ -336,8 +362,8 @@ void LaneRunEngine::pickSet(int n, qint64 recno)
     lane_state.HOLD[n] = false;
     lane_state.INT[n] = file.row().intNum;
     restartAtSet(n);
-    if (wasHeld && m_view)
-        m_view->refreshLane(n);
+    if (wasHeld)
+        refresh(n);
     recolour(n);
 }
 

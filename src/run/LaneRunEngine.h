@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <QList>
 
 namespace vornella::core {
 struct SysSettings;
@@ -30,6 +31,10 @@ public:
                   RunRules rules = RunRules::scoreboard());
 
     void setView(LaneView* view) { m_view = view; }
+    // Displays that watch the run beside the screen (the deck display): told everything the view is
+    // told, after it. They never drive the engine; one must be removed before it goes.
+    void addWatcher(LaneView* watcher);
+    void removeWatcher(LaneView* watcher);
     // The lane's run file, or none. The engine reads it in record order and moves its record pointer.
     void setLaneFile(int lane, store::Table* table);
     LaneFile& laneFile(int lane) { return m_files.at(size_t(valid(lane) ? lane : 0)); }
@@ -38,6 +43,7 @@ public:
     LaneState lane_state;
 
     const RunClock& clock() const { return m_clock; }
+    const core::SysSettings& settings() const { return m_settings; }
 
     // The clock: CLK_START = now, every counter 0.
     void startClock();
@@ -89,6 +95,9 @@ private:
     static bool valid(int lane) { return LaneState::valid(lane); }
     void refresh(int lane);
     void recolour(int lane);
+    void moveIntervalList(int lane);
+    // Every watcher, then, once, the view: what was told them.
+    template <typename Tell> void tell(Tell tell);
     void finishLane(int lane);
     // The lane stops and loads the set at its file's row from the first pass.
     void restartAtSet(int lane);
@@ -104,6 +113,7 @@ private:
     const RunClock& m_clock;
     RunRules m_rules;
     LaneView* m_view = nullptr;
+    QList<LaneView*> m_watchers;
     std::array<LaneFile, LaneState::lanes + 1> m_files;
     std::array<qint64, LaneState::lanes + 1> m_loadedRow{};
 

@@ -2,8 +2,9 @@
 
 namespace vornella::run {
 
-// What the lane engine asks of the screen that shows the lanes. The engine never touches a widget;
-// a refresh shows the values of the lane state and of the lane's current row as they are now.
+// What the lane engine asks of the screen that shows the lanes, and tells every other display that
+// watches the run (the deck display). The engine never touches a widget; a refresh shows the values
+// of the lane state and of the lane's current row as they are now.
 class LaneView
 {
 public:
@@ -19,6 +20,13 @@ public:
     // The status box of lane n shows its status in its colour; with NEXT the engine has already set
     // the START ALL / STOP ALL caption back to "START ALL".
     virtual void recolourStatus(int lane) = 0;
+
+    // A repetition of lane n has just ended on its counted second: the send-off of the next swim.
+    // Told before the lane steps on to its next repetition or row.
+    virtual void repetitionEnded(int /*lane*/) {}
+
+    // A counted second has stepped every running lane.
+    virtual void secondCounted() {}
 };
 
 } // namespace vornella::run

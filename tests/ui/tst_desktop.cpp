@@ -12,6 +12,7 @@
 #include "run/ScoreboardSetup.h"
 #include "ui/library/SetMain.h"
 #include "ui/library/WorkMain.h"
+#include "ui/scoreboard/DeckDisplay.h"
 #include "ui/scoreboard/Ezwork.h"
 #include "ui/scoreboard/Runscbd.h"
 #include "ui/shell/MainWindow.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -441,7 +443,30 @@ private slots:
         QTRY_VERIFY(separate->isVisible());
         QCOMPARE(separate->windowHandle()->transientParent(), run->windowHandle());
         QVERIFY(!QGuiApplication::modalWindow() || QGuiApplication::modalWindow() == run->windowHandle());
+
+        // DECK DISPLAY: the lanes over the whole desktop, every clock inside its row; Escape leaves
+        // full screen under the window manager too, and EXIT takes the display away with the screen.
+        QTest::mouseClick(child<QPushButton>(run, "cmdDECK"), Qt::LeftButton);
+        QPointer<ui::DeckDisplay> deck = ui::DeckDisplay::of(run);
+        QVERIFY(deck);
+        QVERIFY(QTest::qWaitForWindowExposed(deck.data()));
+        settle();
+        QTRY_COMPARE(deck->frameGeometry(), deck->screen()->geometry());
+        QCOMPARE(deck->layout().lanes(), 10);
+        for (const deck::DeckRow& r : deck->rows()) {
+            // Lane 10 has no rows: its number alone.
+            QCOMPARE(r.clock.isEmpty(), r.lane == 10);
+            if (!r.clock.isEmpty())
+                QVERIFY(
+                    deck->layout().row(r.lane).row.contains(deck->layout().clockTextRect(r.lane, r.clock)));
+        }
+        QTest::keyClick(deck->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!deck->isFullScreen());
+        settle();
+        QVERIFY(deck->screen()->geometry().contains(deck->frameGeometry()));
+        QVERIFY(deck->width() < deck->screen()->geometry().width());
         QTest::mouseClick(child<QPushButton>(run, "cmdexit"), Qt::LeftButton);
+        QTRY_VERIFY(!deck);
         QTRY_VERIFY(shown("RUNSCBD") == nullptr);
         QVERIFY(!separate->isVisible());
         // The next screen to open the port gets the board's window again.

@@ -1,6 +1,8 @@
 // The desktop program opens the scoreboard setup and the run screen from Download Options, and
 // RUN SCOREBOARD goes on from one to the other.
 #include "ProgramFixture.h"
+#include "ui/scoreboard/DeckDisplay.h"
+#include "ui/scoreboard/Ezwork.h"
 #include "ui/scoreboard/Runscbd.h"
 #include "ui/scoreboard/ScbSetup.h"
 #include "ui/shell/MainWindow.h"
@@ -65,6 +67,34 @@ private slots:
         run->close();
         QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD") == nullptr);
         QVERIFY(!f.program->context().scoreboard.timer_ok());
+        QVERIFY(f.ends.isEmpty());
+    }
+
+    // vornella --deck: the run screen and the EZ workout open their deck display as they open, and
+    // it goes when they close.
+    void deckWithEveryRun()
+    {
+        ProgramFixture f;
+        QVERIFY(f.start());
+        f.program->context().deckWithEveryRun = true;
+        f.menuItem(Names::runScoreboard)->trigger();
+        QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD") != nullptr);
+        auto* run = f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD");
+        QPointer<ui::DeckDisplay> deck = ui::DeckDisplay::of(run);
+        QVERIFY(deck);
+        QVERIFY(deck->isVisible());
+        run->close();
+        QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Runscbd*>("RUNSCBD") == nullptr);
+        QVERIFY(!deck);
+
+        f.menuItem(Names::ezWorkout)->trigger();
+        QTRY_VERIFY(f.program->mainWindow()->findChild<ui::Ezwork*>("RUNSCBD") != nullptr);
+        auto* ez = f.program->mainWindow()->findChild<ui::Ezwork*>("RUNSCBD");
+        deck = ui::DeckDisplay::of(ez);
+        QVERIFY(deck);
+        QCOMPARE(deck->cues().lanes(), ez->engine().lane_state.work_lines);
+        ez->close();
+        QTRY_VERIFY(!deck);
         QVERIFY(f.ends.isEmpty());
     }
 

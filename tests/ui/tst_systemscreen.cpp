@@ -1,3 +1,4 @@
+#include "core/DeckOptions.h"
 #include "ProgramFixture.h"
 #include "PtyPair.h"
 #include "ui/utilities/SystemScreen.h"
@@ -62,6 +63,36 @@ class TestSystemScreen : public QObject
     };
 
 private slots:
+    // The deck display's group writes VORNELLA.INI as each control changes, and the settings record
+    // not at all.
+    void theDeckDisplayGroup()
+    {
+        ProgramFixture f;
+        QVERIFY(f.start());
+        const QString mainDir = f.installation.mainDir();
+        const QByteArray syscom = [&] {
+            QFile file(f.installation.dataDir() + "SYSCOM.DBF");
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        Screen s(f);
+        QCOMPARE(s.spin("spnDECKAMBER")->value(), core::DeckOptions::defaultAmberSeconds);
+        auto* sound = s.get<QCheckBox>("chkDECKSOUND");
+        QVERIFY(!sound->isChecked());
+        auto* monitor = s.get<QComboBox>("cmbDECKMONITOR");
+        QVERIFY(monitor->count() >= 2); // another than the run screen's, and every screen there is
+        s.spin("spnDECKAMBER")->setValue(3);
+        QTest::mouseClick(sound, Qt::LeftButton, {}, QPoint(4, sound->height() / 2));
+        monitor->setCurrentIndex(1);
+        emit monitor->activated(1);
+        const core::DeckOptions o = core::DeckOptions::load(mainDir);
+        QCOMPARE(o.amberSeconds, 3);
+        QVERIFY(o.sound);
+        QCOMPARE(o.monitor, QGuiApplication::screens().at(0)->name());
+        QFile file(f.installation.dataDir() + "SYSCOM.DBF");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), syscom);
+    }
+
     void opensWithTheRecord_data()
     {
         QTest::addColumn<QString>("code");

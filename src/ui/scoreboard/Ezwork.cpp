@@ -4,6 +4,7 @@
 #include "run/RunTicker.h"
 #include "run/SteadyRunClock.h"
 #include "ui/scoreboard/BoardInUse.h"
+#include "ui/scoreboard/DeckDisplay.h"
 #include "ui/scoreboard/LaneRows.h"
 #include "ui/scoreboard/RemotePanel.h"
 #include "ui/scoreboard/Tod.h"
@@ -144,6 +145,7 @@ void Ezwork::build()
     buttons->addWidget(m_remote->button());
     buttons->addWidget(m_remote);
     buttons->addStretch();
+    buttons->addWidget(DeckDisplay::button(this, [this]() -> run::LaneRunEngine& { return engine(); }));
     buttons->addWidget(m_exit);
     m_outer->addLayout(buttons);
 
@@ -309,6 +311,8 @@ void Ezwork::openNow(ProgramContext& context)
     screen->showMaximized();
     screen->raise();
     screen->activateWindow();
+    if (context.deckWithEveryRun)
+        DeckDisplay::openFor(screen, screen->engine());
 }
 
 void Ezwork::chooseCategory(int n, int index)
@@ -542,8 +546,9 @@ void Ezwork::finish()
     if (m_finished)
         return;
     m_finished = true;
-    // The remote stops with the screen: no phone reaches lanes that are no longer shown.
+    // The remote and the deck display stop with the screen: nothing reaches lanes no longer shown.
     tellClosing();
+    DeckDisplay::closeFor(this);
     if (m_timer)
         m_timer->stop();
     m_ez.close();

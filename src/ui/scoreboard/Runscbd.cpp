@@ -4,6 +4,7 @@
 #include "run/RunTicker.h"
 #include "run/SteadyRunClock.h"
 #include "ui/scoreboard/BoardInUse.h"
+#include "ui/scoreboard/DeckDisplay.h"
 #include "ui/scoreboard/LaneRows.h"
 #include "ui/scoreboard/RemotePanel.h"
 #include "ui/scoreboard/Tod.h"
@@ -198,6 +199,7 @@ void Runscbd::build()
     buttons->addWidget(m_remote->button());
     buttons->addWidget(m_remote);
     buttons->addStretch();
+    buttons->addWidget(DeckDisplay::button(this, [this]() -> run::LaneRunEngine& { return engine(); }));
     buttons->addWidget(m_exit);
     outer->addLayout(buttons);
 
@@ -272,6 +274,8 @@ void Runscbd::openNow(ProgramContext& context)
     }
     screen->setWindowModality(Qt::ApplicationModal);
     screen->showMaximized();
+    if (context.deckWithEveryRun)
+        DeckDisplay::openFor(screen, screen->engine());
 }
 
 void Runscbd::releaseBoard()
@@ -462,8 +466,9 @@ void Runscbd::finish(bool exitButton)
     if (m_finished)
         return;
     m_finished = true;
-    // The remote stops with the screen: no phone reaches lanes that are no longer shown.
+    // The remote and the deck display stop with the screen: nothing reaches lanes no longer shown.
     tellClosing();
+    DeckDisplay::closeFor(this);
     if (m_timer)
         m_timer->stop();
     m_run.close(exitButton);

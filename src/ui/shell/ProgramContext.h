@@ -35,6 +35,8 @@ struct ProgramContext
     QWidget* mainWindow = nullptr;
     // The virtual scoreboard's window, which the run screens show inside themselves.
     boardsim::VirtualBoardWindow* virtualBoard = nullptr;
+    // vornella --deck: every lane screen opens its deck display as it starts its run.
+    bool deckWithEveryRun = false;
 };
 
 } // namespace vornella::ui

@@ -4,6 +4,7 @@
 #include "store/Table.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ScreenWidgets.h"
+#include "ui/utilities/DeckOptionsBox.h"
 #include "ui/utilities/PortProbe.h"
 
 #include <algorithm>
@@ -133,6 +134,8 @@ SystemScreen::SystemScreen(ProgramContext& context, QWidget* parent)
     bottom->addWidget(m_exit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
+    layout->addSpacing(12);
+    layout->addWidget(new DeckOptionsBox(context.settings.main_dir, context.dialogs, this), 0, Qt::AlignLeft);
     layout->addStretch();
     layout->addLayout(bottom);
 

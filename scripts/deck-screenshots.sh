@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Retakes the README's pictures of the deck display: ten staged lanes (amber, a send-off, WAIT,
+# HOLD, DONE, running) full screen on an Xvfb desktop with the openbox window manager, at 1920x1080
+# with 1, 4 and 10 lanes and at 1024x768 with 10.
+#   scripts/deck-screenshots.sh [BENCH_DECKDISPLAY] [FOLDER]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=$(realpath "${1:-build/release/bench/deck/bench_deckdisplay}")
+folder=$(realpath -m "${2:-docs/screenshots}")
+mkdir -p "$folder"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+for shot in 1920x1080:1 1920x1080:4 1920x1080:10 1024x768:10; do
+  size=${shot%%:*}
+  lanes=${shot##*:}
+  file="$folder/deck-display-$size-$lanes.png"
+  cat > "$work/take" <<TAKE
+#!/bin/sh
+QT_QPA_PLATFORM=xcb '$program' --shot '$file' --lanes $lanes
+echo \$? > '$work/code'
+openbox --exit
+TAKE
+  chmod +x "$work/take"
+  rm -f "$work/code"
+  xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" openbox --startup "$work/take" 2>&1 | grep -v '^Openbox-Message' || true
+  [ "$(cat "$work/code" 2>/dev/null || echo 1)" = 0 ] || status=1
+done
+exit $status

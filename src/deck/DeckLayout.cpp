@@ -1,0 +1,182 @@
+#include "DeckLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QFontMetrics>
+
+namespace vornella::deck {
+
+namespace {
+
+QFont deckFont(const QString& family, bool bold)
+{
+    QFont f(family);
+    f.setStyleHint(family.contains(QLatin1String("Mono")) ? QFont::Monospace : QFont::SansSerif);
+    f.setBold(bold);
+    f.setKerning(false);
+    return f;
+}
+
+// The largest pixel size at which text's digits are at most height tall and its advance at most
+// width wide.
+int largestPixelSize(QFont font, const QString& text, int height, int width)
+{
+    font.setPixelSize(100);
+    const QFontMetrics m(font);
+    const double digits = std::max(1, m.tightBoundingRect(text).height());
+    const double advance = std::max(1, m.horizontalAdvance(text));
+    int size = int(std::floor(std::min(100.0 * height / digits, 100.0 * width / advance)));
+    size = std::max(size, 4);
+    // Rounding inside the font may make a size a pixel larger than the proportion: step down.
+    for (; size > 4; --size) {
+        font.setPixelSize(size);
+        const QFontMetrics fm(font);
+        if (fm.tightBoundingRect(text).height() <= height && fm.horizontalAdvance(text) <= width)
+            break;
+    }
+    return size;
+}
+
+} // namespace
+
+DeckLayout::DeckLayout(QSize size, int lanes) : m_size(size)
+{
+    lanes = std::clamp(lanes, 1, 10);
+    // The clock takes as much of the row's width as leaves the texts beside it readable: of the
+    // arrangements (two lines of two columns, or four lines of one; the clock's share of the width),
+    // the one with the largest digits whose texts at their longest are written at a readable size,
+    // else the one whose texts are largest.
+    const int readable = std::max(12, std::max(size.height(), 64) / 60);
+    Arrangement best;
+    int bestDigits = -1;
+    int bestText = -1;
+    for (const bool column : {false, true}) {
+        for (const int share : {56, 46, 36}) {
+            const Arrangement a{column, share};
+            arrange(lanes, a);
+            const int digits = digitHeight();
+            const int text = longestTextSize();
+            const bool better = (text >= readable && (bestText < readable || digits > bestDigits)) ||
+                                (text < readable && bestText < readable && text > bestText);
+            if (better) {
+                best = a;
+                bestDigits = digits;
+                bestText = text;
+            }
+        }
+    }
+    arrange(lanes, best);
+}
+
+int DeckLayout::longestTextSize() const
+{
+    // The longest texts the lane rows can hold: a set name of the full 30 characters, the widest
+    // counts, a stroke of the full 15 characters after a 4-digit distance, and the row after it.
+    const Row& r = m_rows.first();
+    int smallest = m_infoFont.pixelSize();
+    for (const auto& [box, text] :
+         {std::pair{r.set, QStringLiteral("DESCENDING 100S PYRAMID SET 01")},
+          std::pair{r.counts, QStringLiteral("REP 10/10   SET 10/10")},
+          std::pair{r.swim, QStringLiteral("1650 INDIVIDUAL MED.")},
+          std::pair{r.next, QStringLiteral("NEXT 10 x 1650 INDIVIDUAL MED. @ 59:59")}})
+        smallest = std::min(smallest, fittedFont(m_infoFont, text, box.width()).pixelSize());
+    return smallest;
+}
+
+void DeckLayout::arrange(int lanes, Arrangement arrangement)
+{
+    m_rows.clear();
+    const int w = std::max(m_size.width(), 64);
+    const int h = std::max(m_size.height(), 64);
+    const int margin = std::max(4, h / 120);
+    const int gap = std::max(2, h / 270);
+    const int rowHeight = std::max(8, (h - 2 * margin - (lanes - 1) * gap) / lanes);
+    const int innerWidth = w - 2 * margin;
+    // A row much taller than it is wide for its texts puts them below the clock.
+    const bool stacked = double(innerWidth) / rowHeight < 3.2;
+    const int pad = std::clamp(rowHeight / 16, 2, 16);
+
+    m_laneFont = deckFont(QStringLiteral("DejaVu Sans"), true);
+    m_clockFont = deckFont(QStringLiteral("DejaVu Sans Mono"), true);
+    m_infoFont = deckFont(QStringLiteral("DejaVu Sans"), true);
+
+    const int topHeight = stacked ? rowHeight * 68 / 100 : rowHeight;
+    const int laneWidth = std::min(topHeight * 9 / 10, innerWidth * (stacked ? 14 : 9) / 100);
+    const int clockRoomWidth =
+        stacked ? innerWidth - laneWidth - 3 * pad : innerWidth * arrangement.clockShare / 100;
+    const int clockSize = largestPixelSize(m_clockFont, widestClock(), topHeight - 2 * pad, clockRoomWidth);
+    m_clockFont.setPixelSize(clockSize);
+    const int clockWidth = QFontMetrics(m_clockFont).horizontalAdvance(widestClock()) + 2 * pad;
+    m_laneFont.setPixelSize(
+        largestPixelSize(m_laneFont, QStringLiteral("10"), topHeight * 6 / 10, laneWidth - 2 * pad));
+
+    // Four lines one under another, each the width of the row's rest, or two lines of two columns
+    // (always in the band under a stacked clock).
+    const bool column = !stacked && arrangement.column;
+    const int infoLines = column ? 4 : 2;
+    const int infoTop = stacked ? topHeight : 0;
+    const int infoHeight = stacked ? rowHeight - topHeight : rowHeight;
+    const int lineHeight = (infoHeight - 2 * pad) / infoLines;
+    m_infoFont.setPixelSize(std::max(6, lineHeight * 72 / 100));
+
+    for (int n = 0; n < lanes; ++n) {
+        Row r;
+        const int top = margin + n * (rowHeight + gap);
+        r.row = QRect(margin, top, innerWidth, rowHeight);
+        r.lane = QRect(margin + pad, top, laneWidth, topHeight);
+        const int clockLeft = r.lane.right() + 1 + pad;
+        const int clockRight = stacked ? r.row.right() - pad : clockLeft + clockWidth - 1;
+        r.clock = QRect(QPoint(clockLeft, top + pad), QPoint(clockRight, top + topHeight - pad - 1));
+        const int infoLeft = stacked ? margin + pad : clockRight + 1 + 2 * pad;
+        const int infoWidth = r.row.right() - pad - infoLeft + 1;
+        const int y = top + infoTop + pad;
+        if (column) {
+            r.set = QRect(infoLeft, y, infoWidth, lineHeight);
+            r.counts = r.set.translated(0, lineHeight);
+            r.swim = r.counts.translated(0, lineHeight);
+            r.next = r.swim.translated(0, lineHeight);
+        } else {
+            // The set over the swim, the counts over what comes next.
+            const int leftWidth = infoWidth * 42 / 100;
+            r.set = QRect(infoLeft, y, leftWidth - pad, lineHeight);
+            r.swim = r.set.translated(0, lineHeight);
+            r.counts = QRect(infoLeft + leftWidth, y, infoWidth - leftWidth, lineHeight);
+            r.next = r.counts.translated(0, lineHeight);
+        }
+        m_rows.append(r);
+    }
+}
+
+int DeckLayout::digitHeight() const
+{
+    return QFontMetrics(m_clockFont).tightBoundingRect(QStringLiteral("0123456789")).height();
+}
+
+QFont DeckLayout::fittedFont(const QFont& font, const QString& text, int width)
+{
+    const QFontMetrics m(font);
+    const int advance = m.horizontalAdvance(text);
+    if (advance <= width || text.isEmpty())
+        return font;
+    QFont smaller = font;
+    int size = std::max(4, int(std::floor(double(font.pixelSize()) * width / advance)));
+    smaller.setPixelSize(size);
+    while (size > 4 && QFontMetrics(smaller).horizontalAdvance(text) > width)
+        smaller.setPixelSize(--size);
+    return smaller;
+}
+
+QRect DeckLayout::clockTextRect(int lane, const QString& text) const
+{
+    const Row& r = row(lane);
+    const QFont f = fittedFont(m_clockFont, text, r.clock.width());
+    const QFontMetrics m(f);
+    const QRect bounds = m.tightBoundingRect(text);
+    const int advance = m.horizontalAdvance(text);
+    // The text's pen position: centred on its advance across, on its digits' middle down.
+    const int x = r.clock.left() + (r.clock.width() - advance) / 2;
+    const int baseline = r.clock.top() + (r.clock.height() - bounds.height()) / 2 - bounds.top();
+    return bounds.translated(x, baseline);
+}
+
+} // namespace vornella::deck

@@ -1,0 +1,149 @@
+#include "ui/scoreboard/DeckDisplay.h"
+
+#include "core/SysSettings.h"
+#include "deck/DeckSound.h"
+#include "run/LaneRunEngine.h"
+#include "ui/scoreboard/DeckBeeps.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace vornella::ui {
+
+DeckDisplay::DeckDisplay(run::LaneRunEngine& engine, const core::DeckOptions& options, QWidget* screen,
+                         std::unique_ptr<deck::DeckSound> sound)
+    : QWidget(screen, Qt::Window), m_sound(std::move(sound)),
+      m_cues(engine, options.amberSeconds, options.sound ? m_sound.get() : nullptr),
+      m_layout(QSize(1024, 768), m_cues.lanes())
+{
+    setObjectName(QStringLiteral("DECK"));
+    setWindowTitle(QStringLiteral("DECK DISPLAY"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The whole window is painted every time: nothing behind it needs drawing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(320, 240);
+    m_cues.setOnChange([this] { update(); });
+}
+
+DeckDisplay::~DeckDisplay() = default;
+
+QPushButton* DeckDisplay::button(QWidget* screen, std::function<run::LaneRunEngine&()> engine)
+{
+    auto* b = new QPushButton(QStringLiteral("DECK DISPLAY"), screen);
+    b->setObjectName(QStringLiteral("cmdDECK"));
+    b->setToolTip(QStringLiteral("SHOW THE LANES FULL SCREEN FOR THE SWIMMERS"));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, screen, [screen, engine] { openFor(screen, engine()); });
+    return b;
+}
+
+DeckDisplay* DeckDisplay::of(const QWidget* screen)
+{
+    return screen ? screen->findChild<DeckDisplay*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+DeckDisplay* DeckDisplay::openFor(QWidget* screen, run::LaneRunEngine& engine)
+{
+    if (DeckDisplay* open = of(screen)) {
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    const core::DeckOptions options = core::DeckOptions::load(engine.settings().main_dir);
+    auto* deck =
+        new DeckDisplay(engine, options, screen, options.sound ? std::make_unique<DeckBeeps>() : nullptr);
+    deck->showOn(chosenScreen(options, screen));
+    return deck;
+}
+
+void DeckDisplay::closeFor(QWidget* screen)
+{
+    // Deleted at once, not later: the lane engine it watches goes with the screen.
+    delete of(screen);
+}
+
+QScreen* DeckDisplay::chosenScreen(const core::DeckOptions& options, const QWidget* screen)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (QScreen* s : screens)
+        if (!options.monitor.isEmpty() && s->name() == options.monitor)
+            return s;
+    QScreen* own = screen ? screen->screen() : QGuiApplication::primaryScreen();
+    for (QScreen* s : screens)
+        if (s != own)
+            return s;
+    return own;
+}
+
+void DeckDisplay::showOn(QScreen* monitor)
+{
+    if (monitor != nullptr) {
+        // The size it comes back to when it leaves full screen: most of the monitor, centred.
+        const QRect area = monitor->availableGeometry();
+        QRect normal(QPoint(0, 0), area.size() * 3 / 4);
+        normal.moveCenter(area.center());
+        setScreen(monitor);
+        setGeometry(normal);
+    }
+    showFullScreen();
+    raise();
+    activateWindow();
+}
+
+QList<deck::DeckRow> DeckDisplay::rows() const
+{
+    QList<deck::DeckRow> out;
+    for (int n = 1; n <= m_cues.lanes(); ++n)
+        out.append(m_cues.row(n));
+    return out;
+}
+
+void DeckDisplay::paintEvent(QPaintEvent*)
+{
+    if (m_layout.size() != size() || m_layout.lanes() != m_cues.lanes())
+        m_layout = deck::DeckLayout(size(), m_cues.lanes());
+    QPainter p(this);
+    m_painter.paint(p, m_layout, rows(), m_cues.soundOn());
+}
+
+void DeckDisplay::resizeEvent(QResizeEvent* event)
+{
+    m_layout = deck::DeckLayout(size(), m_cues.lanes());
+    QWidget::resizeEvent(event);
+}
+
+void DeckDisplay::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (isFullScreen())
+            showNormal();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DeckDisplay::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
+    event->accept();
+}
+
+void DeckDisplay::mousePressEvent(QMouseEvent* event)
+{
+    if (m_cues.soundOn() && event->button() == Qt::LeftButton) {
+        for (int n = 1; n <= m_layout.lanes(); ++n)
+            if (m_layout.row(n).lane.contains(event->position().toPoint()))
+                m_cues.setMuted(n, !m_cues.muted(n));
+    }
+    QWidget::mousePressEvent(event);
+}
+
+} // namespace vornella::ui
