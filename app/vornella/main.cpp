@@ -79,6 +79,10 @@ struct Options
         QStringLiteral("Saves pictures of the main window and the main screens "
                        "into DIR and ends."),
         QStringLiteral("DIR")};
+    const QCommandLineOption deck{
+        QStringLiteral("deck"),
+        QStringLiteral("Opens the deck display with every run: the lanes of the run screen or the EZ "
+                       "workout, full screen on the monitor of the settings.")};
     const QCommandLineOption idle{
         QStringLiteral("exit-when-idle"),
         QStringLiteral("Ends as soon as the main window is shown and the program is "
@@ -171,9 +175,9 @@ int main(int argc, char** argv)
         // Each picture shows one screen over the main window: the one before is closed first.
         auto closeOthers = [&program] {
             program.help()->close();
-            for (const char* done : {"system", "rest", "s_search", "w_search", "work_main", "set_main",
-                                     "library", "TOD", "scbdtest", "RUNSCBD", "message", "backup",
-                                     "imp_err", "import", "export"})
+            for (const char* done :
+                 {"system", "rest", "s_search", "w_search", "work_main", "set_main", "library", "TOD",
+                  "scbdtest", "RUNSCBD", "message", "backup", "imp_err", "import", "export"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };

@@ -133,6 +133,8 @@ void Ezwork::build()
     connect(m_clearAll, &QPushButton::clicked, this, &Ezwork::clearAll);
     auto* hint = new QLabel(QStringLiteral("Right Click Lane Number to Clear Lane"), this);
     hint->setObjectName(QStringLiteral("lblCLEARHINT"));
+    // On a narrow screen with the remote's panel shown the hint takes two lines.
+    hint->setWordWrap(true);
     m_exit = new QPushButton(QStringLiteral("EXIT"), this);
     m_exit->setObjectName(QStringLiteral("cmdexit"));
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
