@@ -141,9 +141,9 @@ void Ezwork::build()
     buttons->addWidget(m_start);
     buttons->addWidget(m_clearAll);
     buttons->addSpacing(16);
-    buttons->addWidget(hint);
+    // The hint takes the room the buttons leave, on one line where it fits.
+    buttons->addWidget(hint, 1);
     m_remote = new RemotePanel(*this, m_mainDir, m_dialogs, this);
-    buttons->addStretch();
     buttons->addWidget(m_remote->button());
     buttons->addWidget(m_remote);
     buttons->addStretch();
