@@ -2,9 +2,9 @@
 
 #include "library/EditingValues.h"
 #include "library/Report.h"
-#include "ui/library/Library.h"
 #include "ui/exchange/Export.h"
 #include "ui/exchange/Import.h"
+#include "ui/library/Library.h"
 #include "ui/library/ReportPrinter.h"
 #include "ui/library/SetMain.h"
 #include "ui/library/SSearch.h"
