@@ -1,3 +1,4 @@
+#include "CliProcess.h"
 #include "core/Installation.h"
 #include "DbfFixture.h"
 #include "JournalFixture.h"
@@ -7,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -57,21 +57,9 @@ class TestCli : public QObject
     QTemporaryDir m_dir;
     QString m_home;
 
-    struct Result
-    {
-        int status;
-        QString out;
-        QString err;
-    };
+    using Result = CliResult;
 
-    Result cli(const QStringList& args)
-    {
-        QProcess p;
-        p.start(qEnvironmentVariable("VORNELLA_CLI"), args);
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    static Result cli(const QStringList& args) { return runCli(args); }
 
 private slots:
     void initTestCase()

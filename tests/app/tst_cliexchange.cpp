@@ -1,6 +1,8 @@
 // vornella-cli backup, restore, update-key, update-pack and update as a user runs them: exit
 // statuses and summary lines, tables equal record by record (dump) after a round trip, and refusals
 // that leave nothing behind in TEMP or any scratch folder.
+#include "CliProcess.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,23 +15,11 @@
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = CliResult;
 
 Run cli(const QStringList& args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("VORNELLA_CLI"), args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runCli(args);
 }
 
 QStringList listing(const QString& root)

@@ -1,8 +1,8 @@
 #include "ArchiveFixture.h"
+#include "CliProcess.h"
 
 #include <algorithm>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,21 +13,9 @@ class TestCliExport : public QObject
 
     QTemporaryDir m_dir;
 
-    struct Result
-    {
-        int status;
-        QString out;
-        QString err;
-    };
+    using Result = CliResult;
 
-    Result cli(const QStringList& args)
-    {
-        QProcess p;
-        p.start(qEnvironmentVariable("VORNELLA_CLI"), args);
-        p.waitForFinished(120000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    static Result cli(const QStringList& args) { return runCli(args); }
 
     QString freshHome(const QString& name)
     {
