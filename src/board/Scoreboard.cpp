@@ -39,12 +39,7 @@ bool Scoreboard::TIMRINIT()
     return false;
 }
 
-void Scoreboard::SENDSTR(const QByteArray& text)
-{
-    put(text);
-}
-
-bool Scoreboard::put(const QByteArray& text)
+bool Scoreboard::SENDSTR(const QByteArray& text)
 {
     const QString c = code();
     if (c == QLatin1String("ZOR") || c == QLatin1String("DAK") || c == QLatin1String("KYR"))
@@ -61,20 +56,14 @@ bool Scoreboard::put(const QByteArray& text)
                                    ? text.right(ColBoardProtocol::contentLength)
                                    : text.mid(2).leftJustified(ColBoardProtocol::contentLength, ' ');
     LineStore::store(m_settings, line, content);
-    return putCol(line);
-}
-
-void Scoreboard::send(const QList<QByteArray>& frames)
-{
-    for (const QByteArray& f : frames)
-        SENDSTR(f);
+    return BCOLI(line);
 }
 
 bool Scoreboard::deliver(const QList<QByteArray>& frames)
 {
     bool all = true;
     for (const QByteArray& f : frames)
-        all = put(f) && all;
+        all = SENDSTR(f) && all;
     return all;
 }
 
@@ -104,12 +93,7 @@ void Scoreboard::SBCLR(int line)
         send(protocol().clearLine(m_settings, ColBoardProtocol::extraPanelLine));
 }
 
-void Scoreboard::BCOLI(int line)
-{
-    putCol(line);
-}
-
-bool Scoreboard::putCol(int line)
+bool Scoreboard::BCOLI(int line)
 {
     const QByteArray frame = ColBoardProtocol::encode(m_settings, line);
     return frame.isEmpty() || m_ports.c_puts(m_settings.time_ch, frame) == 0;

@@ -27,10 +27,11 @@ public:
 
     // One frame: as is to the port for ZOR, DAK and KYR; for COL a line number in two characters
     // and an 11-character content, stored as `line_data` and encoded by BCOLI; nothing otherwise.
-    void SENDSTR(const QByteArray& text);
+    // False when the serial layer dropped the frame.
+    bool SENDSTR(const QByteArray& text);
 
     // SENDSTR for each frame of a builder, in order.
-    void send(const QList<QByteArray>& frames);
+    void send(const QList<QByteArray>& frames) { deliver(frames); }
 
     // SENDSTR for each frame, in order; false when the serial layer dropped any of them (the port
     // is not open, its device is gone, or its queue is full), so that a screen can say the board
@@ -40,8 +41,9 @@ public:
     // Clears one line, or with 99 the whole board.
     void SBCLR(int line);
 
-    // Encodes `line_data`(line) of a COL board and writes the 18-byte frame.
-    void BCOLI(int line);
+    // Encodes `line_data`(line) of a COL board and writes the 18-byte frame; false when the serial
+    // layer dropped it.
+    bool BCOLI(int line);
 
     // Releases the board channel.
     void close_port();
@@ -57,9 +59,6 @@ public:
     static constexpr int wholeBoard = 99;
 
 private:
-    // SENDSTR; false when the serial layer dropped the frame.
-    bool put(const QByteArray& text);
-    bool putCol(int line);
     QString code() const { return m_settings.sys_sbmfg.trimmed(); }
 
     core::SysSettings& m_settings;

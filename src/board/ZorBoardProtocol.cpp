@@ -9,18 +9,12 @@ namespace {
 constexpr char STX = 0x02;
 constexpr char ETX = 0x03;
 
-// Lane 1 of a run with a single lane line is written to line 0.
+// The line of a lane's alphanumeric frames and of both done frames: lane 1 of a run with a single
+// lane line uses the scroll line (line 0), when the board has one; a board without one has no line
+// 0, and its single lane line is line 1, where the board test and the clock find it too.
 int singleLaneLine(const core::SysSettings& settings, int lane)
 {
-    return settings.sb == 1 && lane == 1 ? 0 : lane;
-}
-
-// The line of a lane's alphanumeric frames and of both done frames: a run with a single lane line
-// uses the scroll line, when the board has one; a board without one has no line 0, and its single
-// lane line is line 1, where the board test and the clock find it too.
-int singleLaneLineIfThere(const core::SysSettings& settings, int lane)
-{
-    return settings.sys_scroll > 0 ? singleLaneLine(settings, lane) : lane;
+    return settings.sb == 1 && lane == 1 && settings.sys_scroll > 0 ? 0 : lane;
 }
 
 bool addressable(int position)
@@ -85,7 +79,7 @@ QList<QByteArray> ZorBoardProtocol::newInterval(core::SysSettings& settings, con
     }
     const QByteArray text = BoardFields::number(line.reps, 2) + "X" + BoardFields::number(line.distance, 4) +
                             strokeField(line.stroke) + time;
-    return nonEmpty({frame('2', singleLaneLineIfThere(settings, line.lane), 0, text)});
+    return nonEmpty({frame('2', singleLaneLine(settings, line.lane), 0, text)});
 }
 
 QList<QByteArray> ZorBoardProtocol::tick(core::SysSettings& settings, int lane, long long clock) const
@@ -93,27 +87,26 @@ QList<QByteArray> ZorBoardProtocol::tick(core::SysSettings& settings, int lane, 
     const QByteArray time = BoardFields::time5(clock);
     if (m_numeric)
         return nonEmpty({frame('2', lane, 8, BoardFields::mmss(time))});
-    return nonEmpty({frame('2', singleLaneLineIfThere(settings, lane), 11, time)});
+    return nonEmpty({frame('2', singleLaneLine(settings, lane), 11, time)});
 }
 
 QList<QByteArray> ZorBoardProtocol::repCount(core::SysSettings& settings, int lane, int reps) const
 {
     if (m_numeric)
         return nonEmpty({frame('2', lane, 14, BoardFields::number(reps, 2))});
-    return nonEmpty({frame('2', singleLaneLineIfThere(settings, lane), 0, BoardFields::number(reps, 2))});
+    return nonEmpty({frame('2', singleLaneLine(settings, lane), 0, BoardFields::number(reps, 2))});
 }
 
 QList<QByteArray> ZorBoardProtocol::workoutDone(core::SysSettings& settings, int lane) const
 {
-    if (m_numeric)
-        return nonEmpty({frame('2', singleLaneLineIfThere(settings, lane), 0, QByteArray(16, '0'))});
-    return nonEmpty({frame('2', singleLaneLineIfThere(settings, lane), 0, QByteArray(" WORK OUT DONE  "))});
+    const QByteArray text = m_numeric ? QByteArray(16, '0') : QByteArray(" WORK OUT DONE  ");
+    return nonEmpty({frame('2', singleLaneLine(settings, lane), 0, text)});
 }
 
 int ZorBoardProtocol::laneLine(const core::SysSettings& settings, int lane) const
 {
     // The numeric board's interval frames keep to the lane's own line.
-    return m_numeric ? lane : singleLaneLineIfThere(settings, lane);
+    return m_numeric ? lane : singleLaneLine(settings, lane);
 }
 
 QList<QByteArray> ZorBoardProtocol::clearLine(const core::SysSettings& settings, int line) const
