@@ -26,19 +26,15 @@ int runBackup(Context& context, const QStringList& args)
         context.err << "vornella-cli: backup: there is no folder " << folder << Qt::endl;
         return 1;
     }
-    core::Installation installation(core::Installation::resolveMainDir(context.home));
-    exchange::Restore::finishInterrupted(installation.dataDir());
-    if (!installation.isComplete()) {
-        context.err << "vornella-cli: there is no complete installation in " << installation.mainDir()
-                    << " (run vornella-cli init)" << Qt::endl;
+    const auto home = CliInstallation::open(context);
+    if (!home)
         return 1;
-    }
     QString archive;
     exchange::ZipReport report;
     {
         CliProgress progress(context, QStringLiteral("backup"));
         report = exchange::Backup::backUp(
-            installation.mainDir(), folder, QDate::currentDate(),
+            home->installation.mainDir(), folder, QDate::currentDate(),
             [&](qint64 done, qint64 total) { progress(done, total); }, &archive);
     }
     if (!report.complete()) {

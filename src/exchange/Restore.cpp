@@ -152,10 +152,9 @@ ZipReport Restore::restore(store::Session& session, const QString& archive,
     zip.setPreservePaths(false);
     zip.setUnzipToFolder(scratch);
     zip.setProgress(progress);
-    // The archive is proved whole before the scratch folder is even made.
-    ZipReport report = zip.listZipContents();
-    if (!report.complete())
-        return report;
+    // unzip proves the whole archive before it writes anything; a refused one leaves the scratch
+    // folder empty, and it goes.
+    ZipReport report;
     if (!QDir().mkpath(scratch)) {
         report.result = ZipReport::Result::Failed;
         report.message =

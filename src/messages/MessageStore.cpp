@@ -68,10 +68,7 @@ store::Table& MessageStore::table()
 
 void MessageStore::open()
 {
-    store::Table& t = table();
-    if (!t.hasChanges())
-        t.refresh();
-    t.goTop();
+    chooseFirst();
 }
 
 void MessageStore::close()

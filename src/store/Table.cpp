@@ -539,16 +539,21 @@ void Table::touchRecord(qint64 recno)
         m_change->original.emplace(recno, QByteArray(record(recno), m_header.recordLength));
 }
 
-void Table::appendBlank()
+void Table::appendBlankRecord()
 {
     if ((m_count + 1) * m_header.recordLength >= kMaxTableBytes)
         throw StoreError(StoreError::IoFailure, QStringLiteral("the table is full"), native(m_path));
     m_data.append(ValueCodec::blankRecord(m_header.fields, m_header.recordLength));
     ++m_count;
-    if (!m_tagsDeferred)
-        m_index.append(quint32(m_count));
     m_recno = m_count;
     m_eof = m_bof = false;
+}
+
+void Table::appendBlank()
+{
+    appendBlankRecord();
+    if (!m_tagsDeferred)
+        m_index.append(quint32(m_count));
 }
 
 void Table::append()
@@ -592,12 +597,9 @@ void Table::appendRecord(const QList<QPair<QString, QVariant>>& values)
 void Table::appendRecordBytes(const char* bytes)
 {
     changing([&] {
-        const bool deferred = m_tagsDeferred;
-        m_tagsDeferred = true;
-        appendBlank();
-        m_tagsDeferred = deferred;
+        appendBlankRecord();
         std::memcpy(record(m_count) + 1, bytes + 1, size_t(m_header.recordLength - 1));
-        if (!deferred)
+        if (!m_tagsDeferred)
             m_index.append(quint32(m_count));
     });
 }

@@ -136,8 +136,8 @@ public:
     void replace(int field, const QVariant& value);
     void replace(const QString& name, const QVariant& value) { replace(field(name), value); }
     // Appends a record of another table with the same layout (its fields, widths and code page, no
-    // memo field) byte for byte, deletion flag first, as one change: the copy of a whole library
-    // decodes and encodes nothing.
+    // memo field) byte for byte after its deletion flag (the copy is a live record), as one change:
+    // the copy of a whole library decodes and encodes nothing.
     void appendRecordBytes(const char* record);
     // Appends one record with the given values, as one change.
     void appendRecord(const QList<QPair<QString, QVariant>>& values);
@@ -185,6 +185,8 @@ private:
     template <typename Body> void changing(Body&& body);
     void writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo);
     void appendBlank();
+    // appendBlank without the index tags, for a caller that fills the record first.
+    void appendBlankRecord();
 
     // Movement helpers in the current order: positions are the tags' (record numbers minus one in
     // record order).

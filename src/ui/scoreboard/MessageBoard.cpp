@@ -244,8 +244,7 @@ bool MessageBoard::start()
     const messages::MessageStore::BoardValues values = m_store.boardValues();
     m_pageDelay = values.page_delay;
     m_centringWidth = values.no_fixd_ch;
-    m_store.open();
-    m_store.chooseFirst();
+    m_store.chooseFirst(); // opens MESSAGE through GF
     if (!m_board.TIMRINIT()) {
         m_store.close();
         releaseBoard();

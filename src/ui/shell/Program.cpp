@@ -272,11 +272,9 @@ SystemScreen* Program::systemScreen() const
 // another device than the coach meant: the coach is told which lines they were.
 void Program::tellPortMapProblems()
 {
-    const QStringList lines = m_ports->portMap().problemReport();
-    if (lines.isEmpty())
-        return;
-    m_dialogs->ask({lines.join(QLatin1Char('\n')), QStringLiteral("WARNING"),
-                    core::Dialogs::Icon::Exclamation, core::Dialogs::Buttons::Ok, core::Dialogs::Answer::Ok});
+    // Told as the store's repairs are told.
+    if (const QStringList lines = m_ports->portMap().problemReport(); !lines.isEmpty())
+        m_session->warning(lines.join(QLatin1Char('\n')));
 }
 
 void Program::reindex()
