@@ -145,9 +145,9 @@ void TimeOfDayClock::second()
     if (!m_open)
         return;
     const QTime time = m_clock.timeOfDay();
-    m_currentTime = QString::fromLatin1(board::BoardFields::clockOfDay(time));
-    if (m_settings.sys_sbmfg.trimmed() == QLatin1String("ZOR") && m_settings.mess_num)
-        m_currentTime = QString::fromLatin1(board::BoardFields::numericClockOfDay(time));
+    m_currentTime =
+        QString::fromLatin1(columnShown() && m_settings.mess_num ? board::BoardFields::numericClockOfDay(time)
+                                                                 : board::BoardFields::clockOfDay(time));
     m_board.send(m_board.protocol().timeOfDay(m_settings, row(), m_colId, time));
     if (m_onSecond)
         m_onSecond();

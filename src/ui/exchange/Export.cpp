@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/Installation.h"
 #include "exchange/ExchangeMessages.h"
+#include "library/LibraryFunctions.h"
 #include "library/SetLibrary.h"
 #include "store/FileNames.h"
 #include "store/Session.h"
@@ -232,22 +233,10 @@ void Export::showSetContents(int row, QPoint at)
 {
     if (row < 0 || row >= m_sets.size())
         return;
-    library::SetLibrary library(m_session);
-    const library::SetLibrary::StoredSet set = library.read(m_sets.at(row).category, m_sets.at(row).name);
-    library.setTable().clearFilter();
-    QString measure;
-    {
-        store::Table& syscom = m_session.GF(QStringLiteral("0"), QStringLiteral("SYSCOM"), false);
-        syscom.goTop();
-        if (!syscom.eof())
-            measure = syscom.text(QStringLiteral("MEASURE")).trimmed();
-    }
-    QStringList lines{QString::number(set.setRepeats) + QStringLiteral(" X")};
-    for (const library::IntervalRow& r : set.rows)
-        lines << QStringLiteral("   ") + QString::number(r.repeats()) + QStringLiteral(" x ") +
-                     QString::number(r.distance()) + QLatin1Char(' ') + r.stroke() + QStringLiteral(" @ ") +
-                     r.displayTime();
-    lines << QStringLiteral("Total: ") + QString::number(set.setDistance) + QLatin1Char(' ') + measure;
+    // The set display of the library functions screen.
+    const QStringList lines =
+        library::LibraryFunctions(m_session).setDisplay({m_sets.at(row).category, m_sets.at(row).name});
+    library::SetLibrary(m_session).setTable().clearFilter();
     m_display->showLines(lines, at);
 }
 

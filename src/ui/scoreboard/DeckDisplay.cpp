@@ -102,18 +102,18 @@ QList<deck::DeckRow> DeckDisplay::rows() const
     return out;
 }
 
-void DeckDisplay::paintEvent(QPaintEvent*)
+const deck::DeckLayout& DeckDisplay::layout() const
 {
+    // Made again only when the window's size or the shown lanes changed.
     if (m_layout.size() != size() || m_layout.lanes() != m_cues.lanes())
         m_layout = deck::DeckLayout(size(), m_cues.lanes());
-    QPainter p(this);
-    m_painter.paint(p, m_layout, rows(), m_cues.soundOn());
+    return m_layout;
 }
 
-void DeckDisplay::resizeEvent(QResizeEvent* event)
+void DeckDisplay::paintEvent(QPaintEvent*)
 {
-    m_layout = deck::DeckLayout(size(), m_cues.lanes());
-    QWidget::resizeEvent(event);
+    QPainter p(this);
+    m_painter.paint(p, layout(), rows(), m_cues.soundOn());
 }
 
 void DeckDisplay::keyPressEvent(QKeyEvent* event)
@@ -139,8 +139,8 @@ void DeckDisplay::mouseDoubleClickEvent(QMouseEvent* event)
 void DeckDisplay::mousePressEvent(QMouseEvent* event)
 {
     if (m_cues.soundOn() && event->button() == Qt::LeftButton) {
-        for (int n = 1; n <= m_layout.lanes(); ++n)
-            if (m_layout.row(n).lane.contains(event->position().toPoint()))
+        for (int n = 1; n <= layout().lanes(); ++n)
+            if (layout().row(n).lane.contains(event->position().toPoint()))
                 m_cues.setMuted(n, !m_cues.muted(n));
     }
     QWidget::mousePressEvent(event);

@@ -53,12 +53,11 @@ public:
 
     const deck::DeckCues& cues() const { return m_cues; }
     deck::DeckCues& cues() { return m_cues; }
-    const deck::DeckLayout& layout() const { return m_layout; }
+    const deck::DeckLayout& layout() const;
     QList<deck::DeckRow> rows() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -66,7 +65,7 @@ protected:
 private:
     std::unique_ptr<deck::DeckSound> m_sound;
     deck::DeckCues m_cues;
-    deck::DeckLayout m_layout;
+    mutable deck::DeckLayout m_layout;
     deck::DeckPainter m_painter;
 };
 

@@ -155,7 +155,7 @@ QWidget* Tod::boardHolder()
 
 void Tod::open(ProgramContext& context)
 {
-    if (QWidget* holding = holder(); holding != nullptr && holding->isVisible()) {
+    if (QWidget* holding = boardHolder()) {
         context.dialogs.ask({QStringLiteral("The board is in use by the %1. Exit it first, then open the "
                                             "clock.")
                                  .arg(holding->windowTitle()),
