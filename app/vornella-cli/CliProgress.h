@@ -2,7 +2,7 @@
 
 #include "Command.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <unistd.h>
 
 namespace vornella::cli {

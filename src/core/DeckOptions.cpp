@@ -1,25 +1,15 @@
 #include "DeckOptions.h"
 
 #include "ProgramOptions.h"
-#include "store/FileNames.h"
 
 #include <algorithm>
 #include <QSettings>
 
 namespace vornella::core {
 
-namespace {
-
-QString path(const QString& mainDir)
-{
-    return store::FileNames::resolve(mainDir, ProgramOptions::fileName());
-}
-
-} // namespace
-
 DeckOptions DeckOptions::load(const QString& mainDir)
 {
-    const QSettings ini(path(mainDir), QSettings::IniFormat);
+    const QSettings ini(ProgramOptions::path(mainDir), QSettings::IniFormat);
     DeckOptions o;
     o.monitor = ini.value(QStringLiteral("Deck/Monitor")).toString().trimmed();
     bool ok = false;
@@ -33,7 +23,7 @@ DeckOptions DeckOptions::load(const QString& mainDir)
 
 bool DeckOptions::save(const QString& mainDir) const
 {
-    QSettings ini(path(mainDir), QSettings::IniFormat);
+    QSettings ini(ProgramOptions::path(mainDir), QSettings::IniFormat);
     ini.setValue(QStringLiteral("Deck/Monitor"), monitor);
     ini.setValue(QStringLiteral("Deck/AmberSeconds"), std::clamp(amberSeconds, 0, largestAmberSeconds));
     ini.setValue(QStringLiteral("Deck/Sound"), sound ? QStringLiteral("on") : QStringLiteral("off"));

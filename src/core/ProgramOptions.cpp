@@ -8,9 +8,14 @@
 
 namespace vornella::core {
 
+QString ProgramOptions::path(const QString& mainDir)
+{
+    return store::FileNames::resolve(mainDir, fileName());
+}
+
 void ProgramOptions::load(SysSettings& settings)
 {
-    const QString path = store::FileNames::resolve(settings.main_dir, fileName());
+    const QString path = ProgramOptions::path(settings.main_dir);
     const bool existed = QFileInfo::exists(path);
     QSettings ini(path, QSettings::IniFormat);
     QString page = ini.value(QStringLiteral("Help/HomePage")).toString().trimmed();

@@ -11,6 +11,8 @@ class ProgramOptions
 {
 public:
     static QString fileName() { return QStringLiteral("VORNELLA.INI"); }
+    // The file in the installation folder mainDir, spelt as it is there.
+    static QString path(const QString& mainDir);
     static QString defaultHomePage() { return QStringLiteral("https://www.zor-scoreboards.example/"); }
 
     // Fills the options of settings from the file in settings.main_dir.

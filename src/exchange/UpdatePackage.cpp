@@ -134,7 +134,7 @@ QByteArray UpdatePackage::builtInPublicKey()
 
 QByteArray UpdatePackage::trustedPublicKey(const QString& mainDir, QString* error)
 {
-    const QString ini = store::FileNames::resolve(mainDir, core::ProgramOptions::fileName());
+    const QString ini = core::ProgramOptions::path(mainDir);
     const QString setting =
         QSettings(ini, QSettings::IniFormat).value(QStringLiteral("Update/PublicKey")).toString();
     if (setting.isEmpty())

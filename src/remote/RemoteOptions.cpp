@@ -1,7 +1,6 @@
 #include "RemoteOptions.h"
 
 #include "core/ProgramOptions.h"
-#include "store/FileNames.h"
 
 #include <QSettings>
 
@@ -10,8 +9,7 @@ namespace vornella::remote {
 RemoteOptions RemoteOptions::load(const QString& mainDir)
 {
     RemoteOptions options;
-    const QSettings ini(store::FileNames::resolve(mainDir, core::ProgramOptions::fileName()),
-                        QSettings::IniFormat);
+    const QSettings ini(core::ProgramOptions::path(mainDir), QSettings::IniFormat);
     bool ok = false;
     const uint port = ini.value(QStringLiteral("Remote/Port")).toString().trimmed().toUInt(&ok);
     if (ok && port <= 65535) // 0: a free port

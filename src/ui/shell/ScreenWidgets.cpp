@@ -295,7 +295,7 @@ void showClearOfBoard(QWidget* screen, QWidget* board)
 
 void showRemembered(QWidget* screen, const QString& mainDir, bool maximised)
 {
-    const QString file = store::FileNames::resolve(mainDir, core::ProgramOptions::fileName());
+    const QString file = core::ProgramOptions::path(mainDir);
     const QByteArray kept =
         QSettings(file, QSettings::IniFormat).value(PlaceKeeper::key(screen)).toByteArray();
     new PlaceKeeper(screen, file);
@@ -321,6 +321,16 @@ void showRemembered(QWidget* screen, const QString& mainDir, bool maximised)
     frame.moveLeft(qBound(room.left(), frame.left(), qMax(room.left(), room.right() - frame.width())));
     screen->move(frame.topLeft());
     screen->show();
+}
+
+BusyCursor::BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor()
+{
+    QApplication::restoreOverrideCursor();
 }
 
 } // namespace vornella::ui

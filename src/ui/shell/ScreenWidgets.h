@@ -75,4 +75,14 @@ void showClearOfBoard(QWidget* screen, QWidget* board);
 // opened over; from then on its size and place are written back whenever it is hidden.
 void showRemembered(QWidget* screen, const QString& mainDir, bool maximised);
 
+// The wait cursor while a long step runs, given back however the step ends.
+class BusyCursor
+{
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 } // namespace vornella::ui

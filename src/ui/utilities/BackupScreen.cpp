@@ -43,13 +43,6 @@ QString withCause(const QString& text, const exchange::ZipReport& report)
     return report.message.isEmpty() ? text : text + QStringLiteral("\n\n") + report.message;
 }
 
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 BackupScreen::BackupScreen(ProgramContext& context, const QString& mode, QWidget* parent)

@@ -107,9 +107,8 @@ void UpdateScreen::update()
     const QByteArray key = UpdatePackage::trustedPublicKey(mainDir, &keyProblem);
     exchange::ZipReport report;
     if (keyProblem.isEmpty()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const BusyCursor busy;
         report = UpdatePackage::install(mainDir, m_updateFile, key);
-        QApplication::restoreOverrideCursor();
     }
     if (!keyProblem.isEmpty() || !report.complete()) {
         m_context.dialogs.refuse(
