@@ -147,15 +147,20 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
     auto workMain = std::make_shared<QPointer<WorkMain>>();
     auto setSearch = std::make_shared<QPointer<SSearch>>();
     auto workoutSearch = std::make_shared<QPointer<WSearch>>();
-    menu.connect(MainMenu::Names::sets, [&context, editing, setMain, workMain, setSearch] {
+    // The set editor, as the menu and the workout editor's panel open it.
+    auto newSetEditor = [&context, editing, setSearch]() -> SetMain* {
+        auto* screen = new SetMain(context.session, *editing, context.dialogs, context.settings.main_dir,
+                                   context.mainWindow);
+        hookSetEditor(context, setSearch, screen);
+        connectPrinting(screen, context);
+        showRemembered(screen, context.settings.main_dir, false);
+        screen->start();
+        return screen;
+    };
+    menu.connect(MainMenu::Names::sets, [setMain, workMain, newSetEditor] {
         // A screen that was closed is on its way out (deleted later); a new one takes its place.
         if (!*setMain || !(*setMain)->isVisible()) {
-            *setMain = new SetMain(context.session, *editing, context.dialogs, context.settings.main_dir,
-                                   context.mainWindow);
-            hookSetEditor(context, setSearch, *setMain);
-            connectPrinting(*setMain, context);
-            showRemembered(*setMain, context.settings.main_dir, false);
-            (*setMain)->start();
+            *setMain = newSetEditor();
             if (*workMain)
                 (*workMain)->attachSetEditor(*setMain);
         }
@@ -164,35 +169,30 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
         (*setMain)->raise();
         (*setMain)->activateWindow();
     });
-    menu.connect(MainMenu::Names::workouts, [&context, editing, setMain, workMain, setSearch, workoutSearch] {
-        if (!*workMain || !(*workMain)->isVisible()) {
-            *workMain = new WorkMain(context.session, *editing, context.dialogs, context.settings.main_dir,
-                                     context.mainWindow);
-            connectPrinting(*workMain, context);
-            // The set editor opened from the panel is the one the menu opens.
-            hookWorkoutEditor(context, setSearch, workoutSearch, *workMain);
-            (*workMain)->openSetEditor = [&context, editing, setMain, setSearch]() -> SetMain* {
-                if (!*setMain || !(*setMain)->isVisible()) {
-                    *setMain = new SetMain(context.session, *editing, context.dialogs,
-                                           context.settings.main_dir, context.mainWindow);
-                    hookSetEditor(context, setSearch, *setMain);
-                    connectPrinting(*setMain, context);
-                    showRemembered(*setMain, context.settings.main_dir, false);
-                    (*setMain)->start();
-                }
-                (*setMain)->raise();
-                return *setMain;
-            };
-            if (*setMain)
-                (*workMain)->attachSetEditor(*setMain);
-            showRemembered(*workMain, context.settings.main_dir, true);
-            (*workMain)->start();
-        }
-        if ((*workMain)->isMinimized())
-            (*workMain)->showMaximized();
-        (*workMain)->raise();
-        (*workMain)->activateWindow();
-    });
+    menu.connect(MainMenu::Names::workouts,
+                 [&context, editing, setMain, workMain, setSearch, workoutSearch, newSetEditor] {
+                     if (!*workMain || !(*workMain)->isVisible()) {
+                         *workMain = new WorkMain(context.session, *editing, context.dialogs,
+                                                  context.settings.main_dir, context.mainWindow);
+                         connectPrinting(*workMain, context);
+                         // The set editor opened from the panel is the one the menu opens.
+                         hookWorkoutEditor(context, setSearch, workoutSearch, *workMain);
+                         (*workMain)->openSetEditor = [setMain, newSetEditor]() -> SetMain* {
+                             if (!*setMain || !(*setMain)->isVisible())
+                                 *setMain = newSetEditor();
+                             (*setMain)->raise();
+                             return *setMain;
+                         };
+                         if (*setMain)
+                             (*workMain)->attachSetEditor(*setMain);
+                         showRemembered(*workMain, context.settings.main_dir, true);
+                         (*workMain)->start();
+                     }
+                     if ((*workMain)->isMinimized())
+                         (*workMain)->showMaximized();
+                     (*workMain)->raise();
+                     (*workMain)->activateWindow();
+                 });
     auto libraryFunctions = std::make_shared<QPointer<Library>>();
     menu.connect(MainMenu::Names::libraryFunctions, [&context, libraryFunctions] {
         if (!*libraryFunctions || !(*libraryFunctions)->isVisible()) {
