@@ -20,10 +20,10 @@ struct LaneLoad
 
 } // namespace
 
-// Loads EZ lanes on the spot, each with a set of the library (--set CATEGORY/NAME) or an interval
-// typed in ("REPS x DIST STROKE @ TIME [up]"), and runs them as `run` does: every lane starts at
-// once, a line a second, until every lane is done or Ctrl+C. The lane tables are the EZ screen's
-// own; the setup's lane files and the library are not touched.
+// Loads EZ lanes on the spot, each with a set of the library (--set CATEGORY/NAME) or one interval
+// in swim notation ("4 x 100 FREE @ 1:30 [down]", counting up unless it says down), and runs them as `run`
+// does: every lane starts at once, a line a second, until every lane is done or Ctrl+C. The lane tables are
+// the EZ screen's own; the setup's lane files and the library are not touched.
 int runEz(Context& context, const QStringList& args)
 {
     LaneRunOptions options;
@@ -57,10 +57,10 @@ int runEz(Context& context, const QStringList& args)
             } else {
                 QString why;
                 const std::optional<run::EzWorkout::Interval> interval =
-                    run::EzWorkout::parseInterval(args.at(++i), &why);
+                    run::EzWorkout::readInterval(args.at(++i), &why);
                 if (!interval)
                     return usageError(context, command("ez"),
-                                      QStringLiteral("lane %1: %2").arg(load.lane).arg(why.toLower()));
+                                      QStringLiteral("lane %1: %2").arg(load.lane).arg(why));
                 load.interval = *interval;
             }
             loads.append(load);

@@ -38,7 +38,7 @@ const QList<Command>& commands()
          "run [--device PATH] [--speed F] [--stop-after-set] [--remote [PORT]]   run the lanes on the board",
          runRun},
         {"ez",
-         "ez [--device PATH] [--speed F] --lane N \"REPS x DIST STROKE @ TIME [up]\" | --lane N --set "
+         "ez [--device PATH] [--speed F] --lane N \"REPS x DIST STROKE @ TIME [down]\" | --lane N --set "
          "CATEGORY/NAME ...   load EZ lanes on the spot and run them",
          runEz},
         {"clock", "clock [--device PATH] [--seconds N]   the time of day on the board, a frame a second",

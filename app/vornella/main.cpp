@@ -327,6 +327,22 @@ int main(int argc, char** argv)
                          if (button->isEnabled())
                              button->click();
                  }
+                 // Lane 3 loaded from a typed line, and a line with a slip waiting to be mended.
+                 auto* type = screen->findChild<QPushButton*>(QStringLiteral("cmdTYPE"));
+                 auto* lane = screen->findChild<QComboBox*>(QStringLiteral("cmbTYPELANE"));
+                 auto* line = screen->findChild<QLineEdit*>(QStringLiteral("txtTYPE"));
+                 // Once the window manager has maximised the screen, so that the popup opens
+                 // over the button where it now is.
+                 if (type != nullptr && lane != nullptr && line != nullptr && lane->count() >= 3)
+                     QTimer::singleShot(1500, type, [type, lane, line] {
+                         type->click();
+                         lane->setCurrentIndex(2);
+                         line->setText(QStringLiteral("8 x 50 FREE @ :45"));
+                         emit line->returnPressed();
+                         type->click();
+                         line->setText(QStringLiteral("4 x 100 BACK @ 1:4O"));
+                         emit line->returnPressed();
+                     });
                  return screen;
              },
              3200},

@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/SysSettings.h"
 #include "core/TimeFormat.h"
+#include "library/Notation.h"
 #include "store/Schema.h"
 #include "store/Session.h"
 #include "store/StoreError.h"
@@ -12,7 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace vornella::run {
 
@@ -339,6 +339,11 @@ bool EzWorkout::loadInterval(int lane, const Interval& interval)
              {QStringLiteral("COUNT"), interval.countsUp ? QStringLiteral("U") : QStringLiteral("D")},
              {QStringLiteral("INT_NUM"), 1.0}});
     });
+    // A new interval replaces what the lane held, as a new set does: stopped at its start, waiting
+    // for the lane button.
+    LaneState& st = m_engine.lane_state;
+    st.LN_STATUS[lane] = LaneStatus::STOP;
+    st.LN_CNT[lane] = false;
     loadFromFirstRecord(lane);
     return true;
 }
@@ -358,34 +363,32 @@ void EzWorkout::loadFromFirstRecord(int lane)
     m_engine.NEW_SET(true, lane);
 }
 
-std::optional<EzWorkout::Interval> EzWorkout::parseInterval(const QString& text, QString* why)
+std::optional<EzWorkout::Interval> EzWorkout::readInterval(QStringView text, QString* why)
 {
-    static const QRegularExpression form(
-        QStringLiteral(R"(^\s*(\S+)\s*[xX]\s*(\S+)\s+(\S+)\s*@\s*(\S+)\s*(up|UP|Up)?\s*$)"));
-    const QRegularExpressionMatch m = form.match(text);
     auto fail = [why](const QString& reason) -> std::optional<Interval> {
         if (why)
             *why = reason;
         return std::nullopt;
     };
-    if (!m.hasMatch())
-        return fail(
-            QStringLiteral("an interval is written REPS x DIST STROKE @ TIME [up], as 4 x 100 FREE @ 1:30"));
+    const library::Notation::Set typed = library::Notation::read(text);
+    if (!typed.ok())
+        return fail(typed.errorTexts().join(QLatin1Char('\n')));
+    if (typed.rows.isEmpty())
+        return fail(QStringLiteral("an interval, for example 4 x 100 FREE @ 1:30"));
+    // A lane typed in holds one record, and an ad-hoc lane ends when that record's repetitions are
+    // swum: a longer set is chosen from the library.
+    if (typed.rows.size() > 1 || typed.setRepeats != 1)
+        return fail(QStringLiteral("one interval for a lane; a set of more is chosen from the library"));
+    const library::IntervalRow& row = typed.rows.first();
+    // On its own a PAUSE would hold the lane for ever: it only waits between a set's intervals.
+    if (row.isPause())
+        return fail(QStringLiteral("an interval or a rest; a PAUSE only waits between a set's intervals"));
     Interval interval;
-    const std::optional<long long> reps = wholeNumber(m.captured(1), largestReps);
-    if (!reps)
-        return fail(repsRefusal());
-    const std::optional<long long> distance = wholeNumber(m.captured(2), largestDistance);
-    if (!distance)
-        return fail(distanceRefusal());
-    const std::optional<long long> seconds = LaneRunEngine::readSendOff(m.captured(4));
-    if (!seconds)
-        return fail(timeRefusal());
-    interval.reps = *reps;
-    interval.distance = *distance;
-    interval.stroke = m.captured(3).toUpper().left(strokeWidth);
-    interval.seconds = *seconds;
-    interval.countsUp = m.capturedLength(5) > 0;
+    interval.reps = row.repeats();
+    interval.distance = row.distance();
+    interval.stroke = row.stroke();
+    interval.seconds = row.seconds();
+    interval.countsUp = !row.countsDown();
     return interval;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 namespace vornella::core {
 class Dialogs;
@@ -80,11 +81,12 @@ public:
     // The ON box left with a time from another client of the lanes (the remote): as leaveOnBox, but
     // the count direction stays as the current record has it, for no one at the screen is asked.
     bool retimeLane(int lane, long long seconds);
-    // The whole ad-hoc interval at once (the terminal's "REPS x DIST STROKE @ TIME [up]"): every
-    // value checked first; nothing is loaded unless all of them fit.
+    // The whole ad-hoc interval at once (a line typed in swim notation): every value checked first;
+    // nothing is loaded unless all of them fit.
     bool loadInterval(int lane, const Interval& interval);
-    // Reads "REPS x DIST STROKE @ TIME [up]"; nothing, with the reason, when it cannot.
-    static std::optional<Interval> parseInterval(const QString& text, QString* why = nullptr);
+    // One line of swim notation that makes one interval ("8 x 50 FREE @ :45", "REST :30 DOWN"),
+    // counting up unless it says DOWN; nothing, with the reason ("column 9: ..."), when it cannot.
+    static std::optional<Interval> readInterval(QStringView text, QString* why = nullptr);
 
     // An interval of the lane's list picked.
     void chooseInterval(int lane, qint64 recno);

@@ -243,10 +243,10 @@ void tst_boardcommands::refusals_data()
     QTest::newRow("ez, no lane") << QStringList{"ez"} << 2 << "no lane given";
     QTest::newRow("ez, lane out of range")
         << QStringList{"ez", "--lane", "11", "1 x 50 FREE @ :30"} << 2 << "--lane must be";
-    QTest::newRow("ez, reps too large")
-        << QStringList{"ez", "--lane", "1", "1000 x 50 FREE @ :30"} << 2 << "repetitions must be";
+    QTest::newRow("ez, reps too large") << QStringList{"ez", "--lane", "1", "1000 x 50 FREE @ :30"} << 2
+                                        << "lane 1: column 1: repeats from 1 to 500";
     QTest::newRow("ez, time in letters")
-        << QStringList{"ez", "--lane", "1", "4 x 50 FREE @ SOON"} << 2 << "the time must be";
+        << QStringList{"ez", "--lane", "1", "4 x 50 FREE @ SOON"} << 2 << "lane 1: column 15: ";
     QTest::newRow("ez, set without category")
         << QStringList{"ez", "--lane", "1", "--set", "KICK"} << 2 << "CATEGORY/NAME";
     QTest::newRow("ez, unknown set") << QStringList{"ez", "--lane", "1", "--set", "KICK/NONE"} << 1

@@ -25,8 +25,8 @@ private slots:
     void librarySetRunsToDone();
     void adHocIntervalCountingUpEndsWithItsRepetitions();
     void valuesThatDoNotFitLoadNothing();
-    void parseInterval_data();
-    void parseInterval();
+    void readInterval_data();
+    void readInterval();
     void startAllLeavesAPausedLaneAlone();
     void clearingBlanksTheBoard();
     void closingWhileLanesRunClearsTheBoardAndReleasesThePort();
@@ -246,34 +246,50 @@ void tst_ezlanes::valuesThatDoNotFitLoadNothing()
     e.ez.close();
 }
 
-void tst_ezlanes::parseInterval_data()
+void tst_ezlanes::readInterval_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("why"); // empty when the line is taken
     QTest::addColumn<long long>("reps");
     QTest::addColumn<long long>("distance");
     QTest::addColumn<QString>("stroke");
     QTest::addColumn<long long>("seconds");
     QTest::addColumn<bool>("up");
-    QTest::newRow("digits") << "4 x 100 free @ 130" << true << 4LL << 100LL << "FREE" << 90LL << false;
-    QTest::newRow("colon, up") << "10x50 FLY @ 1:05 up" << true << 10LL << 50LL << "FLY" << 65LL << true;
-    QTest::newRow("no repetitions") << "0 x 25 KICK @ :40" << true << 0LL << 25LL << "KICK" << 40LL << false;
-    QTest::newRow("reps too large") << "1000 x 100 FREE @ 1:30" << false << 0LL << 0LL << "" << 0LL << false;
-    QTest::newRow("distance in letters")
-        << "4 x 1OO FREE @ 1:30" << false << 0LL << 0LL << "" << 0LL << false;
-    QTest::newRow("time in letters") << "4 x 100 FREE @ ONE" << false << 0LL << 0LL << "" << 0LL << false;
-    QTest::newRow("no time") << "4 x 100 FREE" << false << 0LL << 0LL << "" << 0LL << false;
+    QTest::newRow("digits, counts up") << "4 x 100 free @ 130"
+                                       << "" << 4LL << 100LL << "FREE" << 90LL << true;
+    QTest::newRow("colon, down") << "10x50 FLY @ 1:05 down"
+                                 << "" << 10LL << 50LL << "FLY" << 65LL << false;
+    QTest::newRow("no spaces") << "8x50free@:45"
+                               << "" << 8LL << 50LL << "FREE" << 45LL << true;
+    QTest::newRow("rest, down") << "REST :30 down"
+                                << "" << 1LL << 0LL << "REST" << 30LL << false;
+    QTest::newRow("no send-off") << "4 x 100 BACK"
+                                 << "" << 4LL << 100LL << "BACK" << 0LL << true;
+    QTest::newRow("reps too large") << "1000 x 100 FREE @ 1:30"
+                                    << "column 1: repeats from 1 to 500" << 0LL << 0LL << "" << 0LL << false;
+    QTest::newRow("time in letters") << "4 x 100 FREE @ ONE"
+                                     << "column 16:" << 0LL << 0LL << "" << 0LL << false;
+    QTest::newRow("no stroke") << "4 x 100 @ 1:30"
+                               << "a stroke" << 0LL << 0LL << "" << 0LL << false;
+    QTest::newRow("two intervals") << "100 FREE @ 1:30 / 100 BACK @ 1:40"
+                                   << "one interval for a lane" << 0LL << 0LL << "" << 0LL << false;
+    QTest::newRow("set repeats") << "3 x [ 100 FREE @ 1:30 ]"
+                                 << "one interval for a lane" << 0LL << 0LL << "" << 0LL << false;
+    QTest::newRow("pause alone") << "PAUSE"
+                                 << "a PAUSE only waits" << 0LL << 0LL << "" << 0LL << false;
+    QTest::newRow("nothing") << "  # a comment"
+                             << "an interval, for example" << 0LL << 0LL << "" << 0LL << false;
 }
 
-void tst_ezlanes::parseInterval()
+void tst_ezlanes::readInterval()
 {
     QFETCH(QString, text);
-    QFETCH(bool, ok);
-    QString why;
-    const std::optional<run::EzWorkout::Interval> i = run::EzWorkout::parseInterval(text, &why);
-    QCOMPARE(i.has_value(), ok);
-    if (!ok) {
-        QVERIFY(!why.isEmpty());
+    QFETCH(QString, why);
+    QString reason;
+    const std::optional<run::EzWorkout::Interval> i = run::EzWorkout::readInterval(text, &reason);
+    QCOMPARE(i.has_value(), why.isEmpty());
+    if (!why.isEmpty()) {
+        QVERIFY2(reason.contains(why), qPrintable(reason));
         return;
     }
     QTEST(i->reps, "reps");

@@ -65,18 +65,27 @@ template <typename T> T* child(QWidget* w, const char* name)
 void verifyLanesFit(QWidget* screen)
 {
     const QRect desk = screen->screen()->availableGeometry();
-    QVERIFY2(screen->frameGeometry().width() <= desk.width(),
-             qPrintable(QString::number(screen->frameGeometry().width())));
     QVERIFY2(screen->frameGeometry().height() <= desk.height(),
              qPrintable(QStringLiteral("%1 high, at least %2; a lane %3")
                             .arg(screen->frameGeometry().height())
                             .arg(screen->minimumSizeHint().height())
                             .arg(child<QWidget>(screen, "rowLANE1")->height())));
+    QVERIFY2(screen->frameGeometry().width() <= desk.width(),
+             qPrintable(QStringLiteral("%1 wide, at least %2")
+                            .arg(screen->frameGeometry().width())
+                            .arg(screen->minimumSizeHint().width())));
     for (QScrollBar* bar : screen->findChildren<QScrollBar*>())
         QVERIFY(!bar->isVisible() || bar->parentWidget()->inherits("QComboBoxPrivateContainer"));
-    // Every heading whole, every lane row inside the screen.
-    for (QLabel* heading : screen->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        QVERIFY2(heading->width() >= heading->sizeHint().width(), qPrintable(heading->text()));
+    // Every heading whole (a label that wraps, on as many lines as it needs), every lane row inside
+    // the screen.
+    for (QLabel* heading : screen->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (heading->wordWrap())
+            QVERIFY2(heading->height() >= heading->heightForWidth(heading->width()) &&
+                         heading->width() >= heading->minimumSizeHint().width(),
+                     qPrintable(heading->text()));
+        else
+            QVERIFY2(heading->width() >= heading->sizeHint().width(), qPrintable(heading->text()));
+    }
     for (int n = 1; n <= 10; ++n) {
         auto* row = child<QWidget>(screen, qPrintable(QStringLiteral("rowLANE%1").arg(n)));
         QVERIFY(row->isVisible());
@@ -505,6 +514,27 @@ private slots:
         sets->setCurrentIndex(0);
         emit sets->activated(0);
         QTRY_VERIFY(!panel->view()->shownText(1).trimmed().isEmpty());
+        // The typing popup opens above its button, inside the desktop, its refusal whole.
+        auto* type = child<QPushButton>(ez, "cmdTYPE");
+        QTest::mouseClick(type, Qt::LeftButton);
+        auto* popup = child<QWidget>(ez, "fraTYPE");
+        QTRY_VERIFY(popup->isVisible());
+        auto* line = child<QLineEdit>(popup, "txtTYPE");
+        QTest::keyClicks(line, QStringLiteral("4 x 100 BACK @ 1:4O"));
+        QTest::keyClick(line, Qt::Key_Return);
+        auto* refusal = child<QLabel>(popup, "lblTYPEERROR");
+        QTRY_VERIFY(refusal->isVisible());
+        QTest::qWait(200);
+        const QRect desk = ez->screen()->availableGeometry();
+        const QRect at = popup->frameGeometry();
+        QVERIFY2(desk.contains(at),
+                 qPrintable(
+                     QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())));
+        QVERIFY(at.bottom() < type->mapToGlobal(QPoint(0, 0)).y() + 2);
+        QVERIFY(refusal->height() >= refusal->heightForWidth(refusal->width()));
+        QVERIFY(line->width() >= line->fontMetrics().horizontalAdvance(line->text()));
+        QTest::keyClick(line, Qt::Key_Escape);
+        QTRY_VERIFY(!popup->isVisible());
         // The main window stays usable beside it.
         QVERIFY(QGuiApplication::modalWindow() == nullptr);
         QTest::mouseClick(child<QPushButton>(ez, "cmdexit"), Qt::LeftButton);

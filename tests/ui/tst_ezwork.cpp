@@ -21,6 +21,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -159,6 +160,7 @@ class tst_ezwork : public QObject
 private slots:
     void librarySetRunsToDoneAndTouchesNoLibraryOrLaneFile();
     void typedIntervalCountsUpAndEndsWithItsRepetitions();
+    void aLineOfNotationLoadsTheLaneItNames();
     void startAllLeavesAPausedLaneAlone();
     void clearingALaneBlanksItsBoardLine();
     void holdBlanksTheLineAndReleaseRestartsTheSet();
@@ -304,6 +306,77 @@ void tst_ezwork::typedIntervalCountsUpAndEndsWithItsRepetitions()
     QCOMPARE(ez.f.line(1), QStringLiteral(" 2X 100FREE 1:30"));
     lane->goTop();
     QCOMPARE(lane->text(QStringLiteral("COUNT")), QStringLiteral("D"));
+}
+
+void tst_ezwork::aLineOfNotationLoadsTheLaneItNames()
+{
+    Ez ez;
+    QVERIFY(ez.open());
+    ui::Ezwork& screen = *ez.screen;
+    ez.chooseSet(3, QStringLiteral("WARM UP"), QStringLiteral("SWIM KICK PULL"));
+    QTest::mouseClick(child<QPushButton>(screen, QStringLiteral("btnLANE3")), Qt::LeftButton);
+    ez.seconds(2);
+    const QByteArray before = digest(screen.workout().laneTable(3)->path());
+
+    auto* popup = child<QWidget>(screen, QStringLiteral("fraTYPE"));
+    QVERIFY(!popup->isVisible());
+    QTest::mouseClick(child<QPushButton>(screen, QStringLiteral("cmdTYPE")), Qt::LeftButton);
+    QVERIFY(popup->isVisible());
+    auto* lanes = child<QComboBox>(*popup, QStringLiteral("cmbTYPELANE"));
+    QCOMPARE(lanes->count(), 4);
+    auto* type = child<QLineEdit>(*popup, QStringLiteral("txtTYPE"));
+    auto* error = child<QLabel>(*popup, QStringLiteral("lblTYPEERROR"));
+    QVERIFY(!type->toolTip().isEmpty());
+    QVERIFY(type->hasFocus());
+
+    // A line that cannot be read says where, keeps what was typed and loads nothing.
+    choose(lanes, QStringLiteral("LANE 3"));
+    type->setFocus();
+    QTest::keyClicks(type, QStringLiteral("8 x 50 FREE @ 1:3O"));
+    QTest::keyClick(type, Qt::Key_Return);
+    QVERIFY(popup->isVisible());
+    QVERIFY(error->isVisible());
+    QVERIFY2(error->text().startsWith(QStringLiteral("column ")), qPrintable(error->text()));
+    QCOMPARE(type->text(), QStringLiteral("8 x 50 FREE @ 1:3O"));
+    QCOMPARE(digest(screen.workout().laneTable(3)->path()), before);
+    QCOMPARE(text(screen, QStringLiteral("TXTST3")), QStringLiteral("RUN"));
+    QVERIFY(ez.f.dialogs.asked.isEmpty());
+    // Escape leaves it all as it was.
+    QTest::keyClick(type, Qt::Key_Escape);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(digest(screen.workout().laneTable(3)->path()), before);
+
+    // Mended, it replaces the running set: stopped at its start, counting up, no question asked.
+    QTest::mouseClick(child<QPushButton>(screen, QStringLiteral("cmdTYPE")), Qt::LeftButton);
+    QCOMPARE(lanes->currentText(), QStringLiteral("LANE 3"));
+    QVERIFY(!error->isVisible());
+    QTest::keyClicks(type, QStringLiteral("8x50 fly@:45"));
+    QTest::keyClick(type, Qt::Key_Return);
+    QVERIFY(ez.f.dialogs.asked.isEmpty());
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(type->text(), QString());
+    QCOMPARE(text(screen, QStringLiteral("TXTST3")), QStringLiteral("STOP"));
+    QCOMPARE(text(screen, QStringLiteral("DIST3")), QStringLiteral("50"));
+    QCOMPARE(text(screen, QStringLiteral("STROKE3")), QStringLiteral("FLY"));
+    QCOMPARE(text(screen, QStringLiteral("TXTON3")).trimmed(), QStringLiteral(":45"));
+    QCOMPARE(text(screen, QStringLiteral("TXTIR3")), QStringLiteral(" 8/ 8"));
+    QCOMPARE(child<QComboBox>(screen, QStringLiteral("CMBCAT3"))->currentIndex(), -1);
+    QVERIFY(!child<QWidget>(screen, QStringLiteral("CMBSET3"))->isEnabled());
+    QVERIFY(!child<QWidget>(screen, QStringLiteral("CMBINT3"))->isEnabled());
+    QCOMPARE(screen.workout().LN_SET(3, 1), QString());
+    store::Table* lane = screen.workout().laneTable(3);
+    lane->goTop();
+    QCOMPARE(lane->text(QStringLiteral("COUNT")), QStringLiteral("U"));
+    QCOMPARE(ez.f.line(3), QStringLiteral(" 8X  50FLY   :45"));
+    // Lanes 1 and 2 were not touched.
+    QVERIFY(!child<QWidget>(screen, QStringLiteral("btnLANE1"))->isEnabled());
+
+    QTest::mouseClick(child<QPushButton>(screen, QStringLiteral("btnLANE3")), Qt::LeftButton);
+    ez.seconds(4);
+    QCOMPARE(ez.f.line(3), QStringLiteral(" 8X  50FLY   :04"));
+    // The whole interval ends the lane as a typed one does.
+    QVERIFY(ez.runUntil(3, LaneStatus::DONE, 8 * 45 + 5));
+    QCOMPARE(ez.f.line(3), QStringLiteral(" WORK OUT DONE  "));
 }
 
 void tst_ezwork::startAllLeavesAPausedLaneAlone()

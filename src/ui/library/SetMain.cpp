@@ -88,11 +88,7 @@ void SetMain::buildControls()
 
     m_typeLabel = label(this, "lblTYPE", QStringLiteral("Type"));
     m_type = new NotationBox(this);
-    m_typeError = label(this, "lblTYPEERROR", QString());
-    m_typeError->setWordWrap(true);
-    QPalette refusal = m_typeError->palette();
-    refusal.setColor(QPalette::WindowText, Qt::red);
-    m_typeError->setPalette(refusal);
+    m_typeError = refusalLabel(this, "lblTYPEERROR");
 
     m_list = named(new QTreeWidget(this), "lstSET");
     m_list->setColumnCount(6);

@@ -5,6 +5,7 @@
 #include "run/SteadyRunClock.h"
 #include "ui/scoreboard/BoardInUse.h"
 #include "ui/scoreboard/DeckDisplay.h"
+#include "ui/scoreboard/IntervalTyping.h"
 #include "ui/scoreboard/LaneRows.h"
 #include "ui/scoreboard/RemotePanel.h"
 #include "ui/scoreboard/Tod.h"
@@ -138,8 +139,10 @@ void Ezwork::build()
     m_exit = new QPushButton(QStringLiteral("EXIT"), this);
     m_exit->setObjectName(QStringLiteral("cmdexit"));
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
+    m_typing = new IntervalTyping([this](int n, const QString& line) { return typeInterval(n, line); }, this);
     buttons->addWidget(m_start);
     buttons->addWidget(m_clearAll);
+    buttons->addWidget(m_typing->button());
     buttons->addSpacing(16);
     // The hint takes the room the buttons leave, on one line where it fits.
     buttons->addWidget(hint, 1);
@@ -239,6 +242,26 @@ void Ezwork::buildLane(int n, QWidget* rows)
     h->addStretch();
 }
 
+QString Ezwork::typeInterval(int n, const QString& line)
+{
+    // Lane 1 shows even on a board that gives no lane count.
+    const int lanes = std::max(shownLanes(), 1);
+    if (n < 1 || n > lanes)
+        return QStringLiteral("a lane from 1 to %1").arg(lanes);
+    QString why;
+    const std::optional<run::EzWorkout::Interval> interval = run::EzWorkout::readInterval(line, &why);
+    if (!interval)
+        return why;
+    if (!m_ez.loadInterval(n, *interval))
+        return QStringLiteral("the interval does not fit the lane; nothing was loaded");
+    // The lane holds the typed interval alone: no set of the library is chosen for it any more.
+    Lane& l = m_lanes.at(size_t(n));
+    forgetSetChoice(l);
+    l.loaded = true;
+    showLane(n);
+    return {};
+}
+
 void Ezwork::resizeEvent(QResizeEvent* event)
 {
     m_columns->fitInside(this, m_outer);
@@ -268,6 +291,7 @@ bool Ezwork::start()
         widenPopup(l.categories);
         showCleared(n);
     }
+    m_typing->setLanes(shownLanes());
     m_start->setText(engine().startAllCaption());
     m_board.showIfDriven();
     m_timer->start();
@@ -394,19 +418,22 @@ void Ezwork::showLane(int n)
     recolourStatus(n);
 }
 
-void Ezwork::showCleared(int n)
+void Ezwork::forgetSetChoice(Lane& l)
 {
-    Lane& l = m_lanes.at(size_t(n));
-    l.loaded = false;
     {
         const QSignalBlocker block(l.categories);
         l.categories->setCurrentIndex(-1);
     }
-    {
-        const QSignalBlocker block(l.sets);
-        l.sets->clear();
-    }
+    const QSignalBlocker block(l.sets);
+    l.sets->clear();
     l.sets->setEnabled(false);
+}
+
+void Ezwork::showCleared(int n)
+{
+    Lane& l = m_lanes.at(size_t(n));
+    l.loaded = false;
+    forgetSetChoice(l);
     l.dist->clear();
     l.stroke->clear();
     l.intReps->clear();

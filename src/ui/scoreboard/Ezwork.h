@@ -27,6 +27,7 @@ class VirtualBoardWindow;
 namespace vornella::ui {
 
 struct ProgramContext;
+class IntervalTyping;
 class RemotePanel;
 
 // `ezwork`, the EZ workout screen ("EZ WORKOUT", screen name RUNSCBD): one row of controls per lane
@@ -97,8 +98,12 @@ private:
     void leaveStroke(int n);
     void leaveRepetitions(int n);
     void leaveOnBox(int n);
+    // One interval typed in swim notation loaded into the lane; why not, when it was not.
+    QString typeInterval(int n, const QString& line);
     void clearLane(int n);
     void clearAll();
+    // The category list shows no choice and the set list is emptied and disabled.
+    static void forgetSetChoice(Lane& l);
     // A lane emptied: its controls as at opening, its category kept in the list but not chosen.
     void showCleared(int n);
     void showLane(int n);
@@ -128,6 +133,7 @@ private:
     QPushButton* m_start = nullptr;
     QPushButton* m_clearAll = nullptr;
     QPushButton* m_exit = nullptr;
+    IntervalTyping* m_typing = nullptr;
     QTimer* m_timer = nullptr;
     QVBoxLayout* m_outer = nullptr;
     BoardInside m_board;

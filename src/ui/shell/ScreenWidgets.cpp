@@ -88,6 +88,16 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption)
     return named(new QLabel(caption, parent), name);
 }
 
+QLabel* refusalLabel(QWidget* parent, const char* name)
+{
+    QLabel* refusal = label(parent, name, QString());
+    refusal->setWordWrap(true);
+    QPalette red = refusal->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    refusal->setPalette(red);
+    return refusal;
+}
+
 QSpinBox* spinner(QWidget* parent, const char* name, int low, int high, int step, int value)
 {
     auto* s = named(new QSpinBox(parent), name);

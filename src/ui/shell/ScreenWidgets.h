@@ -29,6 +29,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption);
 // read once; it keeps its colours in a disabled list too.
 QIcon listPicture(const QString& graphicsFolder, const char* file);
 QLabel* label(QWidget* parent, const char* name, const QString& caption);
+// Where a typed line that could not be read says why: red, wrapped, empty until then.
+QLabel* refusalLabel(QWidget* parent, const char* name);
 QSpinBox* spinner(QWidget* parent, const char* name, int low, int high, int step, int value);
 // A box showing a number the screen works out: read-only, right-aligned, out of the tab order.
 QLineEdit* readOnlyBox(QWidget* parent, const char* name);
