@@ -2,6 +2,7 @@
 #include "exchange/LibraryImport.h"
 #include "LibraryExchangeFixture.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -50,21 +51,27 @@ private slots:
                          exchange::LibraryImport::Mode::Overwrite, {})
                     .ok());
         const QStringList fromA = content(home);
+        QElapsedTimer took;
+        took.start();
         QVERIFY(exchange::LibraryImport(*home.session)
                     .run(b, exchange::LibraryImport::Source::Archive,
                          exchange::LibraryImport::Mode::Overwrite, {})
                     .ok());
+        // The kills spread over about three imports, however fast this machine imports just now.
+        const int spread = int(std::max<qint64>(3 * took.elapsed(), 25));
         const QStringList fromB = content(home);
         QVERIFY(fromA != fromB);
 
         QRandomGenerator random(20261222);
         int seenA = 0, seenB = 0;
-        for (int round = 0; round < 120; ++round) {
+        // At least 120 kills, and more (up to 360) until kills have fallen in both halves of the
+        // cycle, which a busy machine can make rare.
+        for (int round = 0; round < 360 && (round < 120 || seenA == 0 || seenB == 0); ++round) {
             QProcess p;
             p.start(child, {home.installation.mainDir(), home.installation.dataDir(), a, b});
             QVERIFY(p.waitForStarted());
             QVERIFY2(p.waitForReadyRead(20000), "the importing program reports no import");
-            QTest::qSleep(int(random.bounded(25)));
+            QTest::qSleep(int(random.bounded(spread)));
             p.kill();
             p.waitForFinished();
             QStringList held;
