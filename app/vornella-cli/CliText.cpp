@@ -21,9 +21,13 @@ std::optional<QString> readTextArgument(Context& context, const QString& path)
 
 void writeText(Context& context, const QString& text)
 {
+    writeText(context, text.toUtf8());
+}
+
+void writeText(Context& context, const QByteArray& utf8)
+{
     context.out.flush();
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
     std::fflush(stdout);
 }
 

@@ -16,7 +16,8 @@ int runImportText(Context& context, const QStringList& args)
     const std::unique_ptr<CliInstallation> home = CliInstallation::open(context);
     if (!home)
         return 1;
-    const QStringList errors = library::WorkoutText::store(home->session, *text);
+    const library::WorkoutText workout = library::WorkoutText::read(*text);
+    const QStringList errors = library::WorkoutText::store(home->session, workout);
     CliInstallation::tellRepairs(context, home->session);
     if (!errors.isEmpty()) {
         for (const QString& e : errors)
@@ -24,8 +25,8 @@ int runImportText(Context& context, const QStringList& args)
         context.err << "vornella-cli: nothing stored" << Qt::endl;
         return 1;
     }
-    const library::WorkoutText read = library::WorkoutText::read(*text);
-    context.out << "stored workout " << read.name << " with " << read.sets.size() << " sets" << Qt::endl;
+    context.out << "stored workout " << workout.name << " with " << workout.sets.size() << " sets"
+                << Qt::endl;
     return 0;
 }
 

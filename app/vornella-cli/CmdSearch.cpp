@@ -1,10 +1,9 @@
 #include "CliInstallation.h"
+#include "CliText.h"
 #include "CsvText.h"
 #include "library/SetSearch.h"
 #include "library/WorkoutSearch.h"
 #include "store/Table.h"
-
-#include <cstdio>
 
 namespace vornella::cli {
 
@@ -16,12 +15,6 @@ bool readNumber(const QString& text, long long& value)
     bool ok = false;
     value = text.trimmed().toLongLong(&ok);
     return ok && value >= 0 && value <= 999'999'999;
-}
-
-void print(const QByteArray& csv)
-{
-    std::fwrite(csv.constData(), 1, size_t(csv.size()), stdout);
-    std::fflush(stdout);
 }
 
 } // namespace
@@ -102,8 +95,7 @@ int runSearch(Context& context, const QStringList& args)
             csv.append(',').append(QByteArray::number(row.DIST)).append('\n');
         }
     }
-    context.out.flush();
-    print(csv);
+    writeText(context, csv);
     if (found == 0) {
         context.err << "vornella-cli: Sorry, no matching records were found. Try using less search criteria"
                     << Qt::endl;

@@ -328,10 +328,7 @@ SetLibrary::SaveResult SetLibrary::save(const Draft& draft, bool* renameCarried)
 
     m_session.inOneUnit([&] {
         if (!draft.oldName.trimmed().isEmpty())
-            for (qint64 recno : recordsOf(set, draft.oldCategory, draft.oldName)) {
-                set.go(recno);
-                set.deleteRecord();
-            }
+            deleteRecords(set, recordsOf(set, draft.oldCategory, draft.oldName));
         for (const IntervalRow& row : draft.rows)
             set.appendRecord({{QStringLiteral("CATEGORY"), category},
                               {QStringLiteral("NAME"), name},
@@ -426,12 +423,7 @@ void SetLibrary::remove(const QString& category, const QString& name)
 {
     store::Table& set = setTable();
     const QList<qint64> records = recordsOf(set, category, name);
-    m_session.inOneUnit([&] {
-        for (qint64 recno : records) {
-            set.go(recno);
-            set.deleteRecord();
-        }
-    });
+    m_session.inOneUnit([&] { deleteRecords(set, records); });
 }
 
 QList<qint64> SetLibrary::records(const QString& category, const QString& name)

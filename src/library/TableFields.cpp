@@ -63,4 +63,12 @@ QList<QList<QPair<QString, QVariant>>> renamedCopies(const store::Table& table, 
     return copies;
 }
 
+void deleteRecords(store::Table& table, const QList<qint64>& records)
+{
+    for (qint64 recno : records) {
+        table.go(recno);
+        table.deleteRecord();
+    }
+}
+
 } // namespace vornella::library

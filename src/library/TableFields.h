@@ -29,5 +29,7 @@ holdingTexts(const store::Table& table, const QList<QPair<QString, QString>>& fi
 // a set or a workout appends.
 QList<QList<QPair<QString, QVariant>>> renamedCopies(const store::Table& table, const QList<qint64>& records,
                                                      const QString& newName);
+// Deletes the given records, in the caller's unit of work.
+void deleteRecords(store::Table& table, const QList<qint64>& records);
 
 } // namespace vornella::library

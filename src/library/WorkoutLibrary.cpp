@@ -195,10 +195,7 @@ WorkoutLibrary::SaveResult WorkoutLibrary::saveNew(const QString& name, qint64 p
     placeholders.removeOne(reuse);
     workout.clearFilter();
     m_session.inOneUnit([&] {
-        for (qint64 recno : placeholders) {
-            workout.go(recno);
-            workout.deleteRecord();
-        }
+        deleteRecords(workout, placeholders);
         appendRows(workout, name, rows, reuse);
     });
     return SaveResult::Saved;
@@ -217,10 +214,7 @@ WorkoutLibrary::SaveResult WorkoutLibrary::saveEdit(const QString& oldName, cons
     const QList<qint64> old = recordsOf(workout, oldName);
     workout.clearFilter();
     m_session.inOneUnit([&] {
-        for (qint64 recno : old) {
-            workout.go(recno);
-            workout.deleteRecord();
-        }
+        deleteRecords(workout, old);
         appendRows(workout, newName, rows, 0);
     });
     return SaveResult::Saved;
@@ -250,12 +244,7 @@ void WorkoutLibrary::remove(const QString& name)
     store::Table& workout = workoutTable();
     const QList<qint64> records = recordsOf(workout, name);
     workout.clearFilter();
-    m_session.inOneUnit([&] {
-        for (qint64 recno : records) {
-            workout.go(recno);
-            workout.deleteRecord();
-        }
-    });
+    m_session.inOneUnit([&] { deleteRecords(workout, records); });
 }
 
 QList<qint64> WorkoutLibrary::records(const QString& name)
@@ -275,12 +264,7 @@ void WorkoutLibrary::leave()
         if (trimmedRight(workout.value(setField).toString()).isEmpty())
             placeholders << workout.recno();
     if (!placeholders.isEmpty())
-        m_session.inOneUnit([&] {
-            for (qint64 recno : placeholders) {
-                workout.go(recno);
-                workout.deleteRecord();
-            }
-        });
+        m_session.inOneUnit([&] { deleteRecords(workout, placeholders); });
     workout.pack();
 }
 

@@ -195,7 +195,11 @@ QString WorkoutText::print(SetLibrary& sets, const QString& name, const QStringL
 
 QStringList WorkoutText::store(store::Session& session, QStringView text)
 {
-    WorkoutText w = read(text);
+    return store(session, read(text));
+}
+
+QStringList WorkoutText::store(store::Session& session, const WorkoutText& w)
+{
     SetLibrary sets(session);
     WorkoutLibrary workouts(session);
     sets.open();
@@ -219,6 +223,10 @@ QStringList WorkoutText::store(store::Session& session, QStringView text)
         long long setRepeats = 1;
         QList<IntervalRow> rows;
         bool isNew = false;
+        // The totals its workout rows take: a stored set's as the library holds them, a new set's
+        // those of its rows.
+        long long distance = 0;
+        long long seconds = 0;
     };
     QHash<QString, Known> known; // by set name: the sets of this text, and the stored ones met
     QList<WorkoutRow> rows;
@@ -232,7 +240,10 @@ QStringList WorkoutText::store(store::Session& session, QStringView text)
             if (category.isEmpty())
                 return nullptr;
             const SetLibrary::StoredSet s = sets.read(category, entry.name);
-            return &known.insert(entry.name, Known{0, category, s.setRepeats, s.rows, false}).value();
+            return &known
+                        .insert(entry.name,
+                                Known{0, category, s.setRepeats, s.rows, false, s.setDistance, s.setLength})
+                        .value();
         }();
         if (!entry.set.ok()) {
             // Told already; a later mention of the set is not an error of its own.
@@ -268,8 +279,9 @@ QStringList WorkoutText::store(store::Session& session, QStringView text)
                     errors << at(line + 1, 1, QStringLiteral("at least one swim or rest row in the set"));
                     continue;
                 }
-                known.insert(entry.name,
-                             Known{line, entry.category, entry.set.setRepeats, entry.set.rows, true});
+                const SetTotals totals = SetTotals::lencalc(entry.set.rows, entry.set.setRepeats);
+                known.insert(entry.name, Known{line, entry.category, entry.set.setRepeats, entry.set.rows,
+                                               true, totals.distance, totals.seconds});
                 newSets << &entry;
             }
         } else if (!stored) {
@@ -285,15 +297,7 @@ QStringList WorkoutText::store(store::Session& session, QStringView text)
             continue;
         }
         const Known& set = known.value(entry.name);
-        const SetTotals totals = SetTotals::lencalc(set.rows, set.setRepeats);
-        long long distance = totals.distance;
-        long long seconds = totals.seconds;
-        if (!set.isNew) {
-            const SetLibrary::StoredSet s = sets.read(set.category, entry.name);
-            distance = s.setDistance;
-            seconds = s.setLength;
-        }
-        rows.append(WorkoutRow{int(rows.size()) + 1, entry.name, distance, seconds});
+        rows.append(WorkoutRow{int(rows.size()) + 1, entry.name, set.distance, set.seconds});
     }
     if (!errors.isEmpty())
         return inTextOrder(errors);

@@ -52,6 +52,8 @@ struct WorkoutText
     // they already have) referenced, the workout stored under its name, all in one unit of work.
     // Any error refuses the whole text and stores nothing; the errors are returned, every one.
     static QStringList store(store::Session& session, QStringView text);
+    // The same for a text already read.
+    static QStringList store(store::Session& session, const WorkoutText& text);
 };
 
 } // namespace vornella::library

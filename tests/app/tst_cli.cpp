@@ -485,6 +485,7 @@ private slots:
                                    "TUE MAIN\n";
         r = cli({"--home", home, "import-text", file("tuesday.txt", workout)});
         QVERIFY2(r.status == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QString("stored workout TUESDAY with 4 sets\n"));
         const QString exported = cli({"--home", home, "export-text", "TUESDAY"}).out;
         QCOMPARE(exported, QString("WORKOUT TUESDAY\n"
                                    "\n"

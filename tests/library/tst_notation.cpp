@@ -348,6 +348,40 @@ private slots:
         closeSample();
     }
 
+    // A stored set enters the workout with the totals the library holds for it, named alone or
+    // written out with its own rows; a new set with the totals of its rows.
+    void aWorkoutTextTakesTheStoredTotals()
+    {
+        openSample();
+        store::Table& set = m_library->setTable();
+        const auto holdTotals = [&](const QString& category, const QString& name, int distance, int seconds) {
+            m_session->inOneUnit([&] {
+                for (qint64 recno : m_library->records(category, name)) {
+                    set.go(recno);
+                    set.replace("SET_DIST", distance);
+                    set.replace("SET_LENGTH", seconds);
+                }
+            });
+        };
+        holdTotals("SPRINT", "SPRINT 8X25", 450, 800);
+        holdTotals("COOL DOWN", "EASY 200", 250, 300);
+        const QString text = "WORKOUT TOTALS\n"
+                             "\n"
+                             "SPRINT 8X25\n"
+                             "\n"
+                             "COOL DOWN / EASY 200\n"
+                             "200 BACK @ 4:00\n"
+                             "\n"
+                             "MAIN / NEW FOUR\n"
+                             "4 x 100 FREE @ 1:30\n";
+        QCOMPARE(library::WorkoutText::store(*m_session, text), QStringList());
+        const QList<QList<QVariant>> expected{{"SPRINT 8X25", 450.0, 800.0, 1100.0, 1460.0},
+                                              {"EASY 200", 250.0, 300.0, 1100.0, 1460.0},
+                                              {"NEW FOUR", 400.0, 360.0, 1100.0, 1460.0}};
+        QCOMPARE(workoutRowsOf("TOTALS"), expected);
+        closeSample();
+    }
+
     // Every set of a library: the text of each stored set reads back to its stored rows.
     void everyStoredSetRoundTrips()
     {
