@@ -97,6 +97,11 @@ private:
     void releaseBoard();
     void finish();
     QLineEdit* textBox(const char* name, int characters);
+    // The boxes the coach types into: the scroll and fixed boxes, then each line's first and
+    // alternate page.
+    QList<QWidget*> textBoxes() const;
+    // The screen shown anew on the current message, the name list re-read.
+    void redisplay();
     void fillList();
     void choose(qint64 recno);
     void showMessage();
@@ -112,6 +117,8 @@ private:
     void transmit();
     void newMessage();
     void copyMessage();
+    // The naming dialog of NEW (record: the message appended) or COPY (record: the message current).
+    void openNaming(Messbd::Mode mode, qint64 record);
     void deleteMessage();
     void alignCenter(QWidget* box);
     void centerAllLines();
