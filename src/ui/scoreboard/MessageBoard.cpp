@@ -357,6 +357,14 @@ QString MessageBoard::fieldOf(const QWidget* box) const
     return box->property(kField).toString();
 }
 
+QWidget* MessageBoard::boxOf(const QString& field) const
+{
+    for (QWidget* box : textBoxes())
+        if (fieldOf(box) == field)
+            return box;
+    return nullptr;
+}
+
 bool MessageBoard::writeBox(QWidget* box)
 {
     if (!m_open || m_store.current() == 0)
@@ -421,11 +429,9 @@ void MessageBoard::write(const QList<QPair<QString, QVariant>>& values)
             else if (field == Message::flagField(n))
                 m_shown.s[size_t(n - 1)] = stored.s[size_t(n - 1)];
         }
+        if (QWidget* box = boxOf(field))
+            box->setProperty(kShownText, boxText(box));
     }
-    for (QWidget* box : textBoxes())
-        for (const auto& written : values)
-            if (written.first == fieldOf(box))
-                box->setProperty(kShownText, boxText(box));
 }
 
 void MessageBoard::openShortcutMenu(QWidget* box, const QPoint& at)
@@ -526,12 +532,9 @@ void MessageBoard::centerAllLines()
     write(values);
     m_shown = m_store.message();
     // The boxes show the centred texts with their spaces on the right too.
-    const QList<QWidget*> boxes = textBoxes();
-    for (const auto& [field, value] : values) {
-        for (QWidget* box : boxes)
-            if (fieldOf(box) == field)
-                setBoxText(box, value.toString());
-    }
+    for (const auto& [field, value] : values)
+        if (QWidget* box = boxOf(field))
+            setBoxText(box, value.toString());
 }
 
 void MessageBoard::closeScreen()

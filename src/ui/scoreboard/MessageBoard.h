@@ -112,6 +112,8 @@ private:
     void write(const QList<QPair<QString, QVariant>>& values);
     void messageGone();
     QString fieldOf(const QWidget* box) const;
+    // The text box of a field; null for the option and the flags.
+    QWidget* boxOf(const QString& field) const;
     void setBoxText(QWidget* box, const QString& text);
 
     void transmit();
