@@ -89,15 +89,22 @@ QByteArray BoardText::plain(const QString& text)
     return out;
 }
 
+QString BoardText::withoutTrailingBlanks(QString text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    text.truncate(end);
+    return text;
+}
+
 QString BoardText::centred(const QString& text, int width)
 {
+    QString trimmed = withoutTrailingBlanks(text);
     qsizetype first = 0;
-    qsizetype end = text.size();
-    while (first < end && text.at(first) == QLatin1Char(' '))
+    while (first < trimmed.size() && trimmed.at(first) == QLatin1Char(' '))
         ++first;
-    while (end > first && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    const QString trimmed = text.mid(first, end - first);
+    trimmed.remove(0, first);
     const qsizetype spare = width - trimmed.size();
     if (spare <= 0)
         return trimmed;

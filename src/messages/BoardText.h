@@ -5,10 +5,11 @@
 
 namespace vornella::messages {
 
-// What the board can show of a coach's text, and the centring of the shortcut menu. The board shows
-// the characters 32 ... 127 only: the Windows-1252 letters and signs it cannot show become their
-// plain forms first (é e, ß ss, “ ” "), and what has no plain form, line breaks and other control
-// characters included, is removed without a space in its place.
+// What the board can show of a coach's text, the centring of the shortcut menu, and the blanks that
+// pad a stored text taken off. The board shows the characters 32 ... 127 only: the Windows-1252
+// letters and signs it cannot show become their plain forms first (é e, ß ss, “ ” "), and what has
+// no plain form, line breaks and other control characters included, is removed without a space in
+// its place.
 class BoardText
 {
 public:
@@ -23,6 +24,10 @@ public:
     // spaces on the left (whole part), the rest on the right. A text as wide as width or wider is
     // only trimmed.
     static QString centred(const QString& text, int width);
+
+    // The text without the spaces that pad it on the right (leading spaces are kept): a stored text
+    // as the boxes show it, and how names compare.
+    static QString withoutTrailingBlanks(QString text);
 };
 
 } // namespace vornella::messages

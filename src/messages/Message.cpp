@@ -1,39 +1,27 @@
 #include "Message.h"
 
+#include "BoardText.h"
 #include "store/Table.h"
 
 #include <cmath>
 
 namespace vornella::messages {
 
-namespace {
-
-// Text fields as stored lose their padding: the boxes show what was typed.
-QString trimmedRight(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    text.truncate(end);
-    return text;
-}
-
-} // namespace
-
 Message Message::read(const store::Table& table)
 {
     Message m;
     if (table.eof() || table.bof() || table.recno() < 1 || table.recno() > table.recordCount())
         return m;
-    m.name = trimmedRight(table.text(QStringLiteral("NAME")));
+    // Text fields as stored lose their padding: the boxes show what was typed.
+    m.name = BoardText::withoutTrailingBlanks(table.text(QStringLiteral("NAME")));
     const double stat = table.number(QStringLiteral("SCRL_STAT"));
     // Anything but 1 is sent as the fixed text, and so shown as it.
     m.scrl_stat = std::isfinite(stat) && std::lround(stat) == scrolling ? scrolling : fixed;
     m.scroll = table.text(QStringLiteral("SCROLL"));
-    m.sc_fixd = trimmedRight(table.text(QStringLiteral("SC_FIXD")));
+    m.sc_fixd = BoardText::withoutTrailingBlanks(table.text(QStringLiteral("SC_FIXD")));
     for (int n = 1; n <= lines; ++n) {
-        m.l[size_t(n - 1)] = trimmedRight(table.text(firstPageField(n)));
-        m.a[size_t(n - 1)] = trimmedRight(table.text(alternateField(n)));
+        m.l[size_t(n - 1)] = BoardText::withoutTrailingBlanks(table.text(firstPageField(n)));
+        m.a[size_t(n - 1)] = BoardText::withoutTrailingBlanks(table.text(alternateField(n)));
         m.s[size_t(n - 1)] = table.logical(flagField(n));
     }
     return m;

@@ -10,16 +10,23 @@ namespace vornella::messages {
 
 namespace {
 
+// Every frame opens with STX and its command.
+QByteArray opening(const core::SysSettings& settings, char command)
+{
+    QByteArray out;
+    out += settings.stx;
+    out += command;
+    return out;
+}
+
 // A fixed-line frame: STX, the command, the line character 48 + line, column "0", the text cut or
 // padded with spaces to width, ETX.
 QByteArray lineFrame(const core::SysSettings& settings, char command, int line, const QString& text,
                      int width)
 {
-    QByteArray out;
     const int characters = std::max(width, 0);
+    QByteArray out = opening(settings, command);
     out.reserve(characters + 5);
-    out += settings.stx;
-    out += command;
     out += char(48 + line);
     out += '0';
     out += BoardText::plain(text).leftJustified(characters, ' ', true);
@@ -32,9 +39,7 @@ QByteArray lineFrame(const core::SysSettings& settings, char command, int line, 
 QByteArray MessageFrames::pageDelay(const core::SysSettings& settings, double page_delay)
 {
     const int delay = std::isfinite(page_delay) ? int(std::clamp(std::lround(page_delay), 0L, 103L)) : 0;
-    QByteArray out;
-    out += settings.stx;
-    out += '8';
+    QByteArray out = opening(settings, '8');
     out += char(48 + 2 * delay);
     out += settings.etx;
     return out;
@@ -49,10 +54,7 @@ MessageFrames::Transmission MessageFrames::transmit(const Message& message, cons
         const QByteArray text = BoardText::plain(message.scroll);
         t.tooLong = text.size() > maxScroll;
         const qsizetype sent = std::min<qsizetype>(text.size(), maxScroll);
-        QByteArray start;
-        start += settings.stx;
-        start += '1';
-        t.frames.append(start);
+        t.frames.append(opening(settings, '1'));
         for (qsizetype at = 0; at < sent; at += pieceLength) {
             t.frames.append(text.mid(at, std::min<qsizetype>(pieceLength, sent - at)));
             ++t.pieces;

@@ -1,5 +1,6 @@
 #include "MessageStore.h"
 
+#include "BoardText.h"
 #include "store/Session.h"
 #include "store/StoreError.h"
 #include "store/Table.h"
@@ -18,20 +19,13 @@ const QString kTemp = QStringLiteral("TEMP");
 // commits more often than this in a row is not one a coach runs.
 constexpr int kAttempts = 50;
 
-QString withoutTrailingBlanks(QString text)
-{
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text;
-}
-
 // Whether a message other than `except` is named name, trailing blanks ignored.
 bool namedElsewhere(const store::Table& t, const QString& name, qint64 except)
 {
-    const QString wanted = withoutTrailingBlanks(name);
+    const QString wanted = BoardText::withoutTrailingBlanks(name);
     const int field = t.field(QStringLiteral("NAME"));
     for (const qint64 recno : t.visibleRecords())
-        if (recno != except && withoutTrailingBlanks(t.value(recno, field).toString()) == wanted)
+        if (recno != except && BoardText::withoutTrailingBlanks(t.value(recno, field).toString()) == wanted)
             return true;
     return false;
 }
@@ -76,19 +70,25 @@ void MessageStore::close()
     m_session.close(kMessage);
 }
 
-QList<MessageStore::Entry> MessageStore::list()
+store::Table& MessageStore::asOnFile()
 {
     store::Table& t = table();
-    const qint64 keep = t.recno();
     if (!t.hasChanges())
         t.refresh();
+    return t;
+}
+
+QList<MessageStore::Entry> MessageStore::list()
+{
+    const qint64 keep = table().recno();
+    store::Table& t = asOnFile();
     t.go(keep);
     QList<Entry> out;
     const std::vector<qint64> records = t.visibleRecords();
     out.reserve(qsizetype(records.size()));
     const int name = t.field(QStringLiteral("NAME"));
     for (const qint64 recno : records)
-        out.append({recno, withoutTrailingBlanks(t.value(recno, name).toString())});
+        out.append({recno, BoardText::withoutTrailingBlanks(t.value(recno, name).toString())});
     return out;
 }
 
@@ -100,9 +100,7 @@ qint64 MessageStore::current() const
 
 bool MessageStore::choose(qint64 recno)
 {
-    store::Table& t = table();
-    if (!t.hasChanges())
-        t.refresh();
+    store::Table& t = asOnFile();
     if (!t.isVisible(recno)) {
         t.go(t.recordCount() + 1);
         return false;
@@ -112,9 +110,7 @@ bool MessageStore::choose(qint64 recno)
 
 bool MessageStore::chooseFirst()
 {
-    store::Table& t = table();
-    if (!t.hasChanges())
-        t.refresh();
+    store::Table& t = asOnFile();
     t.goTop();
     return !t.eof();
 }
@@ -192,7 +188,8 @@ MessageStore::Outcome MessageStore::write(const QList<QPair<QString, QVariant>>&
             const QVariant stored = t.value(index);
             bool same = false;
             if (stored.typeId() == QMetaType::QString)
-                same = withoutTrailingBlanks(stored.toString()) == withoutTrailingBlanks(value.toString());
+                same = BoardText::withoutTrailingBlanks(stored.toString()) ==
+                       BoardText::withoutTrailingBlanks(value.toString());
             else if (stored.typeId() == QMetaType::Bool)
                 same = stored.toBool() == value.toBool();
             else
@@ -220,10 +217,7 @@ qint64 MessageStore::create()
 
 bool MessageStore::nameTaken(const QString& name, qint64 except)
 {
-    store::Table& t = table();
-    if (!t.hasChanges())
-        t.refresh();
-    return namedElsewhere(t, name, except);
+    return namedElsewhere(asOnFile(), name, except);
 }
 
 qint64 MessageStore::copy(qint64 from, const QString& name, Outcome* outcome)
@@ -292,7 +286,8 @@ MessageStore::Outcome MessageStore::rename(qint64 recno, const QString& name)
         // Checked under the lock, on the names as the file holds them now.
         if (namedElsewhere(t, name, recno))
             return Outcome::NameTaken;
-        if (withoutTrailingBlanks(t.text(QStringLiteral("NAME"))) != withoutTrailingBlanks(name))
+        if (BoardText::withoutTrailingBlanks(t.text(QStringLiteral("NAME"))) !=
+            BoardText::withoutTrailingBlanks(name))
             t.replace(QStringLiteral("NAME"), name);
         return Outcome::Done;
     });

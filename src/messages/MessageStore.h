@@ -88,6 +88,9 @@ public:
     store::Table& table();
 
 private:
+    // The table as the file holds it now, with what other programs changed; as it stands while a
+    // change of this program's own is not yet committed.
+    store::Table& asOnFile();
     // Runs change on record recno as one unit of work under its record lock; again from the file
     // when another program changed the table between the lock and the commit.
     Outcome underLock(qint64 recno, const std::function<Outcome(store::Table&)>& change);

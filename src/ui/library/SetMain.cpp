@@ -485,12 +485,6 @@ void SetMain::showBrowse()
     setNameRefused(false);
 }
 
-void SetMain::markRefused(QWidget* box, bool refused)
-{
-    box->setStyleSheet(refused ? QStringLiteral("background-color: red;") : QString());
-    box->setProperty("refused", refused);
-}
-
 void SetMain::setNameRefused(bool refused)
 {
     markRefused(m_setName, refused);

@@ -103,7 +103,6 @@ private:
     QTreeWidgetItem* itemWithId(int id) const;
     void putRow(const library::IntervalRow& row);
     int nextRowId() const;
-    void markRefused(QWidget* box, bool refused);
     void setNameRefused(bool refused);
 
     void categoryClicked(int index);

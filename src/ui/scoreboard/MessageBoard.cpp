@@ -228,10 +228,7 @@ void MessageBoard::build()
     connect(m_menu, &Msgshtct::centerAllLinesChosen, this, [this] { centerAllLines(); });
     connect(m_menu, &Msgshtct::statusText, m_status, &QLabel::setText);
 
-    QList<QWidget*> boxes{m_scroll, m_scrollFixed};
-    for (const Line& l : m_lines)
-        boxes << l.page1 << l.page2;
-    for (QWidget* box : boxes) {
+    for (QWidget* box : textBoxes()) {
         box->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(box, &QWidget::customContextMenuRequested, this,
                 [this, box](const QPoint& at) { openShortcutMenu(box, at); });
@@ -255,23 +252,21 @@ bool MessageBoard::start()
         m_boardPanel->showWhenDriven();
     if (m_settings.sys_sbmfg.trimmed() == QLatin1String("ZOR"))
         m_board.SENDSTR(messages::MessageFrames::pageDelay(m_settings, m_pageDelay));
+    redisplay();
+    return true;
+}
+
+void MessageBoard::redisplay()
+{
     m_shown = m_store.message();
     fillList();
     showMessage();
-    return true;
 }
 
 void MessageBoard::fillList()
 {
     const QSignalBlocker block(m_names);
-    m_names->clear();
-    const qint64 current = m_store.current();
-    for (const messages::MessageStore::Entry& e : m_store.list()) {
-        auto* item = new QListWidgetItem(e.name, m_names);
-        item->setData(Qt::UserRole, e.recno);
-        if (e.recno == current)
-            m_names->setCurrentItem(item);
-    }
+    Messbd::listNames(m_names, m_store, m_store.current());
 }
 
 void MessageBoard::choose(qint64 recno)
@@ -291,9 +286,7 @@ void MessageBoard::messageGone()
 {
     m_status->setText(QStringLiteral("Another program deleted the message"));
     m_store.chooseFirst();
-    m_shown = m_store.message();
-    fillList();
-    showMessage();
+    redisplay();
 }
 
 void MessageBoard::setBoxText(QWidget* box, const QString& text)
@@ -364,6 +357,14 @@ QString MessageBoard::fieldOf(const QWidget* box) const
     return box->property(kField).toString();
 }
 
+QWidget* MessageBoard::boxOf(const QString& field) const
+{
+    for (QWidget* box : textBoxes())
+        if (fieldOf(box) == field)
+            return box;
+    return nullptr;
+}
+
 bool MessageBoard::writeBox(QWidget* box)
 {
     if (!m_open || m_store.current() == 0)
@@ -376,12 +377,17 @@ bool MessageBoard::writeBox(QWidget* box)
     return m_store.current() != 0;
 }
 
-bool MessageBoard::writeEdits()
+QList<QWidget*> MessageBoard::textBoxes() const
 {
     QList<QWidget*> boxes{m_scroll, m_scrollFixed};
     for (const Line& l : m_lines)
         boxes << l.page1 << l.page2;
-    for (QWidget* box : boxes)
+    return boxes;
+}
+
+bool MessageBoard::writeEdits()
+{
+    for (QWidget* box : textBoxes())
         if (!writeBox(box))
             return false;
     return true;
@@ -423,14 +429,9 @@ void MessageBoard::write(const QList<QPair<QString, QVariant>>& values)
             else if (field == Message::flagField(n))
                 m_shown.s[size_t(n - 1)] = stored.s[size_t(n - 1)];
         }
+        if (QWidget* box = boxOf(field))
+            box->setProperty(kShownText, boxText(box));
     }
-    QList<QWidget*> boxes{m_scroll, m_scrollFixed};
-    for (const Line& l : m_lines)
-        boxes << l.page1 << l.page2;
-    for (QWidget* box : boxes)
-        for (const auto& written : values)
-            if (written.first == fieldOf(box))
-                box->setProperty(kShownText, boxText(box));
 }
 
 void MessageBoard::openShortcutMenu(QWidget* box, const QPoint& at)
@@ -456,14 +457,8 @@ void MessageBoard::newMessage()
     writeEdits();
     const qint64 recno = m_store.create();
     m_store.choose(recno);
-    m_shown = m_store.message();
-    fillList();
-    showMessage();
-    m_naming = new Messbd(Messbd::Mode::New, recno, m_store, m_dialogs, this);
-    m_naming->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_naming, &Messbd::messageNamed, this, [this](qint64 named) { showNamed(named); });
-    m_naming->setWindowModality(Qt::WindowModal);
-    m_naming->open();
+    redisplay();
+    openNaming(Messbd::Mode::New, recno);
 }
 
 void MessageBoard::copyMessage()
@@ -472,15 +467,17 @@ void MessageBoard::copyMessage()
     const qint64 from = m_store.current();
     if (from == 0)
         return;
-    m_naming = new Messbd(Messbd::Mode::Copy, from, m_store, m_dialogs, this);
+    openNaming(Messbd::Mode::Copy, from);
+}
+
+void MessageBoard::openNaming(Messbd::Mode mode, qint64 record)
+{
+    m_naming = new Messbd(mode, record, m_store, m_dialogs, this);
     m_naming->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_naming, &Messbd::messageNamed, this, [this](qint64 named) { showNamed(named); });
     // Left without Ok, the message chosen under "From" stays current.
-    connect(m_naming, &QDialog::rejected, this, [this] {
-        m_shown = m_store.message();
-        fillList();
-        showMessage();
-    });
+    if (mode == Messbd::Mode::Copy)
+        connect(m_naming, &QDialog::rejected, this, [this] { redisplay(); });
     m_naming->setWindowModality(Qt::WindowModal);
     m_naming->open();
 }
@@ -488,9 +485,7 @@ void MessageBoard::copyMessage()
 void MessageBoard::showNamed(qint64 recno)
 {
     m_store.choose(recno);
-    m_shown = m_store.message();
-    fillList();
-    showMessage();
+    redisplay();
     m_names->setFocus();
 }
 
@@ -507,9 +502,7 @@ void MessageBoard::deleteMessage()
     if (answer == core::Dialogs::Answer::Yes)
         m_store.remove(recno);
     m_store.chooseFirst();
-    m_shown = m_store.message();
-    fillList();
-    showMessage();
+    redisplay();
 }
 
 void MessageBoard::alignCenter(QWidget* box)
@@ -539,14 +532,9 @@ void MessageBoard::centerAllLines()
     write(values);
     m_shown = m_store.message();
     // The boxes show the centred texts with their spaces on the right too.
-    for (const auto& [field, value] : values) {
-        QList<QWidget*> boxes{m_scrollFixed};
-        for (const Line& l : m_lines)
-            boxes << l.page1 << l.page2;
-        for (QWidget* box : boxes)
-            if (fieldOf(box) == field)
-                setBoxText(box, value.toString());
-    }
+    for (const auto& [field, value] : values)
+        if (QWidget* box = boxOf(field))
+            setBoxText(box, value.toString());
 }
 
 void MessageBoard::closeScreen()

@@ -97,6 +97,11 @@ private:
     void releaseBoard();
     void finish();
     QLineEdit* textBox(const char* name, int characters);
+    // The boxes the coach types into: the scroll and fixed boxes, then each line's first and
+    // alternate page.
+    QList<QWidget*> textBoxes() const;
+    // The screen shown anew on the current message, the name list re-read.
+    void redisplay();
     void fillList();
     void choose(qint64 recno);
     void showMessage();
@@ -107,11 +112,15 @@ private:
     void write(const QList<QPair<QString, QVariant>>& values);
     void messageGone();
     QString fieldOf(const QWidget* box) const;
+    // The text box of a field; null for the option and the flags.
+    QWidget* boxOf(const QString& field) const;
     void setBoxText(QWidget* box, const QString& text);
 
     void transmit();
     void newMessage();
     void copyMessage();
+    // The naming dialog of NEW (record: the message appended) or COPY (record: the message current).
+    void openNaming(Messbd::Mode mode, qint64 record);
     void deleteMessage();
     void alignCenter(QWidget* box);
     void centerAllLines();

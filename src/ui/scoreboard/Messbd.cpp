@@ -25,12 +25,7 @@ Messbd::Messbd(Mode mode, qint64 record, messages::MessageStore& store, core::Di
     if (mode == Mode::Copy) {
         grid->addWidget(label(this, "lblFrom", QStringLiteral("From")), row, 0, Qt::AlignTop);
         m_from = named(new QListWidget(this), "lstFrom");
-        for (const messages::MessageStore::Entry& e : store.list()) {
-            auto* item = new QListWidgetItem(e.name, m_from);
-            item->setData(Qt::UserRole, e.recno);
-            if (e.recno == record)
-                m_from->setCurrentItem(item);
-        }
+        listNames(m_from, store, record);
         connect(m_from, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
             if (item == nullptr)
                 return;
@@ -58,6 +53,17 @@ Messbd::Messbd(Mode mode, qint64 record, messages::MessageStore& store, core::Di
         m_from->setFocus();
 }
 
+void Messbd::listNames(QListWidget* list, messages::MessageStore& store, qint64 chosen)
+{
+    list->clear();
+    for (const messages::MessageStore::Entry& e : store.list()) {
+        auto* item = new QListWidgetItem(e.name, list);
+        item->setData(Qt::UserRole, e.recno);
+        if (e.recno == chosen)
+            list->setCurrentItem(item);
+    }
+}
+
 QString Messbd::M_HEAD() const
 {
     return m_mode == Mode::New ? QStringLiteral("Create a new message") : QStringLiteral("Copy a message");
@@ -70,8 +76,7 @@ QString Messbd::MESS_NAME() const
 
 void Messbd::refuse(bool refused)
 {
-    m_name->setStyleSheet(refused ? QStringLiteral("background-color: red;") : QString());
-    m_name->setProperty("refused", refused);
+    markRefused(m_name, refused);
     if (refused)
         m_name->setFocus();
     if (m_refused != refused)

@@ -43,6 +43,11 @@ public:
     // Ok.
     void ok();
 
+    // The names of the stored messages in table order, each row carrying its record number (as
+    // Qt::UserRole); the row of the record chosen is made current. The screen's name list and the
+    // list "From" both show them so.
+    static void listNames(QListWidget* list, messages::MessageStore& store, qint64 chosen);
+
     // Escape and the close box: not while a refused name waits.
     void reject() override;
 

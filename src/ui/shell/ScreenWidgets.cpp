@@ -156,6 +156,12 @@ void showCloseBox(QWidget* window, bool shown)
         handle->setFlags(flags);
 }
 
+void markRefused(QWidget* box, bool refused)
+{
+    box->setStyleSheet(refused ? QStringLiteral("background-color: red;") : QString());
+    box->setProperty("refused", refused);
+}
+
 Qt::WindowFlags screenFlags()
 {
     return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |

@@ -58,6 +58,10 @@ void onFocusLeave(QWidget* control, std::function<void(QWidget* now)> left);
 // big as it is.
 void showCloseBox(QWidget* window, bool shown);
 
+// A box whose entry was refused turns red until it is accepted; the property "refused" says which
+// it is.
+void markRefused(QWidget* box, bool refused);
+
 // The window kind of a screen opened over the main window: the window manager keeps it above the
 // main window (transient for it), with its own title, minimise, maximise and close boxes.
 Qt::WindowFlags screenFlags();
