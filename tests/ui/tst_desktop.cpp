@@ -14,6 +14,7 @@
 #include "ui/library/WorkMain.h"
 #include "ui/scoreboard/DeckDisplay.h"
 #include "ui/scoreboard/Ezwork.h"
+#include "ui/scoreboard/LaneRows.h"
 #include "ui/scoreboard/Runscbd.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/WidgetDialogs.h"
@@ -29,7 +30,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -58,6 +63,18 @@ template <typename T> T* child(QWidget* w, const char* name)
     if (c == nullptr)
         qFatal("no control %s", name);
     return c;
+}
+
+// The width a box has for its text: inside its frame and text margins, two pixels in from each side
+// as QLineEdit draws.
+int textRoom(QLineEdit* box)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    const QMargins margins = box->textMargins();
+    return box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width() - margins.left() -
+           margins.right() - 4;
 }
 
 // A lane screen maximised on the desktop: within it, no scroll bar, every heading whole, the ten
@@ -93,6 +110,17 @@ void verifyLanesFit(QWidget* screen)
         for (QWidget* control : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(screen->rect().contains(QRect(control->mapTo(screen, QPoint()), control->size())),
                      qPrintable(control->objectName()));
+        // What a box shows is whole; the boxes of names cut theirs with "…" (verifyNameShown).
+        for (QLineEdit* box : row->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<ui::NameDisplay*>(box) != nullptr)
+                continue;
+            const int wide = box->fontMetrics().horizontalAdvance(box->text());
+            const int room = textRoom(box);
+            QVERIFY2(wide <= room, qPrintable(QStringLiteral("%1 \"%2\" %3 wide in %4")
+                                                  .arg(box->objectName(), box->text())
+                                                  .arg(wide)
+                                                  .arg(room)));
+        }
     }
 }
 
@@ -121,6 +149,82 @@ void verifyLanesFitWithTheRemote(QWidget* screen, const QString& mainDir)
     }
     auto* board = screen->findChild<boardsim::BoardPanel*>();
     QVERIFY(!board || board->height() >= 60);
+}
+
+// Names as long as the library keeps them (30 characters), wider than any lane column.
+const QString longCategory = QStringLiteral("DISTANCE AND THRESHOLD SWIMS 1");
+const QString longSet = QStringLiteral("BROKEN 1500 WITH DESCENDING 50");
+const QString longWorkout = QStringLiteral("SATURDAY LONG COURSE ENDURANCE");
+
+// Adds a set of one interval to the library, and a workout of that set alone when one is named.
+void addToLibrary(ProgramFixture& f, const QString& category, const QString& set, const QString& workout = {})
+{
+    store::Session session(f.installation.mainDir(), f.installation.dataDir());
+    session.GF(QStringLiteral("0"), QStringLiteral("SET"), true)
+        .appendRecord({{"CATEGORY", category},
+                       {"NAME", set},
+                       {"SET_REP", 1.0},
+                       {"INT_REP", 4.0},
+                       {"DIST", 100.0},
+                       {"STROKE", "FREE"},
+                       {"TIME", 90.0},
+                       {"COUNT", "D"}});
+    if (!workout.isEmpty())
+        session.GF(QStringLiteral("0"), QStringLiteral("WORKOUT"), true)
+            .appendRecord({{"NAME", workout}, {"SET", set}});
+    session.closeAll();
+}
+
+// The pointer rests on the control: the tip it shows, if any.
+QString tipShown(QWidget* control)
+{
+    // The tip of the control before goes first: a tip hides a moment after it is told to.
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("(the tip before stays)");
+    QHelpEvent rest(QEvent::ToolTip, QPoint(4, 4), control->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(control, &rest);
+    QTest::qWait(100);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// A name in a lane's box or closed list is whole in the room its text has, or its start and "…"
+// in that room with the whole name in the control's tip, above the control's own tip if it has one.
+void verifyNameShown(QWidget* control, const QString& shown, const QString& whole, int room,
+                     const QString& ownTip)
+{
+    const QString what = control->objectName() + QStringLiteral(": ") + shown;
+    QVERIFY2(control->fontMetrics().horizontalAdvance(shown) <= room,
+             qPrintable(QStringLiteral("%1 is %2 wide in %3")
+                            .arg(what)
+                            .arg(control->fontMetrics().horizontalAdvance(shown))
+                            .arg(room)));
+    if (shown == whole) {
+        QCOMPARE(tipShown(control), ownTip);
+        return;
+    }
+    QVERIFY2(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)) && shown.size() > 1,
+             qPrintable(what));
+    QCOMPARE(tipShown(control), ownTip.isEmpty() ? whole : whole + QLatin1Char('\n') + ownTip);
+}
+
+void verifyNameShown(ui::NameDisplay* box, const QString& whole)
+{
+    QCOMPARE(box->text(), whole);
+    verifyNameShown(box, box->shownText(), whole, textRoom(box), box->toolTip());
+}
+
+void verifyNameShown(ui::NameList* list, const QString& whole)
+{
+    QCOMPARE(list->currentText(), whole);
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = false;
+    option.currentText = whole;
+    const int room = list->style()
+                         ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+                         .width();
+    verifyNameShown(list, list->shownText(), whole, room, list->toolTip());
 }
 
 // Types into a box and leaves it with Tab, as the coach does.
@@ -408,15 +512,22 @@ private slots:
     {
         ProgramFixture f;
         f.setRecord({{"NO_LANES", 10}, {"NO_LINES", 10}, {"SCOREBDMFG", "ZOR"}, {"TIME_PORT", 1}});
+        addToLibrary(f, longCategory, longSet, longWorkout);
         QVERIFY(f.start());
+        QStringList lanes;
         {
-            // Ten lanes on the board, the first nine with the sample library's workouts.
+            // Ten lanes on the board, the first eight with the sample library's workouts, the ninth
+            // with a workout of the longest name.
             run::ScoreboardSetup setup(f.program->session(), f.program->settings(), f.program->dialogs());
             setup.open();
-            const QStringList workouts = setup.workoutNames();
+            QStringList workouts = setup.workoutNames();
+            workouts.removeAll(longWorkout);
             QVERIFY(!workouts.isEmpty());
+            for (int n = 1; n <= 8; ++n)
+                lanes.append(workouts.at((n - 1) % workouts.size()));
+            lanes.append(longWorkout);
             for (int n = 1; n <= 9; ++n)
-                setup.setLane(n, workouts.at((n - 1) % workouts.size()));
+                setup.setLane(n, lanes.at(n - 1));
             setup.build();
             setup.close(false);
         }
@@ -429,6 +540,22 @@ private slots:
         verifyLanesFit(run);
         if (QTest::currentTestFailed())
             return;
+        // Every lane's workout and set name whole, or cut with "…" and whole in its tip; the sample
+        // library's names are whole on a desktop 1280 pixels wide, and up to twelve characters
+        // ("FRIDAY SPEED") on every desktop.
+        for (int n = 1; n <= 9; ++n) {
+            auto* workout = child<ui::NameDisplay>(run, qPrintable(QStringLiteral("TXTWK%1").arg(n)));
+            verifyNameShown(workout, lanes.at(n - 1));
+            auto* set = child<ui::NameList>(run, qPrintable(QStringLiteral("CMBSET%1").arg(n)));
+            verifyNameShown(set, set->currentText());
+            if (QTest::currentTestFailed())
+                return;
+            if (desktopSize().width() >= 1280 && n <= 8)
+                QCOMPARE(set->shownText(), set->currentText());
+            if ((desktopSize().width() >= 1280 && n <= 8) || workout->text().size() <= 12)
+                QCOMPARE(workout->shownText(), workout->text());
+        }
+        QVERIFY(child<ui::NameDisplay>(run, "TXTWK9")->shownText() != longWorkout);
         verifyLanesFitWithTheRemote(run, f.program->settings().main_dir);
         if (QTest::currentTestFailed())
             return;
@@ -486,6 +613,7 @@ private slots:
     {
         ProgramFixture f;
         f.setRecord({{"NO_LANES", 10}, {"NO_LINES", 10}, {"SCOREBDMFG", "ZOR"}, {"TIME_PORT", 1}});
+        addToLibrary(f, longCategory, longSet);
         QVERIFY(f.start());
         f.menuItem(Names::ezWorkout)->trigger();
         QTRY_VERIFY(shown("RUNSCBD") != nullptr);
@@ -514,6 +642,24 @@ private slots:
         sets->setCurrentIndex(0);
         emit sets->activated(0);
         QTRY_VERIFY(!panel->view()->shownText(1).trimmed().isEmpty());
+        // The chosen category and set whole in the closed lists, or cut with "…" and whole in the
+        // tip above the list's own; a list with nothing chosen keeps its own tip alone.
+        verifyNameShown(child<ui::NameList>(ez, "CMBCAT1"), categories->itemText(0));
+        verifyNameShown(child<ui::NameList>(ez, "CMBSET1"), sets->itemText(0));
+        for (const char* lane : {"2", "5"}) {
+            auto* category = child<ui::NameList>(ez, qPrintable(QStringLiteral("CMBCAT") + lane));
+            auto* set = child<ui::NameList>(ez, qPrintable(QStringLiteral("CMBSET") + lane));
+            QCOMPARE(tipShown(category), category->toolTip());
+            category->setCurrentIndex(category->findText(longCategory));
+            emit category->activated(category->currentIndex());
+            set->setCurrentIndex(set->findText(longSet));
+            emit set->activated(set->currentIndex());
+            verifyNameShown(category, longCategory);
+            verifyNameShown(set, longSet);
+            QVERIFY(category->shownText() != longCategory && set->shownText() != longSet);
+            if (QTest::currentTestFailed())
+                return;
+        }
         // The typing popup opens above its button, inside the desktop, its refusal whole.
         auto* type = child<QPushButton>(ez, "cmdTYPE");
         QTest::mouseClick(type, Qt::LeftButton);

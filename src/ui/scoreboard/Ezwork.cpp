@@ -13,7 +13,6 @@
 #include "ui/shell/ProgramContext.h"
 #include "ui/shell/ScreenWidgets.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -33,14 +32,16 @@ namespace {
 
 const QString caption = QStringLiteral("EZ WORKOUT");
 
-// The narrowest each column may be; the category, set and stroke columns share out the rest of
-// the width, so that the screen fits from 1024 pixels up.
-QList<LaneColumns::Column> ezColumns()
+// The narrowest each column may be, the status box and the clock as their texts need in the
+// screen's font; the category, set and stroke columns share out the rest of the width, the
+// category and the set the most, so that the screen fits from 1024 pixels up. A name wider still
+// shows cut with "…".
+QList<LaneColumns::Column> ezColumns(const QFont& font)
 {
-    return {{QStringLiteral("LANE"), 56, 0},       {QStringLiteral("STATUS"), 84, 0},
-            {QStringLiteral("CATEGORY"), 110, 19}, {QStringLiteral("SET"), 110, 19},
-            {QStringLiteral("DIST."), 52, 0},      {QStringLiteral("STROKE"), 80, 11},
-            {QStringLiteral("ON"), 72, 0},         {QStringLiteral("TIME"), 130, 0},
+    return {{QStringLiteral("LANE"), 56, 0},       {QStringLiteral("STATUS"), statusBoxWidth(font), 0},
+            {QStringLiteral("CATEGORY"), 110, 22}, {QStringLiteral("SET"), 110, 22},
+            {QStringLiteral("DIST."), 52, 0},      {QStringLiteral("STROKE"), 80, 6},
+            {QStringLiteral("ON"), 72, 0},         {QStringLiteral("TIME"), clockBoxWidth(font), 0},
             {QStringLiteral("HOLD"), 56, 0},       {QStringLiteral("INT."), 56, 0},
             {QStringLiteral("SET\nREP"), 64, 0},   {QStringLiteral("INTV\nREP"), 64, 0}};
 }
@@ -49,12 +50,6 @@ QPointer<Ezwork>& openScreen()
 {
     static QPointer<Ezwork> screen;
     return screen;
-}
-
-// A name too long for its list's box shows whole in the open list.
-void widenPopup(QComboBox* list)
-{
-    list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + 2 * list->view()->frameWidth());
 }
 
 QLineEdit* entry(QWidget* parent, const QString& name, const QString& toolTip)
@@ -90,7 +85,7 @@ Ezwork::~Ezwork()
 
 QComboBox* Ezwork::laneList(int n, const QString& name, const QString& toolTip)
 {
-    auto* list = new QComboBox(m_lanes.at(size_t(n)).row);
+    auto* list = new NameList(m_lanes.at(size_t(n)).row);
     list->setObjectName(name);
     list->setToolTip(toolTip);
     // A wheel turn over a running lane's list, or an arrow key on it, is no choice.
@@ -105,7 +100,7 @@ void Ezwork::build()
     setFont(base);
 
     m_outer = new QVBoxLayout(this);
-    m_columns = std::make_unique<LaneColumns>(ezColumns());
+    m_columns = std::make_unique<LaneColumns>(ezColumns(font()));
     m_outer->addLayout(m_columns->headings(this));
 
     auto* rows = new QWidget(this);
@@ -172,10 +167,7 @@ void Ezwork::buildLane(int n, QWidget* rows)
     l.button = new QPushButton(s, l.row);
     l.button->setObjectName(QStringLiteral("btnLANE") + s);
     l.button->setToolTip(QStringLiteral("PRESS TO START OR STOP LANE, RIGHT CLICK TO CLEAR"));
-    QFont big = l.button->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 4);
-    l.button->setFont(big);
+    l.button->setFont(laneFont(l.button->font()));
     l.button->installEventFilter(this);
     connect(l.button, &QPushButton::clicked, this, [this, n] {
         engine().laneButton(n);
@@ -288,7 +280,6 @@ bool Ezwork::start()
         l.categories->clear();
         for (const run::EzWorkout::Entry& e : m_ez.categories())
             l.categories->addItem(e.text, QVariant::fromValue(e.recno));
-        widenPopup(l.categories);
         showCleared(n);
     }
     m_typing->setLanes(shownLanes());
@@ -348,7 +339,6 @@ void Ezwork::chooseCategory(int n, int index)
     l.sets->clear();
     for (const run::EzWorkout::Entry& e : m_ez.chooseCategory(n, l.categories->itemText(index)))
         l.sets->addItem(e.text, QVariant::fromValue(e.recno));
-    widenPopup(l.sets);
     l.sets->setCurrentIndex(-1);
     l.sets->setEnabled(true);
 }

@@ -3,12 +3,20 @@
 #include "boardsim/BoardPanel.h"
 #include "boardsim/VirtualBoardWindow.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStylePainter>
+#include <QToolTip>
 
 namespace vornella::ui {
 
@@ -25,6 +33,50 @@ QColor statusColour(run::LaneStatus status)
     }
 }
 
+QFont laneFont(QFont font)
+{
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + 4);
+    return font;
+}
+
+QFont clockFont(QFont font)
+{
+    // Large enough to read across the deck, small enough for ten lanes on a 720-pixel screen.
+    font.setPointSize(font.pointSize() * 7 / 4);
+    font.setBold(true);
+    font.setFamily(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+int boxWidthFor(const QFont& font, const QStringList& texts)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    // The box's frame and the two pixels QLineEdit keeps beside its text, each side, and a pixel
+    // for the glyphs' overhang.
+    const int frame = QApplication::style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    return widest + 2 * (frame + 2) + 2;
+}
+
+int statusBoxWidth(const QFont& screenFont)
+{
+    QStringList words;
+    for (run::LaneStatus status : {run::LaneStatus::RUN, run::LaneStatus::STOP, run::LaneStatus::PAUSE,
+                                   run::LaneStatus::NEXT, run::LaneStatus::HOLD, run::LaneStatus::DONE})
+        words.append(run::statusText(status));
+    return boxWidthFor(laneFont(screenFont), words);
+}
+
+int clockBoxWidth(const QFont& screenFont)
+{
+    // The clock's digits are as wide as each other: one text below an hour stands for all.
+    return boxWidthFor(clockFont(screenFont), {QStringLiteral("88:88")});
+}
+
 QLineEdit* laneDisplay(QWidget* parent, const QString& name, bool large)
 {
     auto* box = new QLineEdit(parent);
@@ -32,16 +84,128 @@ QLineEdit* laneDisplay(QWidget* parent, const QString& name, bool large)
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     box->setAlignment(Qt::AlignCenter);
-    if (large) {
-        QFont f = box->font();
-        // Large enough to read across the deck, small enough for ten lanes on a 720-pixel screen.
-        f.setPointSize(f.pointSize() * 7 / 4);
-        f.setBold(true);
-        f.setFamily(QStringLiteral("monospace"));
-        f.setStyleHint(QFont::TypeWriter);
-        box->setFont(f);
-    }
+    if (large)
+        box->setFont(clockFont(box->font()));
     return box;
+}
+
+namespace {
+
+// The tip of a control whose name is cut: the whole name, over the control's own tip if it has one.
+QString cutNameTip(const QString& whole, const QString& ownTip)
+{
+    return ownTip.isEmpty() ? whole : whole + QLatin1Char('\n') + ownTip;
+}
+
+// Shows the tip as QWidget does, with the text the control gives for this moment.
+bool showTip(QWidget* control, QEvent* event, const QString& tip)
+{
+    if (tip.isEmpty()) {
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, control, QRect(),
+                       control->toolTipDuration());
+    return true;
+}
+
+} // namespace
+
+NameDisplay::NameDisplay(QWidget* parent, const QString& name) : QLineEdit(parent)
+{
+    setObjectName(name);
+    setReadOnly(true);
+    setFocusPolicy(Qt::NoFocus);
+    setAlignment(Qt::AlignCenter);
+}
+
+QRect NameDisplay::textRect() const
+{
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    // Inside the frame and the text margins, two pixels in from each side as QLineEdit draws.
+    return style()
+        ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+        .marginsRemoved(textMargins())
+        .adjusted(2, 0, -2, 0);
+}
+
+QString NameDisplay::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, textRect().width());
+}
+
+QString NameDisplay::shownTip() const
+{
+    return shownText() == text() ? toolTip() : cutNameTip(text(), toolTip());
+}
+
+bool NameDisplay::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        return showTip(this, event, shownTip());
+    return QLineEdit::event(event);
+}
+
+void NameDisplay::paintEvent(QPaintEvent* event)
+{
+    const QString shown = shownText();
+    if (shown == text()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    painter.setPen(panel.palette.color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::Text));
+    painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+}
+
+NameList::NameList(QWidget* parent) : QComboBox(parent) {}
+
+int NameList::textWidth() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    // The label is drawn a pixel in from each side of the edit field.
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width() -
+           2;
+}
+
+QString NameList::shownText() const
+{
+    return fontMetrics().elidedText(currentText(), Qt::ElideRight, textWidth());
+}
+
+QString NameList::shownTip() const
+{
+    return shownText() == currentText() ? toolTip() : cutNameTip(currentText(), toolTip());
+}
+
+void NameList::showPopup()
+{
+    view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth());
+    QComboBox::showPopup();
+}
+
+bool NameList::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        return showTip(this, event, shownTip());
+    return QComboBox::event(event);
+}
+
+void NameList::paintEvent(QPaintEvent*)
+{
+    // As QComboBox paints itself, with the chosen name cut to the field.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 QWidget* centredCell(QWidget* row, QWidget* control)

@@ -4,6 +4,9 @@
 
 #include <array>
 #include <QColor>
+#include <QComboBox>
+#include <QFont>
+#include <QLineEdit>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -12,7 +15,6 @@
 class QBoxLayout;
 class QHBoxLayout;
 class QLayout;
-class QLineEdit;
 class QWidget;
 
 namespace vornella::boardsim {
@@ -28,9 +30,65 @@ namespace vornella::ui {
 // RUN green, PAUSE and NEXT yellow, every other status red.
 QColor statusColour(run::LaneStatus status);
 
+// The lane number's and the status word's font: the screen's, bold and four points larger.
+QFont laneFont(QFont font);
+// The running clock's font: the screen's, bold, monospaced and three quarters larger.
+QFont clockFont(QFont font);
+// The narrowest a lane's box may be to show each of the texts whole in the font.
+int boxWidthFor(const QFont& font, const QStringList& texts);
+// The narrowest the status box and the running clock may be on a screen with the font: every
+// status word, and a clock below an hour, whole.
+int statusBoxWidth(const QFont& screenFont);
+int clockBoxWidth(const QFont& screenFont);
+
 // A box the lane shows a value in: read-only, centred, out of the tab order. A large box (the
 // running clock) is big and bold enough to read across the deck.
 QLineEdit* laneDisplay(QWidget* parent, const QString& name, bool large = false);
+
+// A lane's box that shows a name (the run screen's workout). A name wider than the box shows its
+// start and "…", and whole as the box's tip; the box's text is the whole name all the same.
+class NameDisplay : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    NameDisplay(QWidget* parent, const QString& name);
+    // What the box shows: the name, or its start and "…".
+    QString shownText() const;
+    // The tip the box shows now: the whole name when it is cut, else the box's own tip.
+    QString shownTip() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect textRect() const;
+};
+
+// A lane's drop-down list of names (categories, sets). A chosen name wider than the closed list
+// shows its start and "…", and the list's tip then shows the whole name above the list's own tip;
+// the open list shows every name whole.
+class NameList : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit NameList(QWidget* parent);
+    // What the closed list shows: the chosen name, or its start and "…".
+    QString shownText() const;
+    // The tip the list shows now.
+    QString shownTip() const;
+    // The open list is as wide as its widest name.
+    void showPopup() override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int textWidth() const;
+};
 
 // A small control (the hold box) centred in a cell of its column, under its heading.
 QWidget* centredCell(QWidget* row, QWidget* control);

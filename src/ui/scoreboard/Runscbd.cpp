@@ -32,14 +32,15 @@ namespace {
 
 constexpr int kSetNumberRole = Qt::UserRole + 1;
 
-// The narrowest each column may be; the columns of names (workout, set, stroke) share out the rest
-// of the width, so that the screen fits from 1024 pixels up.
-QList<LaneColumns::Column> runColumns()
+// The narrowest each column may be, the status box and the clock as their texts need in the
+// screen's font; the columns of names share out the rest of the width, the workout and the set
+// the most, so that the screen fits from 1024 pixels up. A name wider still shows cut with "…".
+QList<LaneColumns::Column> runColumns(const QFont& font)
 {
-    return {{QStringLiteral("LANE"), 56, 0},      {QStringLiteral("STATUS"), 84, 0},
-            {QStringLiteral("WORKOUT"), 110, 19}, {QStringLiteral("SET"), 110, 19},
-            {QStringLiteral("DIST."), 52, 0},     {QStringLiteral("STROKE"), 80, 11},
-            {QStringLiteral("ON"), 72, 0},        {QStringLiteral("TIME"), 130, 0},
+    return {{QStringLiteral("LANE"), 56, 0},      {QStringLiteral("STATUS"), statusBoxWidth(font), 0},
+            {QStringLiteral("WORKOUT"), 110, 22}, {QStringLiteral("SET"), 110, 22},
+            {QStringLiteral("DIST."), 52, 0},     {QStringLiteral("STROKE"), 80, 6},
+            {QStringLiteral("ON"), 72, 0},        {QStringLiteral("TIME"), clockBoxWidth(font), 0},
             {QStringLiteral("SET\nREP"), 64, 0},  {QStringLiteral("INTV\nREP"), 64, 0},
             {QStringLiteral("INT."), 56, 0},      {QStringLiteral("HOLD"), 56, 0}};
 }
@@ -67,7 +68,7 @@ Runscbd::~Runscbd()
 
 QComboBox* Runscbd::rowList(int n, const QString& name, const QString& toolTip, Pick pick)
 {
-    auto* list = new QComboBox(m_lanes.at(size_t(n)).row);
+    auto* list = new NameList(m_lanes.at(size_t(n)).row);
     list->setObjectName(name);
     list->setToolTip(toolTip);
     // A wheel turn over a running lane's list, or an arrow key on it, is no choice.
@@ -88,7 +89,7 @@ void Runscbd::build()
 
     auto* outer = new QVBoxLayout(this);
     m_outer = outer;
-    m_columns = std::make_unique<LaneColumns>(runColumns());
+    m_columns = std::make_unique<LaneColumns>(runColumns(font()));
     outer->addLayout(m_columns->headings(this));
 
     auto* rows = new QWidget(this);
@@ -108,10 +109,7 @@ void Runscbd::build()
         l.button->setToolTip(QStringLiteral("PRESS TO START OR STOP LANE"));
         // Enter in a box of the screen must never press a lane button.
         l.button->setAutoDefault(false);
-        QFont big = l.button->font();
-        big.setBold(true);
-        big.setPointSize(big.pointSize() + 4);
-        l.button->setFont(big);
+        l.button->setFont(laneFont(l.button->font()));
         connect(l.button, &QPushButton::clicked, this, [this, n] {
             engine().laneButton(n);
             recolourStatus(n);
@@ -119,7 +117,7 @@ void Runscbd::build()
 
         l.status = laneDisplay(l.row, QStringLiteral("TXTST") + s);
         l.status->installEventFilter(this);
-        l.workout = laneDisplay(l.row, QStringLiteral("TXTWK") + s);
+        l.workout = new NameDisplay(l.row, QStringLiteral("TXTWK") + s);
 
         l.sets = rowList(n, QStringLiteral("CMBSET") + s, QStringLiteral("SELECT A DIFFERENT SET"),
                          &run::LaneRunEngine::pickSet);
@@ -234,11 +232,7 @@ bool Runscbd::start()
         Lane& l = m_lanes.at(size_t(n));
         l.row->setVisible(n == 1 || n <= st.work_lines);
         const bool rows = n <= st.work_lines && m_run.laneHasRows(n);
-        // On a narrow screen a long name does not fit its box: it shows from its start, and whole
-        // as the box's tip.
         l.workout->setText(engine().laneFile(n).workoutName());
-        l.workout->setCursorPosition(0);
-        l.workout->setToolTip(l.workout->text());
         fillSetList(n);
         enableLane(n, rows);
         refreshLane(n);
