@@ -85,6 +85,16 @@ class TestZipArchive : public QObject
         return true;
     }
 
+    // The whole scratch tree of such an archive: the archive VNBU_102009.ZIP beside an installation
+    // inst with data of its own.
+    static bool makeHostileTree(const QString& root, const QString& kind, const QList<ArchiveEntry>& entries)
+    {
+        QDir(root).removeRecursively();
+        return writeBytes(root + "/inst/DATA/SET.DBF", "the coach's library") &&
+               QDir().mkpath(root + "/inst/restore") &&
+               writeHostileArchive(root + "/VNBU_102009.ZIP", kind, entries);
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
@@ -277,13 +287,9 @@ private slots:
         QFETCH(QList<ArchiveEntry>, entries);
         QFETCH(QString, entry);
         QFETCH(QString, rule);
-        // The whole scratch tree: the archive beside an installation with data of its own.
         const QString root = m_dir.filePath("hostile");
-        QDir(root).removeRecursively();
-        QVERIFY(writeBytes(root + "/inst/DATA/SET.DBF", "the coach's library"));
-        QDir().mkpath(root + "/inst/restore");
+        QVERIFY(makeHostileTree(root, kind, entries));
         const QString archivePath = root + "/VNBU_102009.ZIP";
-        QVERIFY(writeHostileArchive(archivePath, kind, entries));
         const QStringList before = treeListing(root);
         QDir::setCurrent(root + "/inst");
         for (bool preserve : {true, false}) {
@@ -319,12 +325,9 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, rule);
         const QString root = m_dir.filePath("hostile");
-        QDir(root).removeRecursively();
-        QVERIFY(writeBytes(root + "/inst/DATA/SET.DBF", "the coach's library"));
-        QDir().mkpath(root + "/inst/restore");
-        QDir().mkpath(root + "/tmp");
+        QVERIFY(makeHostileTree(root, kind, entries));
+        QVERIFY(QDir().mkpath(root + "/tmp"));
         const QString archivePath = root + "/VNBU_102009.ZIP";
-        QVERIFY(writeHostileArchive(archivePath, kind, entries));
         const QByteArray oldTemp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(root + "/tmp"));
         const QStringList before = treeListing(root);
