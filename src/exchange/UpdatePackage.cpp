@@ -16,7 +16,6 @@
 #include <QProcess>
 #include <QSet>
 #include <QSettings>
-#include <QTemporaryFile>
 #include <sodium.h>
 
 #ifndef VORNELLA_UPDATE_PUBLIC_KEY
@@ -204,102 +203,92 @@ ZipReport UpdatePackage::install(const QString& mainDir, const QString& package,
     if (publicKey.size() != crypto_sign_PUBLICKEYBYTES)
         return refusedPackage(QString(),
                               QStringLiteral("There is no key to check the package's signature with."));
-    // Checked and installed from a private copy, so that what was checked is what is installed.
-    QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("vornella-update-XXXXXX.zip")));
-    QFile source(package);
-    if (!copy.open() || !source.open(QIODevice::ReadOnly)) {
-        ZipReport report = refusedPackage(QFileInfo(package).fileName(),
-                                          QStringLiteral("The package %1 cannot be read.").arg(package));
-        report.result = ZipReport::Result::Failed;
-        return report;
-    }
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() || copy.write(chunk) != chunk.size()) {
-            ZipReport report =
-                refusedPackage(QString(), QStringLiteral("The package %1 cannot be read.").arg(package));
-            report.result = ZipReport::Result::Failed;
-            return report;
-        }
-    }
-    copy.flush();
 
-    // Every entry is read and summed; the manifest and its signature are kept.
+    // Every entry is inflated once into a private scratch copy and summed as it is written; the
+    // manifest and its signature are kept. What is checked below is that copy, and only that copy
+    // is installed.
     ZipArchive zip;
-    zip.setZipFilename(copy.fileName());
+    zip.setZipFilename(package);
     zip.setEntryRule(EntryRule::anyName());
     zip.setPreservePaths(true);
-    QByteArray manifest;
-    QByteArray signature;
-    std::map<QString, std::unique_ptr<QCryptographicHash>> sums;
-    std::map<QString, qint64> sizes;
-    ZipReport report =
-        zip.readEntries([&](const QString& name, const char* data, qint64 length, QString* rule) {
-            if (name.compare(manifestName(), Qt::CaseInsensitive) == 0 ||
-                name.compare(signatureName(), Qt::CaseInsensitive) == 0) {
-                QByteArray& into =
-                    name.compare(manifestName(), Qt::CaseInsensitive) == 0 ? manifest : signature;
-                into.append(data, length);
-                if (into.size() > MaxManifestSize) {
-                    *rule = QStringLiteral("at most 1 MiB");
-                    return false;
-                }
-                return true;
-            }
-            auto& sum = sums[name.toCaseFolded()];
-            if (!sum)
-                sum = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
-            sum->addData(QByteArrayView(data, length));
-            sizes[name.toCaseFolded()] += length;
-            return true;
-        });
-    if (report.result != ZipReport::Result::Ok)
-        return report;
-    if (manifest.isEmpty() || signature.isEmpty())
-        return refusedPackage(QString(), QStringLiteral("The package carries no signed manifest (%1 and %2).")
-                                             .arg(manifestName(), signatureName()));
-    const QByteArray signatureBytes = QByteArray::fromBase64(signature.trimmed());
-    if (signatureBytes.size() != crypto_sign_BYTES ||
-        crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signatureBytes.constData()),
-                                    reinterpret_cast<const unsigned char*>(manifest.constData()),
-                                    static_cast<unsigned long long>(manifest.size()),
-                                    reinterpret_cast<const unsigned char*>(publicKey.constData())) != 0)
-        return refusedPackage(QString(), QStringLiteral("The package is not signed by the maker's key."));
-
-    QString problem;
-    QString entry;
-    const QList<ManifestLine> lines = parseManifest(manifest, &problem, &entry);
-    if (!problem.isEmpty())
-        return refusedPackage(entry, problem);
-    QStringList paths;
-    for (const ManifestLine& line : lines) {
-        const QString key = line.path.toCaseFolded();
-        const auto sum = sums.find(key);
-        if (sum == sums.end())
-            return refusedPackage(
-                line.path, QStringLiteral("The package's file \"%1\" is missing from it.").arg(line.path));
-        if (sum->second->result().toHex() != line.sha256.toLower() || sizes[key] != line.size)
-            return refusedPackage(
-                line.path,
-                QStringLiteral("The package's file \"%1\" does not match its checksum.").arg(line.path));
-        sums.erase(sum);
-        paths.append(line.path);
-    }
-    if (!sums.empty()) {
-        const QString stray = sums.begin()->first;
-        return refusedPackage(
-            stray, QStringLiteral("The package's file \"%1\" is not in its signed manifest.").arg(stray));
-    }
-
-    // Proven: only the manifest's files are written, each at its place below the installation.
-    zip.setEntryRule(
-        {QStringLiteral("only the files of the signed manifest"), paths, {manifestName(), signatureName()}});
     zip.setUnzipToFolder(mainDir);
     zip.setProgress(progress);
-    report = zip.unzip();
+    QByteArray manifest;
+    QByteArray signature;
+    struct Sum
+    {
+        QString name; // as the archive has it
+        std::unique_ptr<QCryptographicHash> hash;
+        qint64 size = 0;
+    };
+    std::map<QString, Sum> sums;
+    const auto keep = [&](const QString& name, const char* data, qint64 length, QString* rule) {
+        if (name.compare(manifestName(), Qt::CaseInsensitive) == 0 ||
+            name.compare(signatureName(), Qt::CaseInsensitive) == 0) {
+            QByteArray& into = name.compare(manifestName(), Qt::CaseInsensitive) == 0 ? manifest : signature;
+            into.append(data, length);
+            if (into.size() > MaxManifestSize) {
+                *rule = QStringLiteral("at most 1 MiB");
+                return false;
+            }
+            return true;
+        }
+        Sum& sum = sums[name.toCaseFolded()];
+        if (!sum.hash) {
+            sum.name = name;
+            sum.hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+        }
+        sum.hash->addData(QByteArrayView(data, length));
+        sum.size += length;
+        return true;
+    };
+
+    // Proven before anything is put in place: only the manifest's files are installed, each at its
+    // place below the installation.
+    QList<ManifestLine> lines;
+    const auto check = [&](QStringList* paths) {
+        if (manifest.isEmpty() || signature.isEmpty())
+            return refusedPackage(QString(),
+                                  QStringLiteral("The package carries no signed manifest (%1 and %2).")
+                                      .arg(manifestName(), signatureName()));
+        const QByteArray signatureBytes = QByteArray::fromBase64(signature.trimmed());
+        if (signatureBytes.size() != crypto_sign_BYTES ||
+            crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signatureBytes.constData()),
+                                        reinterpret_cast<const unsigned char*>(manifest.constData()),
+                                        static_cast<unsigned long long>(manifest.size()),
+                                        reinterpret_cast<const unsigned char*>(publicKey.constData())) != 0)
+            return refusedPackage(QString(), QStringLiteral("The package is not signed by the maker's key."));
+
+        QString problem;
+        QString entry;
+        lines = parseManifest(manifest, &problem, &entry);
+        if (!problem.isEmpty())
+            return refusedPackage(entry, problem);
+        for (const ManifestLine& line : std::as_const(lines)) {
+            const auto sum = sums.find(line.path.toCaseFolded());
+            if (sum == sums.end())
+                return refusedPackage(
+                    line.path,
+                    QStringLiteral("The package's file \"%1\" is missing from it.").arg(line.path));
+            if (sum->second.hash->result().toHex() != line.sha256.toLower() || sum->second.size != line.size)
+                return refusedPackage(
+                    line.path,
+                    QStringLiteral("The package's file \"%1\" does not match its checksum.").arg(line.path));
+            paths->append(sum->second.name);
+            sums.erase(sum);
+        }
+        if (!sums.empty()) {
+            const QString stray = sums.begin()->first;
+            return refusedPackage(
+                stray, QStringLiteral("The package's file \"%1\" is not in its signed manifest.").arg(stray));
+        }
+        return ZipReport();
+    };
+
+    const ZipReport report = zip.unzipVerified(keep, check);
     if (!report.complete())
         return report;
-    for (const ManifestLine& line : lines) {
+    for (const ManifestLine& line : std::as_const(lines)) {
         const QString path = QDir(mainDir).filePath(line.path);
         QFile::Permissions permissions =
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;

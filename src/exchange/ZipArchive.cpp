@@ -4,11 +4,13 @@
 #include "store/RawFile.h"
 #include "store/StoreError.h"
 
+#include <map>
 #include <memory>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <vector>
 #include <zip.h>
 
@@ -497,16 +499,6 @@ ZipReport ZipArchive::zipMembers(const QList<Member>& members)
 
 ZipReport ZipArchive::listZipContents(QStringList* names) const
 {
-    return scan({}, names);
-}
-
-ZipReport ZipArchive::readEntries(const Sink& sink) const
-{
-    return scan(sink, nullptr);
-}
-
-ZipReport ZipArchive::scan(const Sink& sink, QStringList* names) const
-{
     CheckedArchive opened = openChecked(m_zipFilename, m_rule, m_limits, m_preservePaths);
     if (!opened.ok())
         return opened.report;
@@ -515,19 +507,14 @@ ZipReport ZipArchive::scan(const Sink& sink, QStringList* names) const
     const qint64 total = report.bytesTotal;
     qint64 done = 0;
     for (const Entry& entry : entries) {
-        QString rule;
-        const QString broken =
-            inflateEntry(opened.archive.get(), entry, [&](const char* data, qint64 length) {
-                done += length;
-                if (m_progress)
-                    m_progress(done, total);
-                return !sink || sink(entry.target, data, length, &rule);
-            });
+        const QString broken = inflateEntry(opened.archive.get(), entry, [&](const char*, qint64 length) {
+            done += length;
+            if (m_progress)
+                m_progress(done, total);
+            return true;
+        });
         if (!broken.isEmpty())
-            return refusal(report, entry.stored, rule.isEmpty() ? broken : rule);
-        // An empty entry is handed over once, with no data.
-        if (sink && entry.size == 0 && !sink(entry.target, nullptr, 0, &rule))
-            return refusal(report, entry.stored, rule);
+            return refusal(report, entry.stored, broken);
     }
     if (names) {
         for (const Entry& entry : entries)
@@ -538,6 +525,78 @@ ZipReport ZipArchive::scan(const Sink& sink, QStringList* names) const
     report.bytesOutput = report.bytesTotal;
     return report;
 }
+
+namespace {
+
+// The drafts of an extraction below one folder and the folders made for them: every draft is
+// renamed into place once all are written, and whatever is left is removed when it fails.
+class DraftFiles
+{
+public:
+    // Makes the folder path and the folders above it that are missing.
+    bool makeFolder(const QString& path)
+    {
+        QStringList missing;
+        for (QString up = path; !QFileInfo::exists(up); up = QFileInfo(up).absolutePath())
+            missing.prepend(up);
+        for (const QString& create : std::as_const(missing)) {
+            if (!QDir().mkdir(create))
+                return false;
+            m_createdFolders.append(create);
+        }
+        return QFileInfo(path).isDir();
+    }
+
+    // The draft of the file at path, for the entry stored as entry.
+    QString add(const QString& path, const QString& entry)
+    {
+        m_drafts.append(ZipArchive::draftName(path));
+        m_entries.append(entry);
+        return m_drafts.last();
+    }
+
+    void undo()
+    {
+        for (const QString& draft : std::as_const(m_drafts))
+            QFile::remove(draft);
+        for (auto it = m_createdFolders.crbegin(); it != m_createdFolders.crend(); ++it)
+            QDir().rmdir(*it);
+    }
+
+    // Renames every draft into place; report is returned as failed when one cannot be.
+    ZipReport commit(ZipReport report)
+    {
+        for (qsizetype i = 0; i < m_drafts.size(); ++i) {
+            const QString& draft = m_drafts.at(i);
+            try {
+                store::RawFile::replaceFile(draft, draft.chopped(DraftSuffix.size()));
+            } catch (const store::StoreError& error) {
+                const QString entry = m_entries.at(i);
+                m_drafts = m_drafts.mid(i);
+                undo();
+                return failure(report, entry,
+                               QStringLiteral("%1 could not be put in place: %2.")
+                                   .arg(entry, QString::fromUtf8(error.what())));
+            }
+        }
+        report.filesProcessed = report.filesTotal;
+        report.bytesProcessed = report.bytesTotal;
+        report.bytesOutput = report.bytesTotal;
+        return report;
+    }
+
+private:
+    QStringList m_createdFolders;
+    QStringList m_drafts;
+    QStringList m_entries;
+};
+
+QString absoluteFolder(const QString& folder)
+{
+    return QFileInfo(folder.isEmpty() ? QDir::currentPath() : folder).absoluteFilePath();
+}
+
+} // namespace
 
 ZipReport ZipArchive::unzip()
 {
@@ -559,45 +618,24 @@ ZipReport ZipArchive::unzip()
     const std::vector<Entry>& entries = opened.entries;
     ZipReport report = opened.report;
 
-    const QString folder =
-        QFileInfo(m_unzipToFolder.isEmpty() ? QDir::currentPath() : m_unzipToFolder).absoluteFilePath();
-    QStringList createdFolders;
-    QStringList drafts;
-    auto undo = [&] {
-        for (const QString& draft : std::as_const(drafts))
-            QFile::remove(draft);
-        for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it)
-            QDir().rmdir(*it);
-    };
-    auto makeFolder = [&](const QString& path) {
-        QStringList missing;
-        for (QString up = path; !QFileInfo::exists(up); up = QFileInfo(up).absolutePath())
-            missing.prepend(up);
-        for (const QString& create : std::as_const(missing)) {
-            if (!QDir().mkdir(create))
-                return false;
-            createdFolders.append(create);
-        }
-        return QFileInfo(path).isDir();
-    };
-
+    const QString folder = absoluteFolder(m_unzipToFolder);
+    DraftFiles drafts;
     const qint64 total = report.bytesTotal;
     qint64 done = 0;
     for (const Entry& entry : entries) {
         const QString path = folder + u'/' + entry.target;
-        if (!makeFolder(QFileInfo(path).absolutePath())) {
-            undo();
+        if (!drafts.makeFolder(QFileInfo(path).absolutePath())) {
+            drafts.undo();
             return failure(report, entry.stored,
                            QStringLiteral("The folder for %1 cannot be made.").arg(entry.stored));
         }
-        const QString draft = draftName(path);
+        const QString draft = drafts.add(path, entry.stored);
         QFile out(draft);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            undo();
+            drafts.undo();
             return failure(report, entry.stored,
                            QStringLiteral("%1 cannot be written: %2.").arg(draft, out.errorString()));
         }
-        drafts.append(draft);
         const QString broken =
             inflateEntry(opened.archive.get(), entry, [&](const char* data, qint64 length) {
                 if (out.write(data, length) != length)
@@ -610,28 +648,103 @@ ZipReport ZipArchive::unzip()
         if (!broken.isEmpty() || !flushFile(out)) {
             const QString why = out.error() != QFileDevice::NoError ? out.errorString() : broken;
             out.close();
-            undo();
+            drafts.undo();
             return failure(report, entry.stored,
                            QStringLiteral("%1 could not be extracted: %2.").arg(entry.stored, why));
         }
         out.close();
     }
-    for (qsizetype i = 0; i < drafts.size(); ++i) {
-        const QString& draft = drafts.at(i);
-        try {
-            store::RawFile::replaceFile(draft, draft.chopped(DraftSuffix.size()));
-        } catch (const store::StoreError& error) {
-            drafts = drafts.mid(i);
-            undo();
-            return failure(report, entries.at(size_t(i)).stored,
-                           QStringLiteral("%1 could not be put in place: %2.")
-                               .arg(entries.at(size_t(i)).stored, QString::fromUtf8(error.what())));
+    return drafts.commit(report);
+}
+
+ZipReport ZipArchive::unzipVerified(const Sink& sink, const Verify& verify) const
+{
+    CheckedArchive opened = openChecked(m_zipFilename, m_rule, m_limits, m_preservePaths);
+    if (!opened.ok())
+        return opened.report;
+    const std::vector<Entry>& entries = opened.entries;
+    ZipReport report = opened.report;
+    // Private to this user (0700) and removed with everything in it when the call ends.
+    const QTemporaryDir scratch(QDir::temp().filePath(QStringLiteral("vornella-unzip-XXXXXX")));
+    if (!scratch.isValid())
+        return failure(report, QString(),
+                       QStringLiteral("No scratch folder can be made in %1: %2.")
+                           .arg(QDir::tempPath(), scratch.errorString()));
+
+    const qint64 total = report.bytesTotal;
+    qint64 done = 0;
+    for (const Entry& entry : entries) {
+        const QString path = scratch.filePath(entry.target);
+        QFile out(path);
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+            !out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return failure(
+                report, entry.stored,
+                QStringLiteral("%1 could not be extracted: %2.").arg(entry.stored, out.errorString()));
+        QString rule;
+        bool written = true;
+        const QString broken =
+            inflateEntry(opened.archive.get(), entry, [&](const char* data, qint64 length) {
+                if (out.write(data, length) != length) {
+                    written = false;
+                    return false;
+                }
+                done += length;
+                if (m_progress)
+                    m_progress(done, total);
+                return !sink || sink(entry.target, data, length, &rule);
+            });
+        if (!written)
+            return failure(
+                report, entry.stored,
+                QStringLiteral("%1 could not be extracted: %2.").arg(entry.stored, out.errorString()));
+        if (!broken.isEmpty())
+            return refusal(report, entry.stored, rule.isEmpty() ? broken : rule);
+        if (sink && entry.size == 0 && !sink(entry.target, nullptr, 0, &rule))
+            return refusal(report, entry.stored, rule);
+    }
+
+    QStringList install;
+    if (verify) {
+        const ZipReport verified = verify(&install);
+        if (verified.result != ZipReport::Result::Ok)
+            return verified;
+    } else {
+        for (const Entry& entry : entries)
+            install.append(entry.target);
+    }
+
+    std::map<QString, const Entry*> byTarget;
+    for (const Entry& entry : entries)
+        byTarget[entry.target] = &entry;
+    ZipReport placed;
+    for (const QString& name : std::as_const(install)) {
+        const auto found = byTarget.find(name);
+        if (found == byTarget.end())
+            return failure(placed, name, QStringLiteral("%1 is not in the archive.").arg(name));
+        ++placed.filesTotal;
+        placed.bytesTotal += found->second->size;
+    }
+    const QString folder = absoluteFolder(m_unzipToFolder);
+    DraftFiles drafts;
+    for (const QString& name : std::as_const(install)) {
+        const QString& stored = byTarget.at(name)->stored;
+        const QString path = folder + u'/' + name;
+        if (!drafts.makeFolder(QFileInfo(path).absolutePath())) {
+            drafts.undo();
+            return failure(placed, stored, QStringLiteral("The folder for %1 cannot be made.").arg(stored));
+        }
+        // A rename when the scratch folder shares the file system, else a copy.
+        const QString draft = drafts.add(path, stored);
+        QFile::remove(draft);
+        QFile from(scratch.filePath(name));
+        if (!from.rename(draft) || !flushPath(draft)) {
+            const QString why = from.errorString();
+            drafts.undo();
+            return failure(placed, stored, QStringLiteral("%1 could not be extracted: %2.").arg(stored, why));
         }
     }
-    report.filesProcessed = report.filesTotal;
-    report.bytesProcessed = report.bytesTotal;
-    report.bytesOutput = report.bytesTotal;
-    return report;
+    return drafts.commit(placed);
 }
 
 } // namespace vornella::exchange

@@ -56,18 +56,26 @@ public:
     // receives the entry names, with '/' between folders, when the archive passes.
     ZipReport listZipContents(QStringList* names = nullptr) const;
     ZipReport unzip();
-    // The dry pass of unzip that also hands every entry's data, chunk by chunk, to sink (with the
-    // entry's name, '/' between folders); sink returns false to stop, and the report is then a
-    // refusal of that entry with the rule it sets in *rule.
-    using Sink = std::function<bool(const QString& name, const char* data, qint64 length, QString* rule)>;
-    ZipReport readEntries(const Sink& sink) const;
 
+    // What unzipVerified hands every entry's data to, chunk by chunk as it is written, with the
+    // entry's name ('/' between folders); an empty entry comes once, with no data. It returns false
+    // to stop, and the report is then a refusal of that entry with the rule it sets in *rule.
+    using Sink = std::function<bool(const QString& name, const char* data, qint64 length, QString* rule)>;
+    // Called once every entry is extracted: puts into *install the names (as the sink saw them) of
+    // the files to put in place, or returns the report that stops the extraction.
+    using Verify = std::function<ZipReport(QStringList* install)>;
+    // An extraction whose contents are checked before anything is put in place, inflating every
+    // entry exactly once: the checks of unzip on the central directory, then every entry inflated
+    // into a private scratch folder in the temporary folder (each to at most one byte past its
+    // stated size, its CRC checked) and handed to sink as it is written. Only when verify passes are
+    // the files it names moved from the scratch copy below unzipToFolder, each to a draft renamed
+    // into place when all are ready. A refusal or failure leaves nothing written; the scratch folder
+    // is always removed.
+    ZipReport unzipVerified(const Sink& sink, const Verify& verify) const;
     // The draft an archive is written to before it is renamed into place.
     static QString draftName(const QString& path);
 
 private:
-    ZipReport scan(const Sink& sink, QStringList* names) const;
-
     QString m_zipFilename;
     QString m_filesToProcess;
     QString m_basePath;

@@ -3,6 +3,7 @@
 #include "ArchiveFixture.h"
 #include "exchange/ZipArchive.h"
 
+#include <algorithm>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +53,46 @@ class TestZipArchive : public QObject
             names.append(QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW)));
         zip_discard(archive);
         return names;
+    }
+
+    // The archive of a row of hostileArchivesAreRefusedWhole_data.
+    static bool writeHostileArchive(const QString& archivePath, const QString& kind,
+                                    const QList<ArchiveEntry>& entries)
+    {
+        if (kind == "bomb")
+            return writeZeroArchive(archivePath, "DATA/SET.DBF", qint64(1) << 30);
+        if (kind == "ratio")
+            return writeZeroArchive(archivePath, "DATA/SET.DBF", 300 << 20);
+        if (kind == "many") {
+            QList<ArchiveEntry> many;
+            for (int i = 0; i < 10001; ++i)
+                many.append({"DATA/F" + QByteArray::number(i), ""});
+            return writeArchive(archivePath, many, ZIP_CM_STORE);
+        }
+        if (kind == "garbage")
+            return writeBytes(archivePath, QByteArray(4000, 'P'));
+        if (!writeArchive(archivePath, entries))
+            return false;
+        if (kind == "lie")
+            return setFirstEntrySize(archivePath, 1000);
+        if (kind == "crc") {
+            QByteArray bytes = fileBytes(archivePath);
+            bytes[14] = char(bytes[14] ^ 0x5a); // the CRC in the local header
+            const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+            bytes[central + 16] = char(bytes[central + 16] ^ 0x5a);
+            return writeBytes(archivePath, bytes);
+        }
+        return true;
+    }
+
+    // The whole scratch tree of such an archive: the archive VNBU_102009.ZIP beside an installation
+    // inst with data of its own.
+    static bool makeHostileTree(const QString& root, const QString& kind, const QList<ArchiveEntry>& entries)
+    {
+        QDir(root).removeRecursively();
+        return writeBytes(root + "/inst/DATA/SET.DBF", "the coach's library") &&
+               QDir().mkpath(root + "/inst/restore") &&
+               writeHostileArchive(root + "/VNBU_102009.ZIP", kind, entries);
     }
 
 private slots:
@@ -246,35 +287,9 @@ private slots:
         QFETCH(QList<ArchiveEntry>, entries);
         QFETCH(QString, entry);
         QFETCH(QString, rule);
-        // The whole scratch tree: the archive beside an installation with data of its own.
         const QString root = m_dir.filePath("hostile");
-        QDir(root).removeRecursively();
-        QVERIFY(writeBytes(root + "/inst/DATA/SET.DBF", "the coach's library"));
-        QDir().mkpath(root + "/inst/restore");
+        QVERIFY(makeHostileTree(root, kind, entries));
         const QString archivePath = root + "/VNBU_102009.ZIP";
-        if (kind == "bomb") {
-            QVERIFY(writeZeroArchive(archivePath, "DATA/SET.DBF", qint64(1) << 30));
-        } else if (kind == "ratio") {
-            QVERIFY(writeZeroArchive(archivePath, "DATA/SET.DBF", 300 << 20));
-        } else if (kind == "many") {
-            QList<ArchiveEntry> many;
-            for (int i = 0; i < 10001; ++i)
-                many.append({"DATA/F" + QByteArray::number(i), ""});
-            QVERIFY(writeArchive(archivePath, many, ZIP_CM_STORE));
-        } else if (kind == "garbage") {
-            QVERIFY(writeBytes(archivePath, QByteArray(4000, 'P')));
-        } else {
-            QVERIFY(writeArchive(archivePath, entries));
-            if (kind == "lie")
-                QVERIFY(setFirstEntrySize(archivePath, 1000));
-            if (kind == "crc") {
-                QByteArray bytes = fileBytes(archivePath);
-                bytes[14] = char(bytes[14] ^ 0x5a); // the CRC in the local header
-                const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
-                bytes[central + 16] = char(bytes[central + 16] ^ 0x5a);
-                QVERIFY(writeBytes(archivePath, bytes));
-            }
-        }
         const QStringList before = treeListing(root);
         QDir::setCurrent(root + "/inst");
         for (bool preserve : {true, false}) {
@@ -298,6 +313,144 @@ private slots:
             }
         }
         QDir::setCurrent(m_dir.path());
+    }
+
+    // The extraction that checks what it extracted refuses the same archives before its check is
+    // asked: its scratch copy in the temporary folder is gone and nothing is written anywhere.
+    void theVerifiedExtractionRefusesThemWhole_data() { hostileArchivesAreRefusedWhole_data(); }
+    void theVerifiedExtractionRefusesThemWhole()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QList<ArchiveEntry>, entries);
+        QFETCH(QString, entry);
+        QFETCH(QString, rule);
+        const QString root = m_dir.filePath("hostile");
+        QVERIFY(makeHostileTree(root, kind, entries));
+        QVERIFY(QDir().mkpath(root + "/tmp"));
+        const QString archivePath = root + "/VNBU_102009.ZIP";
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(root + "/tmp"));
+        const QStringList before = treeListing(root);
+        for (bool preserve : {true, false}) {
+            ZipArchive unzip;
+            unzip.setZipFilename(archivePath);
+            unzip.setPreservePaths(preserve);
+            unzip.setUnzipToFolder(root + "/inst/restore");
+            bool verified = false;
+            const ZipReport report =
+                unzip.unzipVerified([](const QString&, const char*, qint64, QString*) { return true; },
+                                    [&](QStringList*) {
+                                        verified = true;
+                                        return ZipReport();
+                                    });
+            QVERIFY(!verified);
+            QCOMPARE(report.result, ZipReport::Result::Refused);
+            QCOMPARE(report.filesProcessed, 0);
+            QCOMPARE(report.entry, entry);
+            QVERIFY2(report.message.contains(rule), qPrintable(report.message));
+            QCOMPARE(treeListing(root), before);
+        }
+        qputenv("TMPDIR", oldTemp);
+    }
+
+    // Every entry's bytes reach the sink once, as they are written to the scratch copy; only the
+    // files the check names are put in place, replacing what was there, and only when it passes.
+    void theVerifiedExtractionPlacesOnlyWhatPasses_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("the check passes") << "placed";
+        QTest::newRow("the check refuses") << "check";
+        QTest::newRow("the sink refuses an entry") << "sink";
+    }
+    void theVerifiedExtractionPlacesOnlyWhatPasses()
+    {
+        QFETCH(QString, outcome);
+        const QString root = m_dir.filePath("verified");
+        QDir(root).removeRecursively();
+        QDir().mkpath(root + "/tmp");
+        const QString target = root + "/inst";
+        QVERIFY(writeBytes(target + "/PROGS/A.BIN", "the old program"));
+        QVERIFY(writeBytes(target + "/DATA/SET.DBF", "the coach's library"));
+        const QList<ArchiveEntry> entries = {{"LIST.TXT", "the list"},
+                                             {"PROGS\\A.BIN", QByteArray(200000, 'a') + "end"},
+                                             {"help/deep/EMPTY.TXT", ""},
+                                             {"help/B.TXT", QByteArray(70000, 'b')}};
+        const QString archivePath = root + "/PACKAGE.zip";
+        QVERIFY(writeArchive(archivePath, entries));
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(root + "/tmp"));
+        const QStringList before = treeListing(root);
+
+        ZipArchive unzip;
+        unzip.setZipFilename(archivePath);
+        unzip.setEntryRule(EntryRule::anyName());
+        unzip.setUnzipToFolder(target);
+        QList<qint64> progress;
+        unzip.setProgress([&](qint64 done, qint64 total) {
+            QCOMPARE(total, qint64(200003 + 70000 + 8));
+            progress.append(done);
+        });
+        QMap<QString, QByteArray> seen;
+        QMap<QString, int> calls;
+        bool checkedWhole = outcome == "sink";
+        const ZipReport report = unzip.unzipVerified(
+            [&](const QString& name, const char* data, qint64 length, QString* rule) {
+                seen[name].append(data, length);
+                ++calls[name];
+                if (outcome == "sink" && name == "help/B.TXT") {
+                    *rule = "a rule of the caller's";
+                    return false;
+                }
+                return true;
+            },
+            [&](QStringList* install) {
+                // The whole archive is through the sink before the check.
+                checkedWhole = seen.size() == 4;
+                if (outcome == "check") {
+                    ZipReport refused;
+                    refused.result = ZipReport::Result::Refused;
+                    refused.message = "refused by the check";
+                    return refused;
+                }
+                *install = QStringList{"PROGS/A.BIN", "help/deep/EMPTY.TXT", "help/B.TXT"};
+                return ZipReport();
+            });
+
+        QCOMPARE(seen.value("PROGS/A.BIN"), entries.at(1).data);
+        QCOMPARE(seen.value("LIST.TXT"), entries.at(0).data);
+        QCOMPARE(calls.value("help/deep/EMPTY.TXT"), 1);
+        QVERIFY(checkedWhole);
+        QVERIFY(std::is_sorted(progress.cbegin(), progress.cend()));
+        QVERIFY(QDir(root + "/tmp").isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        if (outcome == "placed") {
+            QVERIFY2(report.complete(), qPrintable(report.message));
+            QCOMPARE(report.filesTotal, 3);
+            QCOMPARE(report.bytesTotal, qint64(200003 + 70000));
+            QCOMPARE(seen.value("help/B.TXT"), entries.at(3).data);
+            QCOMPARE(progress.last(), qint64(200003 + 70000 + 8));
+            QCOMPARE(fileBytes(target + "/PROGS/A.BIN"), entries.at(1).data);
+            QCOMPARE(fileBytes(target + "/help/B.TXT"), entries.at(3).data);
+            QVERIFY(QFileInfo(target + "/help/deep/EMPTY.TXT").isFile());
+            QStringList placed = before;
+            placed.removeAll("inst/PROGS/A.BIN 15");
+            placed << "inst/PROGS/A.BIN 200003"
+                   << "inst/help -1"
+                   << "inst/help/deep -1"
+                   << "inst/help/deep/EMPTY.TXT 0"
+                   << "inst/help/B.TXT 70000";
+            placed.sort();
+            QCOMPARE(treeListing(root), placed);
+        } else {
+            QCOMPARE(report.result, ZipReport::Result::Refused);
+            QVERIFY(!report.complete());
+            QVERIFY2(report.message.contains(outcome == "check"
+                                                 ? "refused by the check"
+                                                 : "\"help/B.TXT\" breaks the rule \"a rule of "
+                                                   "the caller's\""),
+                     qPrintable(report.message));
+            QCOMPARE(treeListing(root), before);
+        }
+        qputenv("TMPDIR", oldTemp);
     }
 };
 
