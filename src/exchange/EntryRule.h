@@ -12,8 +12,8 @@ struct EntryRule
 {
     QString description;
     QStringList patterns;
-    // Names (exact, without regard to case) that are checked and read like every entry but never
-    // extracted.
+    // Names (exact, without regard to case) whose directory entry is checked like every entry's
+    // (name, method, size, ratio, the total) but that are never decompressed nor extracted.
     QStringList ignored = {};
 
     bool accepts(const QString& name) const;
