@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the zip component as an archive: every check and dry pass runs, and an
 // archive that passes is extracted into a scratch folder, where nothing may land outside it. The
-// only acceptable outcome of a bad archive is a refusal.
+// only acceptable outcome of a bad archive is a refusal. The update's checked extraction must agree
+// with the plain one on every archive.
 #include "exchange/EntryName.h"
 #include "exchange/ZipArchive.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <unistd.h>
 
 using namespace vornella::exchange;
@@ -34,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString folder = scratchFolder();
     const QString archive = folder + QStringLiteral("/input.zip");
     const QString target = folder + QStringLiteral("/out");
+    const QString verifiedTarget = folder + QStringLiteral("/verified");
     {
         QFile f(archive);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -60,6 +63,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const ZipReport extracted = zip.unzip();
             if (listed.complete() != extracted.complete())
                 std::abort();
+            // The checked extraction of an update agrees: it refuses what unzip refused, and hands
+            // every byte of what unzip wrote to its sink once.
+            QDir(verifiedTarget).removeRecursively();
+            QDir().mkpath(verifiedTarget);
+            zip.setUnzipToFolder(verifiedTarget);
+            QMap<QString, qint64> seen;
+            const ZipReport verified = zip.unzipVerified(
+                [&seen](const QString& name, const char*, qint64 length, QString*) {
+                    seen[name] += length;
+                    return true;
+                },
+                [&seen](QStringList* install) {
+                    *install = seen.keys();
+                    return ZipReport{};
+                });
+            if (verified.complete() != extracted.complete())
+                std::abort();
+            if (verified.complete() && seen.size() != extracted.filesProcessed)
+                std::abort();
+            QDir(verifiedTarget).removeRecursively();
             // Whatever was extracted is below the target, and nothing else was written beside it.
             if (QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size() != 2)
                 std::abort();
