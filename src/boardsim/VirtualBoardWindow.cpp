@@ -13,6 +13,8 @@ VirtualBoardWindow::VirtualBoardWindow(board::VirtualBoardLink* link, const core
     // A dialog-type window, so that the window manager keeps it above the screen it is shown over.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
+    // The board shows what the screens drive; the keyboard stays with the screen the coach types in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     connect(link, &board::VirtualBoardLink::opened, this, &VirtualBoardWindow::opened);
     connect(link, &board::VirtualBoardLink::received, this, &BoardWindow::feed);
     connect(link, &board::VirtualBoardLink::closed, this, &VirtualBoardWindow::closed);
@@ -67,7 +69,6 @@ void VirtualBoardWindow::showAbove(QWidget* driver)
     }
     show();
     raise();
-    activateWindow();
 }
 
 void VirtualBoardWindow::hideFrom(QWidget* driver)

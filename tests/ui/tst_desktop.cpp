@@ -26,10 +26,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -275,6 +277,73 @@ bool closeBoxShown(QWidget* window)
     return window->windowHandle()->flags().testFlag(Qt::WindowCloseButtonHint);
 }
 
+// What the X server holds, as xprop prints it: empty when xprop is not there or says nothing.
+QString xprop(const QStringList& arguments)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), arguments);
+    if (!xprop.waitForFinished(5000) || xprop.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+
+// The windows the window manager manages, from the bottom of its stack to the top.
+QList<WId> stacking()
+{
+    const QString said = xprop({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<WId> windows;
+    const qsizetype ids = said.indexOf(QLatin1Char('#'));
+    if (ids < 0)
+        return windows;
+    for (const QString& id : said.mid(ids + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        windows.append(WId(id.trimmed().toULongLong(nullptr, 0)));
+    return windows;
+}
+
+// The window manager keeps `over` above `under`.
+bool stackedAbove(QWidget* over, QWidget* under)
+{
+    const QList<WId> windows = stacking();
+    const qsizetype o = windows.indexOf(over->winId());
+    const qsizetype u = windows.indexOf(under->winId());
+    return o >= 0 && u >= 0 && o > u;
+}
+
+// What the window manager lets the coach do with a window: its _NET_WM_ALLOWED_ACTIONS.
+QString allowedActions(QWidget* window)
+{
+    return xprop(
+        {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+}
+
+bool hasXprop()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty();
+}
+
+// The board's window above the screen, the screen still the one the keys go to and not hidden
+// under the board.
+void verifyBoardInFront(QWidget* board, QWidget* screen)
+{
+    QTRY_VERIFY2(stackedAbove(board, screen),
+                 qPrintable(QStringLiteral("%1 above %2? %3")
+                                .arg(board->winId(), 0, 16)
+                                .arg(screen->winId(), 0, 16)
+                                .arg(xprop({"-root", "_NET_CLIENT_LIST_STACKING"}))));
+    QTRY_COMPARE(QApplication::activeWindow(), screen);
+    QVERIFY2(!board->frameGeometry().intersects(screen->frameGeometry()) ||
+                 board->windowHandle()->transientParent() == screen->windowHandle(),
+             qPrintable(QStringLiteral("board %1,%2 %3x%4, screen %5,%6 %7x%8")
+                            .arg(board->frameGeometry().x())
+                            .arg(board->frameGeometry().y())
+                            .arg(board->frameGeometry().width())
+                            .arg(board->frameGeometry().height())
+                            .arg(screen->frameGeometry().x())
+                            .arg(screen->frameGeometry().y())
+                            .arg(screen->frameGeometry().width())
+                            .arg(screen->frameGeometry().height())));
+}
+
 } // namespace
 
 class TestDesktop : public QObject
@@ -480,6 +549,59 @@ private slots:
                                                                         .arg(screen->frameGeometry().x())
                                                                         .arg(screen->frameGeometry().y())));
         QCOMPARE(screen->windowHandle()->transientParent(), f.program->mainWindow()->windowHandle());
+        // A window of a fixed size (the clock) offers no maximise box, and the window manager lets
+        // nobody maximise or resize it; it keeps its minimise box, as a screen that may sit
+        // minimised while the board shows the time.
+        if (screen->minimumSize() == screen->maximumSize()) {
+            QVERIFY(!screen->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+            QVERIFY(screen->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+            if (hasXprop()) {
+                const QString actions = allowedActions(screen);
+                QVERIFY2(actions.contains("_NET_WM_ACTION_CLOSE") &&
+                             actions.contains("_NET_WM_ACTION_MINIMIZE") &&
+                             !actions.contains("_NET_WM_ACTION_MAXIMIZE") &&
+                             !actions.contains("_NET_WM_ACTION_RESIZE"),
+                         qPrintable(actions));
+            }
+        }
+    }
+
+    // The clock and the board test drive the board's window: it comes forward over them, beside
+    // them, while the keys stay with the screen; so does the message board's separate window.
+    void theBoardComesForwardOverTheScreensThatDriveIt()
+    {
+        if (!hasXprop())
+            QSKIP("xprop is not installed");
+        ProgramFixture f;
+        QVERIFY(f.start());
+        QTRY_VERIFY(f.program->mainWindow()->isMaximized());
+        auto* board = f.program->mainWindow()->findChild<boardsim::VirtualBoardWindow*>("virtualBoard");
+        QVERIFY(board);
+        for (const auto& [item, name] :
+             {std::pair{Names::timeOfDayClock, "TOD"}, std::pair{Names::testScoreboard, "scbdtest"},
+              std::pair{Names::timeOfDayClock, "TOD"}}) {
+            f.menuItem(item)->trigger();
+            QTRY_VERIFY(shown(name) != nullptr);
+            QWidget* screen = shown(name);
+            QVERIFY(QTest::qWaitForWindowExposed(screen));
+            QTRY_VERIFY(board->isVisible());
+            settle();
+            verifyBoardInFront(board, screen);
+            if (QTest::currentTestFailed())
+                return;
+            // The board test leaves; the clock comes back and takes the board again.
+            if (QByteArray(name) == "scbdtest")
+                QTest::mouseClick(child<QPushButton>(screen, "cmdExit"), Qt::LeftButton);
+        }
+        f.menuItem(Names::messageBoard)->trigger();
+        QTRY_VERIFY(shown("message") != nullptr);
+        QWidget* message = shown("message");
+        QVERIFY(QTest::qWaitForWindowExposed(message));
+        settle();
+        QTest::mouseClick(child<QPushButton>(message, "btnSEPARATEBOARD"), Qt::LeftButton);
+        QTRY_VERIFY(board->isVisible());
+        settle();
+        verifyBoardInFront(board, message);
     }
 
     void aLibraryScreenComesBackWhereItWasLeft()
@@ -578,6 +700,10 @@ private slots:
         QTest::mouseClick(child<QPushButton>(panel, "btnSEPARATEBOARD"), Qt::LeftButton);
         QTRY_VERIFY(separate->isVisible());
         QCOMPARE(separate->windowHandle()->transientParent(), run->windowHandle());
+        if (hasXprop())
+            QTRY_VERIFY(stackedAbove(separate, run));
+        // The keys stay with the lanes.
+        QTRY_COMPARE(QApplication::activeWindow(), run);
         QVERIFY(!QGuiApplication::modalWindow() || QGuiApplication::modalWindow() == run->windowHandle());
 
         // DECK DISPLAY: the lanes over the whole desktop, every clock inside its row; Escape leaves

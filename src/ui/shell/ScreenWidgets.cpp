@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -221,7 +222,19 @@ void tabStopWhileEditable(QLineEdit* box)
 
 namespace {
 
-void placeClearOf(QWidget* window, const QWidget* board)
+// The highest the board's window goes to make room below it: under the menu bar of the window it
+// belongs to, which stays in reach.
+int highestBoardTop(const QWidget* board, const QRect& desk)
+{
+    int top = desk.top();
+    const QWidget* owner = board->parentWidget() ? board->parentWidget()->window() : nullptr;
+    const auto* menu = owner ? owner->findChild<QMenuBar*>() : nullptr;
+    if (menu != nullptr && menu->isVisible())
+        top = std::max(top, menu->mapToGlobal(QPoint(0, menu->height())).y());
+    return top;
+}
+
+void placeClearOf(QWidget* window, QWidget* board)
 {
     const QScreen* screen = window->screen();
     if (screen == nullptr)
@@ -257,16 +270,45 @@ void placeClearOf(QWidget* window, const QWidget* board)
             at = p;
         }
     }
+    if (least > 0) {
+        // No place is clear of the board: the board goes up as far as it must for the window to
+        // fit below it, where there is room for both.
+        const int top =
+            std::max(highestBoardTop(board, desk), desk.bottom() - size.height() - gap - b.height());
+        if (top < b.top() && top + b.height() + gap + size.height() <= desk.bottom() + 1) {
+            board->move(b.left(), top);
+            at = {std::clamp(x, desk.left(), std::max(desk.left(), desk.right() - size.width())),
+                  top + b.height() + gap};
+        }
+    }
+    // A window the window manager has not framed yet is placed by its inside: its frame will have
+    // the board's margins.
+    if (window->frameGeometry() == window->geometry())
+        at += board->geometry().topLeft() - board->frameGeometry().topLeft();
     window->move(at);
 }
 
+// The board's window comes over the window beside it, which keeps the keyboard. Where the two
+// overlap, the window stays on top: the coach works its controls.
+void bringForward(QWidget* board, const QWidget* beside)
+{
+    if (board->isVisible() && !board->isMinimized() &&
+        !board->frameGeometry().intersects(beside->frameGeometry()))
+        board->raise();
+}
+
+// For its first two seconds a window placed clear of the board follows the board's window, which
+// the window manager places a moment after it shows; and the board comes forward once the window
+// is up, placed and active (the window manager raises a window it activates).
 class BoardFollower : public QObject
 {
 public:
     BoardFollower(QWidget* window, QWidget* board) : QObject(window), m_window(window), m_board(board)
     {
         board->installEventFilter(this);
+        window->installEventFilter(this);
         QTimer::singleShot(2000, this, [this] { deleteLater(); });
+        comeForward();
     }
     ~BoardFollower() override
     {
@@ -277,12 +319,30 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_board && (event->type() == QEvent::Move || event->type() == QEvent::Show))
-            QTimer::singleShot(0, this, [this] { placeClearOf(m_window, m_board); });
+        // The window's own frame is known once the window manager has placed it.
+        if ((watched == m_board && (event->type() == QEvent::Move || event->type() == QEvent::Show)) ||
+            (watched == m_window && event->type() == QEvent::Move))
+            QTimer::singleShot(0, this, [this] {
+                if (m_board) {
+                    placeClearOf(m_window, m_board);
+                    bringForward(m_board, m_window);
+                }
+            });
+        else if (watched == m_window && event->type() == QEvent::WindowActivate)
+            comeForward();
         return false;
     }
 
 private:
+    // After the window's own raise and activation, asked for on the way up.
+    void comeForward()
+    {
+        QTimer::singleShot(0, this, [this] {
+            if (m_board)
+                bringForward(m_board, m_window);
+        });
+    }
+
     QWidget* m_window;
     QPointer<QWidget> m_board;
 };

@@ -69,7 +69,8 @@ Qt::WindowFlags screenFlags();
 // A small board window (the clock, the board test) is placed where it hides nothing the coach
 // watches: below the virtual board's window when that is shown, else above it, else beside it, else
 // near the bottom right of the desktop. The board's window, placed by the window manager a moment
-// after it shows, is followed for the first two seconds.
+// after it shows, is followed for the first two seconds, and comes forward over the window (which
+// keeps the keyboard) where the two do not overlap.
 void keepClearOf(QWidget* window, QWidget* board);
 
 // Shows a small dialog-like screen at its own size: beside the virtual board when that is showing,
