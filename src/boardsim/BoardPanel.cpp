@@ -32,7 +32,7 @@ BoardPanel::BoardPanel(VirtualBoardWindow* board, QWidget* parent)
         connect(m_board, &BoardWindow::faceChanged, this, &BoardPanel::follow);
         connect(m_separate, &QPushButton::clicked, this, [this] {
             if (m_board)
-                m_board->showAbove(window());
+                m_board->showAbove(window(), QRect(m_view->mapToGlobal(QPoint(0, 0)), m_view->size()));
         });
     }
     follow();

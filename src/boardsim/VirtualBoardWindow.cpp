@@ -49,7 +49,7 @@ bool VirtualBoardWindow::isDriven() const
     return m_link->isOpen();
 }
 
-void VirtualBoardWindow::showAbove(QWidget* driver)
+void VirtualBoardWindow::showAbove(QWidget* driver, const QRect& place)
 {
     QWidget* above = driver ? driver->window() : nullptr;
     if (above == nullptr)
@@ -66,6 +66,13 @@ void VirtualBoardWindow::showAbove(QWidget* driver)
             m_driver->winId();
             own->setTransientParent(m_driver->windowHandle());
         }
+    }
+    if (place.isValid() && m_driver) {
+        // The window manager frames this window as it framed the driver.
+        const QRect inside = m_driver->geometry();
+        const QRect frame = m_driver->frameGeometry();
+        setGeometry(place.marginsRemoved({inside.left() - frame.left(), inside.top() - frame.top(),
+                                          frame.right() - inside.right(), frame.bottom() - inside.bottom()}));
     }
     show();
     raise();

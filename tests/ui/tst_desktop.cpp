@@ -331,8 +331,17 @@ void verifyBoardInFront(QWidget* board, QWidget* screen)
                                 .arg(screen->winId(), 0, 16)
                                 .arg(xprop({"-root", "_NET_CLIENT_LIST_STACKING"}))));
     QTRY_COMPARE(QApplication::activeWindow(), screen);
-    QVERIFY2(!board->frameGeometry().intersects(screen->frameGeometry()) ||
-                 board->windowHandle()->transientParent() == screen->windowHandle(),
+    // Beside the screen, or over the board drawn inside it: none of the screen's controls hidden.
+    // (A board inside that is lower than the window can be, with its title, leaves no such room.)
+    const boardsim::BoardPanel* inside = screen->findChild<boardsim::BoardPanel*>();
+    const bool room = !inside || inside->view()->height() >= board->frameGeometry().height();
+    for (QWidget* control : screen->findChildren<QWidget*>())
+        if (room && control->isVisible() && control->focusPolicy() != Qt::NoFocus &&
+            !(inside && inside->isAncestorOf(control)))
+            QVERIFY2(!board->frameGeometry().intersects(
+                         QRect(control->mapToGlobal(QPoint(0, 0)), control->size())),
+                     qPrintable(control->objectName()));
+    QVERIFY2(inside || !board->frameGeometry().intersects(screen->frameGeometry()),
              qPrintable(QStringLiteral("board %1,%2 %3x%4, screen %5,%6 %7x%8")
                             .arg(board->frameGeometry().x())
                             .arg(board->frameGeometry().y())
@@ -700,10 +709,12 @@ private slots:
         QTest::mouseClick(child<QPushButton>(panel, "btnSEPARATEBOARD"), Qt::LeftButton);
         QTRY_VERIFY(separate->isVisible());
         QCOMPARE(separate->windowHandle()->transientParent(), run->windowHandle());
+        // Over the board inside, the keys still with the lanes.
+        settle();
         if (hasXprop())
-            QTRY_VERIFY(stackedAbove(separate, run));
-        // The keys stay with the lanes.
-        QTRY_COMPARE(QApplication::activeWindow(), run);
+            verifyBoardInFront(separate, run);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!QGuiApplication::modalWindow() || QGuiApplication::modalWindow() == run->windowHandle());
 
         // DECK DISPLAY: the lanes over the whole desktop, every clock inside its row; Escape leaves
