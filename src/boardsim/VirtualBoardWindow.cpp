@@ -67,6 +67,9 @@ void VirtualBoardWindow::showAbove(QWidget* driver, const QRect& place)
             own->setTransientParent(m_driver->windowHandle());
         }
     }
+    // A board the coach minimised comes back for the screen that now drives it.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     if (place.isValid() && m_driver) {
         // The window manager frames this window as it framed the driver.
         const QRect inside = m_driver->geometry();

@@ -598,9 +598,15 @@ private slots:
             verifyBoardInFront(board, screen);
             if (QTest::currentTestFailed())
                 return;
-            // The board test leaves; the clock comes back and takes the board again.
-            if (QByteArray(name) == "scbdtest")
+            QVERIFY(!board->isMinimized());
+            // The board test leaves with the board minimised; the clock comes back, takes the board
+            // again and brings it back.
+            if (QByteArray(name) == "scbdtest") {
                 QTest::mouseClick(child<QPushButton>(screen, "cmdExit"), Qt::LeftButton);
+                board->showMinimized();
+                QTRY_VERIFY(board->isMinimized());
+                settle();
+            }
         }
         f.menuItem(Names::messageBoard)->trigger();
         QTRY_VERIFY(shown("message") != nullptr);
