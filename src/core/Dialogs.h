@@ -55,11 +55,12 @@ public:
     virtual QString chooseSaveFile(const QString& title, const QString& folder, const QString& filter) = 0;
     virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
 
-    // Convenience for the common refusal: OK button, stop icon.
-    void refuse(const QString& text, const QString& title)
+    // The common refusal: OK button, stop icon.
+    static Message refusal(const QString& text, const QString& title)
     {
-        ask({text, title, Icon::Stop, Buttons::Ok, Answer::Ok});
+        return {text, title, Icon::Stop, Buttons::Ok, Answer::Ok};
     }
+    void refuse(const QString& text, const QString& title) { ask(refusal(text, title)); }
 };
 
 } // namespace vornella::core

@@ -6,10 +6,7 @@ namespace {
 
 using core::Dialogs;
 
-Message stop(const QString& text, const QString& title)
-{
-    return {text, title, Dialogs::Icon::Stop, Dialogs::Buttons::Ok, Dialogs::Answer::Ok};
-}
+constexpr auto stop = &Dialogs::refusal;
 
 Message question(const QString& text, const QString& title)
 {

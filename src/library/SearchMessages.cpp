@@ -4,10 +4,7 @@ namespace vornella::library {
 
 namespace {
 
-core::Dialogs::Message refusal(const QString& text, const QString& title)
-{
-    return {text, title, core::Dialogs::Icon::Stop, core::Dialogs::Buttons::Ok, core::Dialogs::Answer::Ok};
-}
+constexpr auto refusal = &core::Dialogs::refusal;
 
 } // namespace
 

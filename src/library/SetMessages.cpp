@@ -8,10 +8,7 @@ namespace {
 
 using Dialogs = core::Dialogs;
 
-Dialogs::Message refusal(const QString& text, const QString& title)
-{
-    return {text, title, Dialogs::Icon::Stop, Dialogs::Buttons::Ok, Dialogs::Answer::Ok};
-}
+constexpr auto refusal = &core::Dialogs::refusal;
 
 Dialogs::Message question(const QString& text, const QString& title, Dialogs::Answer defaultAnswer)
 {
