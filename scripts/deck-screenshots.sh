@@ -8,22 +8,11 @@ cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/release/bench/deck/bench_deckdisplay}")
 folder=$(realpath -m "${2:-docs/screenshots}")
 mkdir -p "$folder"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 status=0
 for shot in 1920x1080:1 1920x1080:4 1920x1080:10 1024x768:10; do
   size=${shot%%:*}
   lanes=${shot##*:}
-  file="$folder/deck-display-$size-$lanes.png"
-  cat > "$work/take" <<TAKE
-#!/bin/sh
-QT_QPA_PLATFORM=xcb '$program' --shot '$file' --lanes $lanes
-echo \$? > '$work/code'
-openbox --exit
-TAKE
-  chmod +x "$work/take"
-  rm -f "$work/code"
-  xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" openbox --startup "$work/take" 2>&1 | grep -v '^Openbox-Message' || true
-  [ "$(cat "$work/code" 2>/dev/null || echo 1)" = 0 ] || status=1
+  scripts/on-desktop.sh "$size" env QT_QPA_PLATFORM=xcb "$program" \
+    --shot "$folder/deck-display-$size-$lanes.png" --lanes "$lanes" || status=1
 done
 exit $status

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Retakes the README's pictures: the program on a fresh installation, on a 1280x800 Xvfb desktop
-# with the openbox window manager, as a coach meets it.
+# with the openbox window manager, as a coach meets it (VORNELLA_DESKTOP=1024x768 takes them at
+# another size).
 #   scripts/screenshots.sh [PROGRAM] [FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,13 +9,5 @@ program=$(realpath "${1:-build/release/app/vornella/vornella}")
 folder=$(realpath -m "${2:-docs/screenshots}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# openbox runs its start-up command once it manages the screen: the program, then openbox's end.
-cat > "$work/take" <<TAKE
-#!/bin/sh
-QT_QPA_PLATFORM=xcb '$program' --home '$work/home' --screenshots '$folder'
-echo \$? > '$work/code'
-openbox --exit
-TAKE
-chmod +x "$work/take"
-xvfb-run -a -s '-screen 0 1280x800x24 -nolisten tcp' openbox --startup "$work/take" 2>&1 | grep -v '^Openbox-Message' || true
-exit "$(cat "$work/code" 2>/dev/null || echo 1)"
+scripts/on-desktop.sh "${VORNELLA_DESKTOP:-1280x800}" \
+  env QT_QPA_PLATFORM=xcb "$program" --home "$work/home" --screenshots "$folder"
