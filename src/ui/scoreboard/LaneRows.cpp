@@ -77,13 +77,23 @@ int clockBoxWidth(const QFont& screenFont)
     return boxWidthFor(clockFont(screenFont), {QStringLiteral("88:88")});
 }
 
-QLineEdit* laneDisplay(QWidget* parent, const QString& name, bool large)
+namespace {
+
+// A display box: read-only, centred, out of the tab order.
+void makeDisplay(QLineEdit* box, const QString& name)
 {
-    auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     box->setAlignment(Qt::AlignCenter);
+}
+
+} // namespace
+
+QLineEdit* laneDisplay(QWidget* parent, const QString& name, bool large)
+{
+    auto* box = new QLineEdit(parent);
+    makeDisplay(box, name);
     if (large)
         box->setFont(clockFont(box->font()));
     return box;
@@ -113,10 +123,7 @@ bool showTip(QWidget* control, QEvent* event, const QString& tip)
 
 NameDisplay::NameDisplay(QWidget* parent, const QString& name) : QLineEdit(parent)
 {
-    setObjectName(name);
-    setReadOnly(true);
-    setFocusPolicy(Qt::NoFocus);
-    setAlignment(Qt::AlignCenter);
+    makeDisplay(this, name);
 }
 
 QRect NameDisplay::textRect() const

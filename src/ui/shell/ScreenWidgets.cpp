@@ -258,11 +258,15 @@ void placeClearOf(QWidget* window, QWidget* board)
                                   {b.left() - gap - size.width(), y},
                                   corner,
                                   {desk.right() - size.width(), desk.bottom() - size.height()}};
+    const auto onDesk = [&](QPoint p) {
+        p.setX(std::clamp(p.x(), desk.left(), std::max(desk.left(), desk.right() - size.width())));
+        p.setY(std::clamp(p.y(), desk.top(), std::max(desk.top(), desk.bottom() - size.height())));
+        return p;
+    };
     QPoint at = corner;
     qint64 least = -1;
     for (QPoint p : places) {
-        p.setX(std::clamp(p.x(), desk.left(), std::max(desk.left(), desk.right() - size.width())));
-        p.setY(std::clamp(p.y(), desk.top(), std::max(desk.top(), desk.bottom() - size.height())));
+        p = onDesk(p);
         const QRect covered = QRect(p, size).intersected(b);
         const qint64 area = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
         if (least < 0 || area < least) {
@@ -277,8 +281,7 @@ void placeClearOf(QWidget* window, QWidget* board)
             std::max(highestBoardTop(board, desk), desk.bottom() - size.height() - gap - b.height());
         if (top < b.top() && top + b.height() + gap + size.height() <= desk.bottom() + 1) {
             board->move(b.left(), top);
-            at = {std::clamp(x, desk.left(), std::max(desk.left(), desk.right() - size.width())),
-                  top + b.height() + gap};
+            at = {onDesk({x, top}).x(), top + b.height() + gap};
         }
     }
     // A window the window manager has not framed yet is placed by its inside: its frame will have
@@ -321,15 +324,15 @@ protected:
     {
         // The window's own frame is known once the window manager has placed it.
         if ((watched == m_board && (event->type() == QEvent::Move || event->type() == QEvent::Show)) ||
-            (watched == m_window && event->type() == QEvent::Move))
+            (watched == m_window && event->type() == QEvent::Move)) {
             QTimer::singleShot(0, this, [this] {
-                if (m_board) {
+                if (m_board)
                     placeClearOf(m_window, m_board);
-                    bringForward(m_board, m_window);
-                }
             });
-        else if (watched == m_window && event->type() == QEvent::WindowActivate)
             comeForward();
+        } else if (watched == m_window && event->type() == QEvent::WindowActivate) {
+            comeForward();
+        }
         return false;
     }
 
