@@ -6,6 +6,7 @@
 #include "library/WorkoutText.h"
 #include "run/LaneSettings.h"
 #include "run/ScoreboardSetup.h"
+#include "SlotWorkoutFixture.h"
 
 #include <cmath>
 #include <QCryptographicHash>
@@ -16,17 +17,6 @@ using namespace vornella;
 
 namespace {
 
-// A 60-minute slot's workout, counted by hand below.
-//   WARM  1 pass:  400 FREE @ 6:00, 4 x 50 KICK @ 1:00, REST 1:00
-//   MAIN  2 passes: 2 x 200 FREE @ 3:00, 2 x 100 FREE @ 1:30, 8 x 50 FREE @ :45, PAUSE
-//   DOWN  1 pass:  400 EASY @ 7:00, 2 x 100 BACK @ 2:00
-const char16_t* const kSlot =
-    u"WORKOUT SLOT\n\n"
-    u"WARMUP / WARM\n400 FREE @ 6:00 DOWN\n4 x 50 KICK @ 1:00 DOWN\nREST 1:00 DOWN\n\n"
-    u"MAIN SETS / MAIN\n"
-    u"2 x [ 2 x 200 FREE @ 3:00 DOWN / 2 x 100 FREE @ 1:30 DOWN / 8 x 50 FREE @ :45 DOWN / PAUSE ]\n\n"
-    u"COOL DOWN / DOWN\n400 EASY @ 7:00\n2 x 100 BACK @ 2:00\n";
-
 // WORK1 of SLOT as the setup built it before lanes had paces (its date bytes blanked): its size and
 // SHA-256.
 constexpr qint64 kPlainSlotSize = 2017;
@@ -36,7 +26,7 @@ struct Library : EmptyLibraryFixture
 {
     Library()
     {
-        const QStringList errors = library::WorkoutText::store(*session, kSlot);
+        const QStringList errors = library::WorkoutText::store(*session, kSlotWorkout);
         if (!errors.isEmpty())
             qFatal("%s", qPrintable(errors.join('\n')));
         library::WorkoutText::store(*session, u"WORKOUT SPRINT\n\nSPRINT / SHORT\n8 x 25 FLY @ :20\n");
@@ -209,13 +199,7 @@ void TestLanePace::endTimesAndTheCut()
         QVERIFY(!setup.timing(3).end);
         QVERIFY(setup.setPractice(at(6, 0), at(7, 0)));
 
-        // By hand, with a minute after each of the three sets:
-        //   +0:  WARM 360 + 240 + 60 = 660; MAIN 2 x (360 + 180 + 360) = 1800; DOWN 420 + 240 = 660;
-        //        3120 s + 3 min = 6:55:00.
-        //   +10: WARM 400 + 260 + 60 = 720; MAIN 2 x (400 + 200 + 400) = 2000; DOWN 460 + 260 = 720;
-        //        3440 s + 3 min = 7:00:20, which ends 7:00 to the minute: on time.
-        //   +20: WARM 440 + 280 + 60 = 780; MAIN 2 x (440 + 220 + 440) = 2200; DOWN 500 + 280 = 780;
-        //        3760 s + 3 min = 7:05:40, five minutes over.
+        // The ends counted by hand in SlotWorkoutFixture.h.
         const QList<long long> lengths{3120, 3440, 3760};
         const QList<long long> ends{at(6, 55), at(7, 0, 20), at(7, 5, 40)};
         const QList<long long> over{0, 0, 5};
@@ -229,10 +213,7 @@ void TestLanePace::endTimesAndTheCut()
         }
         QCOMPARE(run::ScoreboardSetup::clockText(*setup.timing(3).end), QStringLiteral(" 7:05 AM"));
 
-        // Lane 3 must save 7:05:40 - 7:00:59 = 281 s. A repetition saves its send-off on every pass
-        // of its set: MAIN's 2 x 200 (440 a repetition) is a set's first row and stays; then MAIN's
-        // 2 x 100 (220), DOWN's 2 x 100 BACK (140), MAIN's 8 x 50 (110), WARM's 4 x 50 (70). One
-        // repetition is never enough (220); the 100 FREE down to one and one 100 BACK make 360.
+        // The cut counted by hand in SlotWorkoutFixture.h, asked first.
         dialogs.answers.enqueue(core::Dialogs::Answer::No);
         QVERIFY(!setup.fit(3));
         QVERIFY(!setup.fitted(3));
