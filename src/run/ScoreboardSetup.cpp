@@ -317,7 +317,8 @@ void ScoreboardSetup::keepSettings(int lastLane) const
         LaneSetting& s = kept.lanes.at(size_t(n));
         s.workout = m_lanes.at(size_t(n)).trimmed();
         s.pace = m_paces.at(size_t(n));
-        s.fit = fitted(n);
+        // A fit is kept while it cuts the lane; one the lane no longer needs goes.
+        s.fit = fitted(n) && !plan(n).cut().isEmpty();
     }
     kept.start = m_start;
     kept.end = m_end;
