@@ -50,7 +50,7 @@ const QList<Command>& commands()
         {"test-board", "test-board [--device PATH]   the scoreboard test: every line through every character",
          runTestBoard},
         {"print",
-         "print set NAME | workout NAME [--start H:MM [--am|--pm]] [--between MIN] | library sets|workouts "
+         "print set NAME | workout NAME [--start H:MM [--am|--pm]] [--between MIN] [--lanes] | library sets|workouts "
          "[--pdf OUT.pdf] [--copies N]   print to the default printer or a PDF file",
          runPrint},
         {"search",

@@ -21,6 +21,8 @@ struct WorkoutMessages
     static Message deleteWorkout(const QString& name);
     static Message workoutTooLarge();
     static Message startTimeInvalid();
+    // SEND-OFFS PER LANE for a workout no lane of the scoreboard runs.
+    static Message noLaneRunsIt(const QString& workout);
 };
 
 } // namespace vornella::library

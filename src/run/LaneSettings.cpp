@@ -74,6 +74,16 @@ std::optional<long long> LaneSettings::readStoredTime(const QString& text)
     return hours * 3600LL + minutes * 60LL;
 }
 
+QList<int> LaneSettings::lanesRunning(const QString& workout, int lastLane) const
+{
+    QList<int> running;
+    const QString wanted = workout.trimmed();
+    for (int n = 1; n <= std::min(lastLane, 10); ++n)
+        if (!wanted.isEmpty() && lanes.at(size_t(n)).workout == wanted)
+            running.append(n);
+    return running;
+}
+
 LaneSettings LaneSettings::read(store::Session& session, core::Dialogs& dialogs)
 {
     LaneSettings settings;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <QList>
 #include <QString>
 
 namespace vornella::core {
@@ -40,6 +41,9 @@ struct LaneSettings
     // Writes lanes 1 ... lastLane and the practice's times, as one unit of work; the other lanes
     // keep what they had. The table is made when it is missing.
     void write(store::Session& session, int lastLane, core::Dialogs& dialogs) const;
+
+    // The lanes 1 ... lastLane whose files were built with the workout, in lane order.
+    QList<int> lanesRunning(const QString& workout, int lastLane) const;
 
     // A time of day as stored: "6:00", "17:30".
     static QString storedTime(long long seconds);

@@ -1,6 +1,7 @@
 // End to end: the worked example set up with vornella-cli, run fifty times faster over a
 // pseudo-terminal pair into vornella-board --text, and read back from the board's own output.
 #include "EmptyLibraryFixture.h"
+#include "PdfText.h"
 #include "PtyPair.h"
 #include "SlotWorkoutFixture.h"
 
@@ -449,6 +450,18 @@ void TestRunProgram::setupTellsTheEndsAndFits()
     const QString lane3 = cli(home, {"dump", "WORK3"}).out;
     QVERIFY2(lane3.contains("MAIN SETS,MAIN,2,1,100,FREE,1:50,110,D,"), qPrintable(lane3));
     QVERIFY(cli(home, {"dump", "SET"}).out.contains("MAIN SETS,MAIN,2,2,100,FREE,1:30,90,D,"));
+    // The printed workout's lane columns: each lane's send-offs, lane 3's cut rows with the
+    // repetitions it swims.
+    const QString pdf = lib.folder.filePath("slot.pdf");
+    QCOMPARE(cli(home, {"print", "workout", "SLOT", "--lanes", "--pdf", pdf}).status, 0);
+    const QStringList lines = pdfLines(pdf);
+    for (const char* line :
+         {"WORKOUT: SLOT LANE 1 LANE 2 LANE 3", "1 x 400 FREE @ 6:00 6:00 6:40 7:20",
+          "2 x 100 FREE @ 1:30 1:30 1:40 1 x 1:50", "REST 1:00 1:00 1:00 1:00",
+          "2 x 100 BACK @ 2:00 2:00 2:10 1 x 2:20", "LANE 2 AT +10 57:20",
+          "LANE 3 AT +20, CUT TO END BY 7:00 AM 56:40", "DROPS 1 x 100 BACK FROM DOWN (SET 3)"})
+        QVERIFY2(lines.contains(QString::fromLatin1(line)),
+                 qPrintable(QString(line) + "\n" + lines.join('\n')));
     // Naming the lane again without --fit gives it back whole.
     const CliRun whole = cli(home, {"setup", "--lane", "3", "SLOT", "--pace", "+20"});
     QVERIFY(whole.out.contains("lane 3 ends 7:05 AM, 5 minutes over\n"));
