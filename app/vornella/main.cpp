@@ -401,8 +401,11 @@ int main(int argc, char** argv)
                                           : workouts.value(0);
                  const QStringList paces{QString(), QStringLiteral("+10"), QStringLiteral("+20"),
                                          QStringLiteral("95%")};
+                 const QString other = workouts.contains(QStringLiteral("FRIDAY SPEED"))
+                                           ? QStringLiteral("FRIDAY SPEED")
+                                           : workouts.value(workouts.size() - 1);
                  for (int n = 1; n <= std::min(4, setup->setup().work_lines()); ++n) {
-                     setup->setup().setLane(n, n < 4 ? main : workouts.value(workouts.size() - 1));
+                     setup->setup().setLane(n, n < 4 ? main : other);
                      setup->setup().setPace(n, paces.at(n - 1));
                  }
                  setup->setup().setPractice(6 * 3600, 6 * 3600 + 40 * 60);
