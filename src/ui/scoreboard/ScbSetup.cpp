@@ -43,12 +43,15 @@ const QString kUndoFit = QStringLiteral("UNDO FIT");
 
 // How an end box looks: plain when the lane ends on time, a pale red while it runs over, a pale
 // yellow once it is cut to end on time.
-void paintEnd(QLineEdit* box, const QColor& colour)
+// The sheet names the screen's size, which a sheet's font would otherwise drop.
+void paintEnd(QLineEdit* box, const QColor& colour, int pointSize)
 {
     box->setStyleSheet(
         colour.isValid()
-            ? QStringLiteral("QLineEdit { background-color: %1; color: black; font-weight: bold; }")
+            ? QStringLiteral(
+                  "QLineEdit { background-color: %1; color: black; font-weight: bold; font-size: %2pt; }")
                   .arg(colour.name())
+                  .arg(pointSize)
             : QString());
 }
 
@@ -404,7 +407,7 @@ void ScbSetup::showTiming(int n)
     }
     ends->setText(end);
     ends->setToolTip(tip);
-    paintEnd(ends, colour);
+    paintEnd(ends, colour, font().pointSize());
     const bool fitted = m_setup.fitted(n) && !t.dropped.isEmpty();
     fit->setText(fitted ? kUndoFit : kFit);
     fit->setVisible(shown && (fitted || (t.minutesOver > 0 && !m_setup.fitted(n))));
