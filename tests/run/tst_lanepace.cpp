@@ -32,6 +32,17 @@ struct Library : EmptyLibraryFixture
         library::WorkoutText::store(*session, u"WORKOUT SPRINT\n\nSPRINT / SHORT\n8 x 25 FLY @ :20\n");
     }
 
+    // An earlier visit to the setup: what body sets, then OK; false when OK refused.
+    template <typename Body> bool visit(core::Dialogs& dialogs, Body body)
+    {
+        run::ScoreboardSetup setup(*session, settings, dialogs);
+        setup.open();
+        body(setup);
+        const bool built = setup.build();
+        setup.close(false);
+        return built;
+    }
+
     QByteArray file(const QString& table) const
     {
         QFile f(session->tablePath(table));
@@ -310,15 +321,11 @@ void TestLanePace::refusedPaceBuildsNothing()
 {
     Library lib;
     core::ScriptedDialogs dialogs;
-    {
-        run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
-        setup.open();
+    QVERIFY(lib.visit(dialogs, [](run::ScoreboardSetup& setup) {
         setup.setLane(1, "SLOT");
         setup.setLane(2, "SLOT");
-        QVERIFY(setup.setPace(2, "-80"));
-        QVERIFY(setup.build());
-        setup.close(false);
-    }
+        setup.setPace(2, "-80");
+    }));
     const QByteArray lane1 = lib.file("WORK1"), lane2 = lib.file("WORK2"), kept = lib.file("LANEPACE");
     run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
     setup.open();
@@ -352,15 +359,12 @@ void TestLanePace::clearAllTakesThePacesToo()
 {
     Library lib;
     core::ScriptedDialogs dialogs;
-    {
-        run::ScoreboardSetup setup(*lib.session, lib.settings, dialogs);
-        setup.open();
+    QVERIFY(lib.visit(dialogs, [](run::ScoreboardSetup& setup) {
         setup.setLane(1, "SLOT");
-        QVERIFY(setup.setPace(1, "110%"));
-        QVERIFY(setup.setPractice(at(17, 30), at(19, 0)));
-        QVERIFY(setup.build());
-        setup.close(false);
-    }
+        setup.setPace(1, "110%");
+        setup.setPractice(at(17, 30), at(19, 0));
+    }));
+    QVERIFY(dialogs.asked.isEmpty());
     core::ScriptedDialogs none;
     run::LaneSettings kept = run::LaneSettings::read(*lib.session, none);
     QCOMPARE(kept.lanes.at(1).workout, QStringLiteral("SLOT"));
