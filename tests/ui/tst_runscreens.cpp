@@ -280,10 +280,19 @@ void TestRunScreens::setupPacesAndFitsLanes()
         QCOMPARE(text(*setup, "ENDS3"), QStringLiteral("6:59 AM, FITTED"));
         QVERIFY(child<QLineEdit>(*setup, "ENDS3")->toolTip().contains("1 x 100 BACK FROM DOWN (SET 3)"));
         QCOMPARE(fit->text(), QStringLiteral("UNDO FIT"));
+        // UNDO FIT gives the lane its whole workout back, without a question; FIT again asks again.
+        QTest::mouseClick(fit, Qt::LeftButton);
+        QCOMPARE(text(*setup, "ENDS3"), QStringLiteral("7:05 AM, 5 MIN OVER"));
+        QCOMPARE(fit->text(), QStringLiteral("FIT"));
+        QCOMPARE(s.dialogs.asked.size(), 1);
+        s.dialogs.answers.enqueue(core::Dialogs::Answer::Yes);
+        QTest::mouseClick(fit, Qt::LeftButton);
+        QCOMPARE(s.dialogs.asked.size(), 2);
+        QCOMPARE(fit->text(), QStringLiteral("UNDO FIT"));
 
         // A pace that would send a swim off at 0 is refused, and the box shows the lane's pace again.
         type("PACE1", "-90", "LANE4");
-        QCOMPARE(s.dialogs.asked.size(), 2);
+        QCOMPARE(s.dialogs.asked.size(), 3);
         QCOMPARE(s.dialogs.asked.last().title, QStringLiteral("PACE"));
         QVERIFY(text(*setup, "PACE1").isEmpty());
         QVERIFY(child<QLineEdit>(*setup, "PACE1")->hasFocus());

@@ -369,9 +369,11 @@ void ScbSetup::fitClicked(int n)
 {
     if (!m_open)
         return;
-    if (m_setup.fitted(n))
-        m_setup.unfit(n);
-    else
+    // UNDO FIT gives a cut lane its whole workout back; FIT (again, for a lane that no cut fits any
+    // more) offers the cut it needs now.
+    const bool cut = m_setup.fitted(n) && !m_setup.timing(n).dropped.isEmpty();
+    m_setup.unfit(n);
+    if (!cut)
         m_setup.fit(n);
     showTiming(n);
 }
@@ -408,9 +410,9 @@ void ScbSetup::showTiming(int n)
     ends->setText(end);
     ends->setToolTip(tip);
     paintEnd(ends, colour, font().pointSize());
-    const bool fitted = m_setup.fitted(n) && !t.dropped.isEmpty();
-    fit->setText(fitted ? kUndoFit : kFit);
-    fit->setVisible(shown && (fitted || (t.minutesOver > 0 && !m_setup.fitted(n))));
+    const bool cut = m_setup.fitted(n) && !t.dropped.isEmpty();
+    fit->setText(cut ? kUndoFit : kFit);
+    fit->setVisible(shown && (cut || t.minutesOver > 0));
 }
 
 void ScbSetup::workoutChosen(int index)
