@@ -191,12 +191,11 @@ Report LibraryFunctions::libraryReport(LibraryListing::Which which)
                                : LibraryListing::workouts(m_workouts.workoutTable()));
 }
 
-void LibraryFunctions::pack()
+void LibraryFunctions::pack(const void* holder)
 {
-    m_sets.pack();
-    store::Table& workout = m_workouts.workoutTable();
-    workout.clearFilter();
-    workout.pack();
+    m_sets.pack(holder);
+    m_workouts.workoutTable();
+    m_session.packUnclaimed(QStringLiteral("WORKOUT"), holder);
 }
 
 Dialogs::Message LibraryFunctions::confirmDeleteSets()
@@ -204,6 +203,14 @@ Dialogs::Message LibraryFunctions::confirmDeleteSets()
     return {QStringLiteral("ARE YOU SURE YOU WANT TO DELETE THE SELECTED SETS?"),
             QStringLiteral("DELETING MULTIPLE SETS"), Dialogs::Icon::Stop, Dialogs::Buttons::YesNo,
             Dialogs::Answer::No};
+}
+
+Dialogs::Message LibraryFunctions::noCategoryChosen()
+{
+    return Dialogs::refusal(
+        QStringLiteral(
+            "CHOOSE A CATEGORY FROM THE LIST, OR CHOOSE NEW CATEGORY AND TYPE ITS NAME. NO SET WAS MOVED."),
+        QStringLiteral("CATEGORY NOT CHANGED"));
 }
 
 Dialogs::Message LibraryFunctions::confirmDeleteWorkouts()

@@ -431,11 +431,10 @@ QList<qint64> SetLibrary::records(const QString& category, const QString& name)
     return recordsOf(setTable(), category, name);
 }
 
-void SetLibrary::pack()
+bool SetLibrary::pack(const void* holder)
 {
-    store::Table& set = setTable();
-    set.clearFilter();
-    set.pack();
+    setTable();
+    return m_session.packUnclaimed(QStringLiteral("SET"), holder);
 }
 
 } // namespace vornella::library

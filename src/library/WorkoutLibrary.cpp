@@ -252,7 +252,7 @@ QList<qint64> WorkoutLibrary::records(const QString& name)
     return recordsOf(workoutTable(), name);
 }
 
-void WorkoutLibrary::leave()
+void WorkoutLibrary::leave(const void* holder)
 {
     store::Table& workout = workoutTable();
     ExactComparison exact(workout);
@@ -265,7 +265,7 @@ void WorkoutLibrary::leave()
             placeholders << workout.recno();
     if (!placeholders.isEmpty())
         m_session.inOneUnit([&] { deleteRecords(workout, placeholders); });
-    workout.pack();
+    m_session.packUnclaimed(kWorkout, holder);
 }
 
 QString WorkoutLibrary::measure()

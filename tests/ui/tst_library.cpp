@@ -142,25 +142,51 @@ private slots:
         QVERIFY(!library::SetLibrary(*m_session).read("MAIN", "SPARE 100").exists());
     }
 
+    void deleteWithNothingSelectedAsksAndDeletesNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("sets") << "cmdSDELE"
+                              << "lstSETS"
+                              << "DELETING MULTIPLE SETS";
+        QTest::newRow("workouts") << "cmdWDELE"
+                                  << "lstWORKOUTS"
+                                  << "DELETING MULTIPLE WORKOUTS";
+    }
+
+    void deleteWithNothingSelectedAsksAndDeletesNothing()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, list);
+        QFETCH(QString, title);
+        const QStringList before = rows(qPrintable(list));
+        m_dialogs.answers.enqueue(core::Dialogs::Answer::Yes);
+        this->button(qPrintable(button))->click();
+        QCOMPARE(m_dialogs.asked.size(), 1);
+        QCOMPARE(m_dialogs.asked.first().title, title);
+        QCOMPARE(rows(qPrintable(list)), before);
+    }
+
     void theCategoryChangePanel_data()
     {
-        QTest::addColumn<QString>("chosen"); // empty: nothing chosen
+        QTest::addColumn<QStringList>("chosen"); // in turn; empty: nothing chosen
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("category");
-        QTest::newRow("nothing chosen or typed: an empty category") << ""
-                                                                    << ""
-                                                                    << "";
-        QTest::newRow("a category of the list") << "DRILL"
-                                                << ""
+        QTest::addColumn<QString>("category"); // empty: refused, nothing moved
+        QTest::newRow("nothing chosen or typed: refused") << QStringList{} << ""
+                                                          << "";
+        QTest::newRow("a category of the list") << QStringList{"DRILL"} << ""
                                                 << "DRILL";
-        QTest::newRow("a new category typed") << "NEW CATEGORY"
-                                              << "TAPER"
+        QTest::newRow("a new category typed") << QStringList{"NEW CATEGORY"} << "TAPER"
                                               << "TAPER";
+        QTest::newRow("a new category left empty keeps the one chosen before")
+            << QStringList{"KICK", "NEW CATEGORY"} << ""
+            << "KICK";
     }
 
     void theCategoryChangePanel()
     {
-        QFETCH(QString, chosen);
+        QFETCH(QStringList, chosen);
         QFETCH(QString, typed);
         QFETCH(QString, category);
         pick("lstSETS", {"MAIN/SPARE 100", "DRILL/LOOSEN"});
@@ -168,17 +194,26 @@ private slots:
         QVERIFY(control<QWidget>("pnlCATEGORY")->isVisible());
         QCOMPARE(items("cmbCATEGORY").first(), QString("NEW CATEGORY"));
         QCOMPARE(combo("cmbCATEGORY")->currentIndex(), -1);
-        if (!chosen.isEmpty()) {
-            const int at = combo("cmbCATEGORY")->findText(chosen);
+        for (const QString& entry : chosen) {
+            const int at = combo("cmbCATEGORY")->findText(entry);
             combo("cmbCATEGORY")->setCurrentIndex(at);
             emit combo("cmbCATEGORY")->activated(at);
         }
-        if (!typed.isEmpty()) {
+        if (chosen.contains("NEW CATEGORY")) {
             QVERIFY(!combo("cmbCATEGORY")->isVisible());
             type("txtCATEGORY", typed);
             QVERIFY(button("cmdCHGOK")->hasFocus());
         }
         button("cmdCHGOK")->click();
+        if (category.isEmpty()) {
+            // No set goes into a category without a name; the panel waits for a choice.
+            QCOMPARE(m_dialogs.asked.size(), 1);
+            QCOMPARE(m_dialogs.asked.first().title, QString("CATEGORY NOT CHANGED"));
+            QVERIFY(control<QWidget>("pnlCATEGORY")->isVisible());
+            QVERIFY(rows("lstSETS").contains("MAIN/SPARE 100") && rows("lstSETS").contains("DRILL/LOOSEN"));
+            QVERIFY(!library::SetLibrary(*m_session).categories().contains(""));
+            return;
+        }
         QVERIFY(!control<QWidget>("pnlCATEGORY")->isVisible());
         QVERIFY(m_dialogs.asked.isEmpty());
         const QStringList after = rows("lstSETS");

@@ -270,7 +270,8 @@ bool Export::eventFilter(QObject* watched, QEvent* event)
 
 void Export::closeEvent(QCloseEvent* event)
 {
-    m_session.closeAll();
+    // An open EZ workout keeps its tables.
+    m_session.closeUnclaimed();
     QWidget::closeEvent(event);
 }
 

@@ -134,7 +134,8 @@ void Import::importNow()
 void Import::closeEvent(QCloseEvent* event)
 {
     m_file->clear();
-    m_session.closeAll();
+    // An open EZ workout keeps its tables.
+    m_session.closeUnclaimed();
     QWidget::closeEvent(event);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/library/SetPrintPanel.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ScreenWidgets.h"
+#include "ui/shell/TableClaim.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -271,6 +272,10 @@ void SetMain::start()
     m_values.openSetEditor();
     m_print->load();
     m_library.open();
+    // The set on screen follows what the other screens do to the library.
+    m_claim = new TableClaim(this, m_session,
+                             {QStringLiteral("SET"), QStringLiteral("WORKOUT"), QStringLiteral("SYSCOM")},
+                             [this] { followLibrary(); });
     catlstbld();
     setlstbld();
     if (m_library.isEmpty()) {
@@ -341,6 +346,32 @@ void SetMain::chooseSet()
     m_library.filterTo(m_values.ICAT, m_values.ISET);
     dispset();
     setSetButtonsEnabled(true);
+}
+
+void SetMain::followLibrary()
+{
+    // An add, an edit or a copy under way keeps what the coach has on screen; its DONE checks it
+    // against the library as it is then.
+    if (m_values.ADD_SET || m_values.EDIT_SET || m_copying)
+        return;
+    const QString category = m_category->currentText();
+    const QString name = m_set->currentText();
+    // A set moved to another category is found there by its name, which no other set carries.
+    const QString now = name.isEmpty() || m_library.read(category, name).exists()
+                            ? category
+                            : m_library.answeringCategory(name);
+    catlstbld();
+    if (!name.isEmpty() && !now.isEmpty()) {
+        showSet(now, name);
+    } else {
+        // The set is gone: its category shows its first set while it holds one.
+        if (m_category->findText(category) >= 0)
+            m_values.ICAT = category;
+        setlstbld();
+    }
+    if (m_print->isVisible())
+        for (QPushButton* b : {m_search, m_addSet, m_editSet, m_deleteSet, m_copySet, m_exit})
+            b->setEnabled(false);
 }
 
 void SetMain::showSet(const QString& category, const QString& name)
@@ -1135,8 +1166,16 @@ void SetMain::printSetClicked()
 void SetMain::printClicked()
 {
     takeChoosers();
-    m_print->showStatus(QStringLiteral("PRINTING..."));
     m_print->read();
+    // What the screen shows may have gone from the library a moment ago.
+    if (!m_library.read(m_values.ICAT, m_values.ISET).exists()) {
+        m_print->showStatus(SetMessages::setNotFoundStatus());
+        m_dialogs.ask(SetMessages::setNotFound(m_values.ICAT, m_values.ISET));
+        followLibrary();
+        m_print->focusCopies();
+        return;
+    }
+    m_print->showStatus(QStringLiteral("PRINTING..."));
     const library::PrintOutcome outcome =
         printSet ? printSet(m_values.ICAT, m_values.ISET, m_values.NO_COPIES, m_values.P_PREVIEW)
                  : library::PrintOutcome::failed(
@@ -1187,9 +1226,10 @@ void SetMain::exitClicked()
     if (workoutEditorOpen && workoutEditorOpen()) {
         if (workoutEditorExit)
             workoutEditorExit();
-    } else {
-        m_library.pack();
     }
+    // The deleted rows go from the file unless another screen works on SET meanwhile.
+    if (m_claim != nullptr)
+        m_library.pack(m_claim->holder());
     m_exited = true;
     close();
 }
@@ -1213,9 +1253,10 @@ void SetMain::closeEvent(QCloseEvent* event)
         m_values.SADD = false;
         if (workoutEditorAdded)
             workoutEditorAdded();
-    } else if (!workoutEditor) {
-        m_session.closeAll();
     }
+    // The tables stay open while another screen works on them.
+    if (m_claim != nullptr)
+        m_claim->leave();
     m_values.ADD_SET = m_values.EDIT_SET = m_values.ADD_INT = false;
     event->accept();
 }

@@ -37,6 +37,9 @@ public:
     library::SetLibrary::StoredSet chosenSet();
     // Chooses a set of ICAT's list by name, as a click on it does; false when the list lacks it.
     bool chooseSet(const QString& name);
+    // Both lists read again after another screen changed the library, keeping the category and the
+    // set chosen while the library still holds them.
+    void follow();
     QString category() const;
     QString setName() const;
 
