@@ -2,7 +2,10 @@
 // exit leaves the tables another open screen works on (the EZ workout's lanes run on) and leaves
 // the pack to a later exit; the editors and the library functions show at once what another screen
 // did to the library, and a print of what is no longer there is refused.
+#include "core/TimeFormat.h"
+#include "library/EditingValues.h"
 #include "library/SetLibrary.h"
+#include "library/WorkoutLibrary.h"
 #include "ProgramFixture.h"
 #include "store/Session.h"
 #include "store/Table.h"
@@ -47,6 +50,28 @@ void choose(QComboBox* list, const QString& entry)
     emit list->activated(at);
 }
 
+// Selects the rows of a list of the library functions whose first two cells read as given.
+void pick(QWidget* library, const QString& list, const QString& first, const QString& second = QString())
+{
+    auto* view = child<QTreeView>(library, list);
+    view->clearSelection();
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        if (view->model()->index(r, 0).data().toString() == first &&
+            (second.isEmpty() || view->model()->index(r, 1).data().toString() == second))
+            view->selectionModel()->select(view->model()->index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QVERIFY(view->selectionModel()->hasSelection());
+}
+
+QStringList listed(QWidget* screen, const QString& list)
+{
+    auto* tree = child<QTreeWidget>(screen, list);
+    QStringList out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        out << tree->topLevelItem(i)->text(0).trimmed();
+    return out;
+}
+
 // The records of a table file, deleted ones included, as another program reads it.
 qint64 recordsInFile(const QString& path)
 {
@@ -81,6 +106,15 @@ class TestLibraryChanges : public QObject
             QTRY_VERIFY((screen = shown(name)) != nullptr);
         }();
         return screen;
+    }
+
+    // The set editor browsing a set, from the menu.
+    QWidget* browse(ProgramFixture& f, const QString& category, const QString& set)
+    {
+        QWidget* editor = open(f, Names::sets, "set_main");
+        choose(child<QComboBox>(editor, "cmbCATEGORY"), category);
+        choose(child<QComboBox>(editor, "cmbSETNAME"), set);
+        return editor;
     }
 
 private slots:
@@ -146,6 +180,123 @@ private slots:
         QTRY_VERIFY(shown("library") == nullptr);
         QCOMPARE(recordsInFile(setFile), setRecords - 1);
         QVERIFY(f.ends.isEmpty());
+    }
+
+    void theEditorsShowAtOnceWhatAnotherScreenDid()
+    {
+        ProgramFixture f;
+        QVERIFY(f.start());
+        library::SetLibrary sets(f.program->session());
+        QCOMPARE(sets.save({"MAIN",
+                            "SPARE 100",
+                            1,
+                            {library::IntervalRow::swim(1, 4, 100, "FREE", "1:30", 90, true)},
+                            {},
+                            {}}),
+                 library::SetLibrary::SaveResult::Saved);
+        QWidget* editor = browse(f, "MAIN", "SPARE 100");
+        auto* category = child<QComboBox>(editor, "cmbCATEGORY");
+        auto* set = child<QComboBox>(editor, "cmbSETNAME");
+        QWidget* workouts = open(f, Names::workouts, "work_main");
+        choose(child<QComboBox>(workouts, "cmbWORKOUT"), "FRIDAY SPEED");
+        QWidget* library = open(f, Names::libraryFunctions, "library");
+
+        // Moved to another category: the set editor follows it there.
+        pick(library, "lstSETS", "MAIN", "SPARE 100");
+        QTest::mouseClick(child<QPushButton>(library, "cmdSCHANGE"), Qt::LeftButton);
+        choose(child<QComboBox>(library, "cmbCATEGORY"), "KICK");
+        QTest::mouseClick(child<QPushButton>(library, "cmdCHGOK"), Qt::LeftButton);
+        QTRY_COMPARE(category->currentText(), QString("KICK"));
+        QCOMPARE(set->currentText(), QString("SPARE 100"));
+        QCOMPARE(child<QTreeWidget>(editor, "lstSET")->topLevelItemCount(), 1);
+
+        // Deleted: its category's first set takes its place; a deleted workout likewise.
+        pick(library, "lstSETS", "KICK", "SPARE 100");
+        f.dialogs.answers.enqueue(Answer::Yes);
+        QTest::mouseClick(child<QPushButton>(library, "cmdSDELE"), Qt::LeftButton);
+        pick(library, "lstWORKOUTS", "FRIDAY SPEED");
+        f.dialogs.answers.enqueue(Answer::Yes);
+        QTest::mouseClick(child<QPushButton>(library, "cmdWDELE"), Qt::LeftButton);
+        QTRY_COMPARE(set->currentText(), QString("KICK 4X100"));
+        QCOMPARE(set->findText("SPARE 100"), -1);
+        QCOMPARE(category->currentText(), QString("KICK"));
+        QCOMPARE(child<QLineEdit>(editor, "txtTOTYRDS")->text(), QString("400"));
+        auto* workout = child<QComboBox>(workouts, "cmbWORKOUT");
+        QTRY_COMPARE(workout->findText("FRIDAY SPEED"), -1);
+        QCOMPARE(workout->currentText(), QString("MONDAY AEROBIC"));
+        QCOMPARE(listed(workouts, "lstWORKOUT"),
+                 (QStringList{"EASY 400", "CATCH UP 8X50", "10X100 ON 1:30", "EASY 200"}));
+        QVERIFY(f.ends.isEmpty());
+    }
+
+    void aSavedSetReachesTheWorkoutOnScreenAtOnce()
+    {
+        ProgramFixture f;
+        QVERIFY(f.start());
+        QWidget* workouts = open(f, Names::workouts, "work_main");
+        choose(child<QComboBox>(workouts, "cmbWORKOUT"), "MONDAY AEROBIC");
+        auto* yards = child<QLineEdit>(workouts, "txtTOTYRDS");
+        auto* time = child<QLineEdit>(workouts, "txtTOTTIME");
+        QCOMPARE(yards->text(), QString("2000"));
+        // EASY 200 swum twice: 200 more yards and 4:00 more in every workout that holds it.
+        QWidget* editor = browse(f, "COOL DOWN", "EASY 200");
+        QTest::mouseClick(child<QPushButton>(editor, "btnEDITSET"), Qt::LeftButton);
+        auto* repeats = child<QLineEdit>(editor, "txtSETREP");
+        repeats->setFocus();
+        repeats->selectAll();
+        QTest::keyClicks(repeats, "2");
+        QTest::mouseClick(child<QPushButton>(editor, "btnDONEEDIT"), Qt::LeftButton);
+        QCOMPARE(f.dialogs.asked.size(), 0);
+        QTRY_COMPARE(yards->text(), QString("2200"));
+        const auto stored = library::WorkoutLibrary(f.program->session()).read("MONDAY AEROBIC");
+        QCOMPARE(stored.distance, 2200);
+        QCOMPARE(time->text(), core::HCONVERT(stored.seconds).trimmed());
+    }
+
+    void printingWhatIsNoLongerThereIsRefused_data()
+    {
+        QTest::addColumn<bool>("workout");
+        QTest::newRow("a set") << false;
+        QTest::newRow("a workout") << true;
+    }
+
+    void printingWhatIsNoLongerThereIsRefused()
+    {
+        QFETCH(bool, workout);
+        ProgramFixture f;
+        QVERIFY(f.start());
+        store::Session& session = f.program->session();
+        QWidget* screen = nullptr;
+        if (workout) {
+            screen = open(f, Names::workouts, "work_main");
+            choose(child<QComboBox>(screen, "cmbWORKOUT"), "FRIDAY SPEED");
+            QTest::mouseClick(child<QPushButton>(screen, "btnPRINTWORK"), Qt::LeftButton);
+        } else {
+            screen = browse(f, "SPRINT", "SPRINT 8X25");
+            QTest::mouseClick(child<QPushButton>(screen, "btnPRINTSET"), Qt::LeftButton);
+        }
+        // Another screen takes it away, and PRINT comes before the screen has heard of it.
+        if (workout)
+            library::WorkoutLibrary(session).remove("FRIDAY SPEED");
+        else
+            session.inOneUnit([&] {
+                store::Table& set = session.GF("0", "SET", true);
+                set.clearFilter();
+                for (set.goTop(); !set.eof(); set.skip())
+                    if (set.text("NAME").trimmed() == "SPRINT 8X25")
+                        set.deleteRecord();
+            });
+        QTest::mouseClick(child<QPushButton>(screen, workout ? "btnPRINTGO" : "btnPRINT"), Qt::LeftButton);
+        QCOMPARE(f.dialogs.asked.size(), 1);
+        const QString refusal = workout ? "WORKOUT NOT FOUND" : "SET NOT FOUND";
+        QVERIFY2(f.dialogs.asked.first().text.startsWith(refusal), qPrintable(f.dialogs.asked.first().text));
+        QVERIFY(f.dialogs.asked.first().text.contains("NOTHING WAS PRINTED"));
+        QCOMPARE(child<QLineEdit>(child<QWidget>(screen, "fraPRINT"), "txtSTATUS")->text(), refusal);
+        // The screen shows what the library holds now.
+        if (workout)
+            QTRY_COMPARE(child<QComboBox>(screen, "cmbWORKOUT")->findText("FRIDAY SPEED"), -1);
+        else
+            QTRY_COMPARE(child<QComboBox>(screen, "cmbCATEGORY")->findText("SPRINT"), -1);
     }
 };
 
