@@ -175,20 +175,22 @@ Report LibraryFunctions::setReport(const QList<Set>& chosen)
     names.reserve(all.size());
     for (const Set& set : all)
         names.append({set.category, set.name});
-    return Report::sets(m_sets, names);
+    return Report::sets(m_sets, names, m_workouts.measure());
 }
 
 Report LibraryFunctions::workoutReport(const QString& name)
 {
     return Report::workout(WorkoutPrint::prntwork(m_workouts.workoutTable(), m_workouts.setTable(), name,
-                                                  QString(), QString(), 1));
+                                                  QString(), QString(), 1),
+                           m_workouts.measure());
 }
 
 Report LibraryFunctions::libraryReport(LibraryListing::Which which)
 {
     return Report::library(which == LibraryListing::Which::Sets
                                ? LibraryListing::sets(m_sets.setTable())
-                               : LibraryListing::workouts(m_workouts.workoutTable()));
+                               : LibraryListing::workouts(m_workouts.workoutTable()),
+                           m_workouts.measure());
 }
 
 void LibraryFunctions::pack(const void* holder)

@@ -1,5 +1,6 @@
 #include "WorkoutLibrary.h"
 
+#include "DistanceUnit.h"
 #include "ExactComparison.h"
 #include "SetRows.h"
 #include "store/Session.h"
@@ -270,9 +271,7 @@ void WorkoutLibrary::leave(const void* holder)
 
 QString WorkoutLibrary::measure()
 {
-    store::Table& syscom = m_session.GF(QStringLiteral("0"), QStringLiteral("SYSCOM"), false);
-    syscom.goTop();
-    return syscom.eof() ? QString() : syscom.text(QStringLiteral("MEASURE")).trimmed();
+    return distanceUnit(m_session);
 }
 
 QStringList WorkoutLibrary::missingSets(const QList<WorkoutRow>& rows)

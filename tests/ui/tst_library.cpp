@@ -308,6 +308,37 @@ private slots:
             QVERIFY2(lines.filter(text).isEmpty(), qPrintable(text));
     }
 
+    void aMetresPoolPrintsMetres_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("sets") << "cmdSPRINT"
+                              << "SET TOTAL 400 METERS";
+        QTest::newRow("a workout") << "cmdWPRINT"
+                                   << "DISTANCE AND TIME 1600 METERS";
+        QTest::newRow("the set library") << "cmdSETLIB"
+                                         << "PYRAMID 900 METERS";
+        QTest::newRow("the workout library") << "cmdWRKLIB"
+                                             << "WORKOUT: FRIDAY SPEED 1600 METERS";
+    }
+
+    void aMetresPoolPrintsMetres()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, line);
+        store::Table& syscom = m_session->GF("0", "SYSCOM", false);
+        syscom.goTop();
+        syscom.replace("MEASURE", "METERS");
+        pick("lstWORKOUTS", {"FRIDAY SPEED"});
+        control<QCheckBox>("chkSPREVIEW")->setChecked(false);
+        control<QCheckBox>("chkWPREVIEW")->setChecked(false);
+        this->button(qPrintable(button))->click();
+        QVERIFY2(m_dialogs.asked.isEmpty(), qPrintable(lastMessage()));
+        const QStringList lines = pdfLines(m_printer->filesPrinted().first());
+        QVERIFY2(!lines.filter(line).isEmpty(), qPrintable(lines.join('\n')));
+        QVERIFY(lines.filter("YARDS").isEmpty());
+    }
+
     void aFailedPrintSaysSo()
     {
         m_printer->printToFiles(m_dir->filePath("no such folder/job"));

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/Installation.h"
 #include "exchange/ExchangeMessages.h"
+#include "library/DistanceUnit.h"
 #include "store/FileNames.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ScreenWidgets.h"
@@ -20,7 +21,7 @@
 namespace vornella::ui {
 
 ImpErr::ImpErr(const exchange::ImportConflict& conflict, core::Dialogs& dialogs, const QString& mainDir,
-               QWidget* parent)
+               const QString& unit, QWidget* parent)
     : QDialog(parent), m_conflict(conflict), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("imp_err"));
@@ -64,8 +65,8 @@ ImpErr::ImpErr(const exchange::ImportConflict& conflict, core::Dialogs& dialogs,
     m_cancel = button(this, "cmdCANCEL", QStringLiteral("Cancel Import"));
     m_cancel->setToolTip(QStringLiteral("Import nothing: the library stays as it was"));
 
-    auto side = [this, &conflict](const char* prefix, const QString& heading, QTreeWidget* l,
-                                  const exchange::ConflictSide& values) {
+    auto side = [this, &conflict, &unit](const char* prefix, const QString& heading, QTreeWidget* l,
+                                         const exchange::ConflictSide& values) {
         auto* box = new QVBoxLayout;
         box->addWidget(label(this, QByteArray("lbl").append(prefix).append("HEAD").constData(), heading), 0,
                        Qt::AlignHCenter);
@@ -81,7 +82,7 @@ ImpErr::ImpErr(const exchange::ImportConflict& conflict, core::Dialogs& dialogs,
             return std::pair{caption_, box_};
         };
         auto [repsCaption, repsBox] = value("REPS", QStringLiteral("Reps"), QString::number(values.repeats));
-        value("YARDS", QStringLiteral("Yards:"), QString::number(values.yards));
+        value("YARDS", library::unitWord(unit) + QLatin1Char(':'), QString::number(values.yards));
         value("TIME", QStringLiteral("Time:"), values.time);
         if (!conflict.sets) {
             repsCaption->hide();
@@ -127,9 +128,9 @@ ImpErr::ImpErr(const exchange::ImportConflict& conflict, core::Dialogs& dialogs,
 ImpErr::~ImpErr() = default;
 
 exchange::ConflictDecision ImpErr::ask(const exchange::ImportConflict& conflict, core::Dialogs& dialogs,
-                                       const QString& mainDir, QWidget* parent)
+                                       const QString& mainDir, const QString& unit, QWidget* parent)
 {
-    ImpErr dialog(conflict, dialogs, mainDir, parent);
+    ImpErr dialog(conflict, dialogs, mainDir, unit, parent);
     dialog.setWindowState(Qt::WindowMaximized);
     dialog.exec();
     return dialog.decision();

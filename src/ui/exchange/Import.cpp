@@ -4,6 +4,7 @@
 #include "core/Installation.h"
 #include "exchange/ExchangeMessages.h"
 #include "exchange/LibraryImport.h"
+#include "library/DistanceUnit.h"
 #include "store/FileNames.h"
 #include "store/Session.h"
 #include "ui/exchange/ImpErr.h"
@@ -110,8 +111,9 @@ void Import::importNow()
     importer.extracted = [this] {
         m_dialogs.ask(exchange::ExchangeMessages::unzipped());
     };
-    const exchange::ConflictResolver resolver = [this](const exchange::ImportConflict& conflict) {
-        return ImpErr::ask(conflict, m_dialogs, m_mainDir, this);
+    const QString unit = library::distanceUnit(m_session);
+    const exchange::ConflictResolver resolver = [this, unit](const exchange::ImportConflict& conflict) {
+        return ImpErr::ask(conflict, m_dialogs, m_mainDir, unit, this);
     };
     const exchange::LibraryImport::Outcome outcome = importer.run(
         imfile,

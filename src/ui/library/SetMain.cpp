@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Installation.h"
+#include "library/DistanceUnit.h"
 #include "library/EditingValues.h"
 #include "library/Notation.h"
 #include "library/SetMessages.h"
@@ -272,6 +273,7 @@ void SetMain::start()
     m_values.openSetEditor();
     m_print->load();
     m_library.open();
+    m_yardsLabel->setText(QStringLiteral("TOTAL ") + library::distanceUnit(m_session));
     // The set on screen follows what the other screens do to the library.
     m_claim = new TableClaim(this, m_session,
                              {QStringLiteral("SET"), QStringLiteral("WORKOUT"), QStringLiteral("SYSCOM")},

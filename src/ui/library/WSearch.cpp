@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Installation.h"
+#include "library/DistanceUnit.h"
 #include "library/SearchMessages.h"
 #include "library/WorkoutLibrary.h"
 #include "store/FileNames.h"
@@ -41,8 +42,11 @@ WSearch::WSearch(store::Session& session, core::Dialogs& dialogs, const QString&
     m_search = button(this, "btnSEARCH", QStringLiteral("Search"));
     m_cancel = button(this, "btnCANCEL", QStringLiteral("Cancel"));
     m_grid = named(new QTableWidget(0, 3, this), "grdWSRCH");
+    // The captions name the library's distance unit.
+    const QString unit = library::distanceUnit(m_session);
+    const QString word = library::unitWord(unit);
     m_grid->setHorizontalHeaderLabels(
-        {QStringLiteral("Workout"), QStringLiteral("Set Name"), QStringLiteral("Workout Yards")});
+        {QStringLiteral("Workout"), QStringLiteral("Set Name"), QStringLiteral("Workout ") + word});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -57,7 +61,10 @@ WSearch::WSearch(store::Session& session, core::Dialogs& dialogs, const QString&
     grid->addWidget(m_workout, 1, 1);
     grid->addWidget(label(this, "lblS_SET", QStringLiteral("Contains set containing")), 2, 0);
     grid->addWidget(m_set, 2, 1);
-    grid->addWidget(label(this, "lblS_YARDS", QStringLiteral("Total workout yardage")), 3, 0);
+    grid->addWidget(label(this, "lblS_YARDS",
+                          unit == QLatin1String("YARDS") ? QStringLiteral("Total workout yardage")
+                                                         : QStringLiteral("Total workout ") + word.toLower()),
+                    3, 0);
     grid->addWidget(m_yards, 3, 1, Qt::AlignLeft);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_search);

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/Installation.h"
 #include "core/TimeFormat.h"
+#include "library/DistanceUnit.h"
 #include "library/EditingValues.h"
 #include "library/TableFields.h"
 #include "library/WorkoutMessages.h"
@@ -204,6 +205,9 @@ void WorkMain::start()
     setWindowState(windowState() | Qt::WindowMaximized);
 
     m_library.open();
+    const QString unit = library::distanceUnit(m_session);
+    m_yardsLabel->setText(QStringLiteral("TOTAL ") + unit + QLatin1Char(' '));
+    m_panel->showUnit(unit);
     // The workout on screen and its sets follow what the other screens do to the library.
     m_claim = new TableClaim(this, m_session,
                              {QStringLiteral("SET"), QStringLiteral("WORKOUT"), QStringLiteral("SYSCOM")},

@@ -55,7 +55,8 @@ WorkoutSetPanel::WorkoutSetPanel(store::Session& session, library::EditingValues
     grid->addWidget(label(this, "lblSETREP", QStringLiteral("Set Repeats")), 3, 0);
     grid->addWidget(m_setRepeats, 3, 1);
     grid->addWidget(m_grid, 4, 0, 1, 4);
-    grid->addWidget(label(this, "lblSETYRDS", QStringLiteral("TOTAL YARDS")), 5, 0);
+    m_setYardsLabel = label(this, "lblSETYRDS", QStringLiteral("TOTAL YARDS"));
+    grid->addWidget(m_setYardsLabel, 5, 0);
     grid->addWidget(m_setYards, 5, 1);
     grid->addWidget(label(this, "lblSETTIME", QStringLiteral("TOTAL TIME")), 5, 2);
     grid->addWidget(m_setTime, 5, 3);
@@ -110,6 +111,11 @@ void WorkoutSetPanel::bldset()
     m_values.DISP_TLTIME = stored.setLengthText;
     m_values.CALC_TIME = stored.setLength;
     showSet(stored);
+}
+
+void WorkoutSetPanel::showUnit(const QString& unit)
+{
+    m_setYardsLabel->setText(QStringLiteral("TOTAL ") + unit);
 }
 
 void WorkoutSetPanel::follow()

@@ -1,5 +1,6 @@
 #include "ui/shell/Screens.h"
 
+#include "library/DistanceUnit.h"
 #include "library/EditingValues.h"
 #include "library/Report.h"
 #include "ui/exchange/Export.h"
@@ -117,7 +118,8 @@ void connectPrinting(SetMain* screen, ProgramContext& context)
     screen->printSet = [&context, screen](const QString& category, const QString& name, int copies,
                                           bool preview) {
         library::SetLibrary sets(context.session);
-        const library::Report report = library::Report::sets({sets.read(category, name)});
+        const library::Report report =
+            library::Report::sets({sets.read(category, name)}, library::distanceUnit(context.session));
         return ReportPrinter(context.dialogs, screen, context.settings.main_dir)
             .print(report, preview, copies);
     };
@@ -128,7 +130,7 @@ void connectPrinting(WorkMain* screen, ProgramContext& context)
     screen->printWorkout = [&context, screen](const library::WorkoutPrint::Cursor& cursor, bool preview,
                                               int copies) {
         return ReportPrinter(context.dialogs, screen, context.settings.main_dir)
-            .print(library::Report::workout(cursor), preview, copies);
+            .print(library::Report::workout(cursor, library::distanceUnit(context.session)), preview, copies);
     };
 }
 

@@ -1,7 +1,8 @@
-// The library changed beneath open screens, in the desktop program driven from its menu: a screen's
-// exit leaves the tables another open screen works on (the EZ workout's lanes run on) and leaves
-// the pack to a later exit; the editors and the library functions show at once what another screen
-// did to the library, and a print of what is no longer there is refused.
+// The library screens together in the desktop program, driven from its menu: a screen's exit leaves
+// the tables another open screen works on (the EZ workout's lanes run on) and leaves the pack to a
+// later exit; the editors and the library functions show at once what another screen did to the
+// library, and a print of what is no longer there is refused; every screen names the distance
+// unit of the settings record.
 #include "core/TimeFormat.h"
 #include "library/EditingValues.h"
 #include "library/SetLibrary.h"
@@ -14,8 +15,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -80,7 +84,7 @@ qint64 recordsInFile(const QString& path)
 
 } // namespace
 
-class TestLibraryChanges : public QObject
+class TestLibraryScreens : public QObject
 {
     Q_OBJECT
 
@@ -298,7 +302,32 @@ private slots:
         else
             QTRY_COMPARE(child<QComboBox>(screen, "cmbCATEGORY")->findText("SPRINT"), -1);
     }
+
+    void aMetresPoolSaysMetresOnEveryScreen()
+    {
+        ProgramFixture f;
+        f.setRecord({{"MEASURE", "METERS"}});
+        QVERIFY(f.start());
+        QWidget* editor = browse(f, "SPRINT", "SPRINT 8X25");
+        QCOMPARE(child<QLabel>(editor, "lblTOTYRDS")->text(), QString("TOTAL METERS"));
+        QWidget* workouts = open(f, Names::workouts, "work_main");
+        QCOMPARE(child<QLabel>(workouts, "lblTOTYRDS")->text().trimmed(), QString("TOTAL METERS"));
+        QCOMPARE(child<QLabel>(workouts, "lblSETYRDS")->text(), QString("TOTAL METERS"));
+        QTest::mouseClick(child<QPushButton>(workouts, "btnSEARCH"), Qt::LeftButton);
+        QWidget* search = nullptr;
+        QTRY_VERIFY((search = shown("w_search")) != nullptr);
+        QCOMPARE(child<QLabel>(search, "lblS_YARDS")->text(), QString("Total workout meters"));
+        QCOMPARE(child<QTableWidget>(search, "grdWSRCH")->horizontalHeaderItem(2)->text(),
+                 QString("Workout Meters"));
+        QWidget* library = open(f, Names::libraryFunctions, "library");
+        auto* sets = child<QTreeView>(library, "lstSETS");
+        pick(library, "lstSETS", "SPRINT", "SPRINT 8X25");
+        emit sets->customContextMenuRequested(
+            sets->visualRect(sets->selectionModel()->selectedRows().first()).center());
+        auto* display = child<QListWidget>(library, "lstDISPLAY");
+        QCOMPARE(display->item(display->count() - 1)->text(), QString("Total: 400 METERS"));
+    }
 };
 
-VORNELLA_UI_TEST_MAIN(TestLibraryChanges)
-#include "tst_librarychanges.moc"
+VORNELLA_UI_TEST_MAIN(TestLibraryScreens)
+#include "tst_libraryscreens.moc"
