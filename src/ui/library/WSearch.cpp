@@ -82,6 +82,8 @@ WSearch::WSearch(store::Session& session, core::Dialogs& dialogs, const QString&
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { pick(row); });
     m_grid->installEventFilter(this);
+    for (QLineEdit* box : {m_workout, m_set, m_yards})
+        box->installEventFilter(this);
 
     m_grid->hide();
     m_instruction->hide();
@@ -138,6 +140,14 @@ void WSearch::pick(int row)
 
 bool WSearch::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter in a criterion's box searches, as the Search button does.
+    if (event->type() == QEvent::KeyPress && watched != m_grid) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            search();
+            return true;
+        }
+    }
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // Enter on a result row picks it, as a double-click does.
