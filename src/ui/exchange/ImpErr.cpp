@@ -70,6 +70,12 @@ ImpErr::ImpErr(const exchange::ImportConflict& conflict, core::Dialogs& dialogs,
         auto* box = new QVBoxLayout;
         box->addWidget(label(this, QByteArray("lbl").append(prefix).append("HEAD").constData(), heading), 0,
                        Qt::AlignHCenter);
+        // A set's category: the library's set of the name may be filed under another one.
+        if (conflict.sets)
+            box->addWidget(
+                label(this, QByteArray("lbl").append(prefix).append("CATEGORY").constData(),
+                      values.category.isEmpty() ? QString() : QStringLiteral("CATEGORY: ") + values.category),
+                0, Qt::AlignHCenter);
         box->addWidget(l, 1);
         auto* totals = new QHBoxLayout;
         auto value = [this, totals, prefix](const char* what, const QString& caption, const QString& text) {
@@ -174,7 +180,9 @@ void ImpErr::startRename()
     m_ok->show();
     m_name->setReadOnly(false);
     m_name->setFocus();
-    m_name->selectAll();
+    // A name already typed into the box stays; the clashing name is offered whole to type over.
+    if (m_name->text() == m_conflict.name)
+        m_name->selectAll();
 }
 
 void ImpErr::confirmName()
@@ -202,6 +210,16 @@ void ImpErr::cancelImport()
 
 bool ImpErr::eventFilter(QObject* watched, QEvent* event)
 {
+    // Typing into the name box starts the rename with what is typed, as "Rename  Import -->" would.
+    if (watched == m_name && event->type() == QEvent::KeyPress && m_name->isReadOnly()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool editing = (!key->text().isEmpty() && key->text().at(0).isPrint()) ||
+                             key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+        if (editing && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            m_ok->show();
+            m_name->setReadOnly(false);
+        }
+    }
     // Tab or Enter in the name box, once it takes a new name, moves on to OK.
     if (watched == m_name && event->type() == QEvent::KeyPress && !m_name->isReadOnly() &&
         isConfirmKey(static_cast<QKeyEvent*>(event))) {

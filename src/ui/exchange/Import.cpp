@@ -5,6 +5,7 @@
 #include "exchange/ExchangeMessages.h"
 #include "exchange/LibraryImport.h"
 #include "library/DistanceUnit.h"
+#include "library/LibraryFunctions.h"
 #include "store/FileNames.h"
 #include "store/Session.h"
 #include "ui/exchange/ImpErr.h"
@@ -95,6 +96,27 @@ void Import::browse()
         m_file->setText(chosen);
 }
 
+bool Import::ask(const QString& imfile, bool archive, bool overwrite)
+{
+    // Overwrite Existing says what it replaces: both tables for an archive, the table a
+    // first-version file holds.
+    qsizetype sets = 0;
+    qsizetype workouts = 0;
+    if (overwrite) {
+        library::LibraryFunctions library(m_session);
+        if (archive || exchange::LibraryImport::holdsSets(imfile))
+            sets = library.sets().size();
+        if (archive || exchange::LibraryImport::holdsWorkouts(imfile))
+            workouts = library.workouts().size();
+    }
+    // A first-version file is taken without a question unless it replaces something.
+    if (!archive && sets == 0 && workouts == 0)
+        return true;
+    return m_dialogs.ask(overwrite
+                             ? exchange::ExchangeMessages::overwriteFrom(imfile, sets, workouts)
+                             : exchange::ExchangeMessages::importFrom(imfile)) == core::Dialogs::Answer::Yes;
+}
+
 void Import::importNow()
 {
     const QString imfile = m_file->text().trimmed();
@@ -104,13 +126,10 @@ void Import::importNow()
         return;
     }
     const bool archive = !m_firstVersion->isChecked();
-    if (archive &&
-        m_dialogs.ask(exchange::ExchangeMessages::importFrom(imfile)) != core::Dialogs::Answer::Yes)
+    const bool overwrite = !m_add->isChecked();
+    if (!ask(imfile, archive, overwrite))
         return;
     exchange::LibraryImport importer(m_session);
-    importer.extracted = [this] {
-        m_dialogs.ask(exchange::ExchangeMessages::unzipped());
-    };
     const QString unit = library::distanceUnit(m_session);
     const exchange::ConflictResolver resolver = [this, unit](const exchange::ImportConflict& conflict) {
         return ImpErr::ask(conflict, m_dialogs, m_mainDir, unit, this);
@@ -122,6 +141,9 @@ void Import::importNow()
         resolver);
     switch (outcome.result) {
     case exchange::LibraryImport::Outcome::Result::Imported:
+        // After the last conflict dialog: what came from the archive is in the library now.
+        if (archive)
+            m_dialogs.ask(exchange::ExchangeMessages::unzipped());
         m_dialogs.ask(exchange::ExchangeMessages::importComplete());
         break;
     case exchange::LibraryImport::Outcome::Result::Cancelled:
