@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
@@ -439,6 +440,24 @@ private slots:
         QCOMPARE(m_dialogs.asked.first().defaultAnswer, Answer::No);
         QCOMPARE(QDir(m_installation->folder("TEMP")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  temp);
+        QCOMPARE(m_session->GF("0", "SET", true).visibleRecords().size(), size_t(18));
+        screen->close();
+    }
+
+    // A first-version SET table, Overwrite Existing: asked, naming the sets it replaces; No keeps them.
+    void aFirstVersionOverwriteAsksToo()
+    {
+        const QString file = m_dir->filePath("old/SET.DBF");
+        QDir().mkpath(m_dir->filePath("old"));
+        QVERIFY(QFile::copy(m_installation->dataDir() + "SET.DBF", file));
+        auto* screen = new ui::Import(*m_session, m_dialogs, m_installation->mainDir());
+        screen->show();
+        in<QCheckBox>(screen, "chkV1")->setChecked(true);
+        in<QLineEdit>(screen, "txtIMFILE")->setText(file);
+        m_dialogs.answers.enqueue(Answer::No);
+        in<QPushButton>(screen, "cmdIMPORT")->click();
+        QCOMPARE(texts(m_dialogs.asked), QStringList{Messages::importFrom(file).text +
+                                                     "\n\nTHIS REPLACES THE 9 SETS OF THE LIBRARY"});
         QCOMPARE(m_session->GF("0", "SET", true).visibleRecords().size(), size_t(18));
         screen->close();
     }
