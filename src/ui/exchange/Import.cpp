@@ -9,6 +9,7 @@
 #include "store/FileNames.h"
 #include "store/Session.h"
 #include "ui/exchange/ImpErr.h"
+#include "ui/shell/CapsLock.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ProgramContext.h"
 #include "ui/shell/ScreenWidgets.h"
@@ -40,6 +41,7 @@ Import::Import(store::Session& session, core::Dialogs& dialogs, const QString& m
 
     m_firstVersion = named(new QCheckBox(QStringLiteral("From VORNELLA v. 1.XX"), this), "chkV1");
     m_file = named(new QLineEdit(this), "txtIMFILE");
+    CapsLock::typesAsTyped(m_file);
     m_browse = button(this, "cmdBROWSE", QStringLiteral("Browse"));
     auto* how = named(new QGroupBox(this), "opgMODE");
     m_overwrite = named(new QRadioButton(QStringLiteral("Overwrite Existing"), how), "optOVERWRITE");

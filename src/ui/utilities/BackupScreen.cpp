@@ -5,6 +5,7 @@
 #include "exchange/Backup.h"
 #include "exchange/Restore.h"
 #include "library/LibraryFunctions.h"
+#include "ui/shell/CapsLock.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/NoticeWindow.h"
 #include "ui/shell/ProgramContext.h"
@@ -68,6 +69,7 @@ BackupScreen::BackupScreen(ProgramContext& context, const QString& mode, QWidget
 
     auto* choice = new QHBoxLayout;
     m_directory = named(new QLineEdit(this), "txtDIRECTORY");
+    CapsLock::typesAsTyped(m_directory);
     m_directory->setReadOnly(true);
     m_directory->setMinimumWidth(fontMetrics().horizontalAdvance(QString(48, QLatin1Char('W'))));
     m_browse = button(this, "cmdBROW", QStringLiteral("BROWSE"));
