@@ -61,6 +61,7 @@ Report Report::sets(const QList<SetLibrary::StoredSet>& sets, const QString& uni
 {
     Report report;
     report.title = QStringLiteral("SET REPORT");
+    report.fileName = sets.size() == 1 ? sets.first().name : report.title;
     long long distance = 0;
     long long length = 0;
     for (const SetLibrary::StoredSet& s : sets) {
@@ -76,6 +77,7 @@ Report Report::sets(SetLibrary& library, const QList<QPair<QString, QString>>& n
 {
     Report report;
     report.title = QStringLiteral("SET REPORT");
+    report.fileName = names.size() == 1 ? names.first().second : report.title;
     long long distance = 0;
     long long length = 0;
     report.madeSizes.reserve(names.size());
@@ -97,6 +99,7 @@ Report Report::workout(const WorkoutPrint::Cursor& cursor, const QString& unit)
     Report report;
     report.title = cursor.RPT_TITLE;
     const QString name = cursor.rows.isEmpty() ? QString() : cursor.rows.first().Name;
+    report.fileName = name.trimmed().isEmpty() ? report.title : name.trimmed();
     report.header.append(QStringLiteral("WORKOUT: ") + name);
     const bool timed = !cursor.rows.isEmpty() && !cursor.rows.first().Start.isEmpty();
     if (timed)
@@ -144,6 +147,7 @@ Report Report::library(const LibraryListing& listing, const QString& unit)
     Report report;
     const bool sets = listing.which == LibraryListing::Which::Sets;
     report.title = sets ? QStringLiteral("SET LIBRARY") : QStringLiteral("WORKOUT LIBRARY");
+    report.fileName = report.title;
     qsizetype groups = 0;
     for (qsizetype i = 0; i < listing.rows.size();) {
         const LibraryListing::Row& first = listing.rows.at(i);

@@ -39,6 +39,8 @@ struct Report
     static inline const QString kYards = QStringLiteral("YARDS");
 
     QString title;
+    // What a copy kept as a file is called: the set's or the workout's name, else the title.
+    QString fileName;
     QStringList header;
     QList<Block> blocks;
     Block totals;
@@ -80,9 +82,16 @@ struct PrintOutcome
 {
     bool printed = false;
     QString problem;
+    // The files the report was also saved as (Save as PDF in the preview), in order.
+    QStringList savedTo;
 
-    static PrintOutcome done() { return {true, QString()}; }
-    static PrintOutcome failed(const QString& why) { return {false, why}; }
+    static PrintOutcome done() { return {true, QString(), {}}; }
+    static PrintOutcome failed(const QString& why) { return {false, why, {}}; }
+    // What the status of a screen says of a print done: "DONE" (done as given), or where the file went.
+    QString doneStatus(const QString& done) const
+    {
+        return savedTo.isEmpty() ? done : QStringLiteral("SAVED AS ") + savedTo.join(QStringLiteral(", "));
+    }
     // The message box that tells the coach a print failed.
     core::Dialogs::Message message() const
     {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPrintPreviewDialog>
@@ -297,7 +298,13 @@ private slots:
         const QString saved = m_dir->filePath("kept.pdf");
         m_dialogs.files.enqueue(saved);
         this->button(qPrintable(button))->click();
-        QVERIFY2(m_dialogs.asked.isEmpty(), qPrintable(lastMessage()));
+        // A report kept as a file says where it went; nothing else is said.
+        if (preview) {
+            QCOMPARE(m_dialogs.asked.size(), 1);
+            QCOMPARE(m_dialogs.asked.first().text, "SAVED AS " + QDir::toNativeSeparators(saved));
+        } else {
+            QVERIFY2(m_dialogs.asked.isEmpty(), qPrintable(lastMessage()));
+        }
         QCOMPARE(m_printer->previewsShown(), preview ? 1 : 0);
         // One copy: shown in the preview, or sent to the printer.
         QCOMPARE(m_printer->filesPrinted().size(), preview ? 0 : 1);

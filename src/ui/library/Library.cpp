@@ -482,6 +482,11 @@ void Library::print(const QList<std::function<library::Report()>>& reports, bool
             m_dialogs.ask(outcome.message());
             return;
         }
+        // The screen has no status line: a report kept as a file says where it went.
+        if (!outcome.savedTo.isEmpty())
+            m_dialogs.ask({outcome.doneStatus(QString()), QStringLiteral("SAVED AS PDF"),
+                           core::Dialogs::Icon::Information, core::Dialogs::Buttons::Ok,
+                           core::Dialogs::Answer::Ok});
     }
 }
 

@@ -1183,7 +1183,7 @@ void SetMain::printClicked()
                  : library::PrintOutcome::failed(
                        QStringLiteral("THIS SCREEN HAS NO PRINTER. NOTHING WAS PRINTED."));
     if (outcome.printed) {
-        m_print->showStatus(QStringLiteral("DONE"));
+        m_print->showStatus(outcome.doneStatus(QStringLiteral("DONE")));
     } else {
         m_print->showStatus(QStringLiteral("PRINT FAILED"));
         m_dialogs.ask(outcome.message());

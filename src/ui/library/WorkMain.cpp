@@ -816,7 +816,7 @@ void WorkMain::printClicked()
                      : library::PrintOutcome::failed(
                            QStringLiteral("THIS SCREEN HAS NO PRINTER. NOTHING WAS PRINTED."));
     if (outcome.printed) {
-        m_print->showStatus(QStringLiteral("DONE..SPOOLING TO BUFFER"));
+        m_print->showStatus(outcome.doneStatus(QStringLiteral("DONE..SPOOLING TO BUFFER")));
         m_print->clearStartTime();
     } else {
         // The start time stays for the next try.
