@@ -162,6 +162,8 @@ void SetMain::buildControls()
     m_copyToLabel = label(this, "lblCOPYTO", QStringLiteral("Copy To"));
     m_copyTo = named(new QLineEdit(this), "txtCOPYTO");
     m_copyTo->setMaxLength(30);
+    // OK does what Tab or Enter in the box does.
+    m_copyOk = button(this, "btnCOPYOK", QStringLiteral("OK"));
 
     m_print = new SetPrintPanel(m_values, this);
 
@@ -175,6 +177,7 @@ void SetMain::buildControls()
     grid->addWidget(m_search, 1, 2);
     grid->addWidget(m_copyToLabel, 2, 0);
     grid->addWidget(m_copyTo, 2, 1);
+    grid->addWidget(m_copyOk, 2, 2);
     auto* typing = new QHBoxLayout;
     typing->addWidget(m_typeLabel);
     typing->addWidget(m_type, 1);
@@ -246,10 +249,11 @@ void SetMain::buildControls()
     connect(m_print, &SetPrintPanel::printClicked, this, &SetMain::printClicked);
     connect(m_print, &SetPrintPanel::doneClicked, this, &SetMain::printDoneClicked);
     connect(m_exit, &QPushButton::clicked, this, &SetMain::exitClicked);
+    connect(m_copyOk, &QPushButton::clicked, this, &SetMain::copyToConfirmed);
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_spinnerLabel, m_setRepSpinner, m_setDone, m_doneEdit,
                                                       m_setCancel, m_addInterval, m_deleteInterval, m_print,
-                                                      m_setName, m_categoryBox, m_copyToLabel, m_copyTo})
+                                                      m_setName, m_categoryBox, m_copyToLabel, m_copyTo, m_copyOk})
         w->hide();
     m_entry->hideEntry();
     setTypeShown(false);
@@ -1104,6 +1108,7 @@ void SetMain::copySetClicked()
     m_copyTo->clear();
     m_copyToLabel->show();
     m_copyTo->show();
+    m_copyOk->show();
     m_copyTo->setFocus();
 }
 
@@ -1148,6 +1153,7 @@ void SetMain::endCopy(const QString& show)
     m_copyTo->clear();
     m_copyToLabel->hide();
     m_copyTo->hide();
+    m_copyOk->hide();
     showSet(m_values.ICAT, show);
     m_category->setFocus();
 }

@@ -202,6 +202,7 @@ private:
     QPushButton* m_doneEdit;
     QLabel* m_copyToLabel;
     QLineEdit* m_copyTo;
+    QPushButton* m_copyOk;
     SetPrintPanel* m_print;
 };
 
