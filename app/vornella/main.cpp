@@ -178,7 +178,7 @@ int main(int argc, char** argv)
             program.help()->close();
             for (const char* done :
                  {"system", "rest", "s_search", "w_search", "work_main", "set_main", "library", "TOD",
-                  "scbdtest", "RUNSCBD", "message", "backup", "imp_err", "import", "export"})
+                  "scbdtest", "RUNSCBD", "message", "backup", "update", "imp_err", "import", "export"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };
