@@ -246,6 +246,17 @@ void settle()
     QTest::qWait(400);
 }
 
+// The set editor from the menu, up and placed by the window manager; null when it did not come up.
+QWidget* openSetEditor(ProgramFixture& f)
+{
+    f.menuItem(Names::sets)->trigger();
+    QWidget* editor = shown("set_main");
+    if (editor == nullptr || !QTest::qWaitForWindowExposed(editor))
+        return nullptr;
+    settle();
+    return editor;
+}
+
 // The rows of the interval list that are in sight without scrolling.
 int rowsInSight(QTreeWidget* list)
 {
@@ -438,11 +449,8 @@ private slots:
     {
         ProgramFixture f;
         QVERIFY(f.start());
-        f.menuItem(Names::sets)->trigger();
-        QWidget* editor = shown("set_main");
+        QWidget* editor = openSetEditor(f);
         QVERIFY(editor);
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        settle();
         const QRect frame = editor->frameGeometry();
         const WId window = editor->winId();
         QTest::mouseClick(child<QPushButton>(editor, "btnADDSET"), Qt::LeftButton);
@@ -469,11 +477,8 @@ private slots:
         QVERIFY(f.start());
         QWidget* main = f.program->mainWindow();
         QTRY_VERIFY(main->isMaximized());
-        f.menuItem(Names::sets)->trigger();
-        QWidget* editor = shown("set_main");
+        QWidget* editor = openSetEditor(f);
         QVERIFY(editor);
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        settle();
         // Kept above the main window, centred on it and whole on the desktop.
         QCOMPARE(editor->windowHandle()->transientParent(), main->windowHandle());
         const QRect desk = editor->screen()->availableGeometry();
@@ -624,10 +629,8 @@ private slots:
     {
         ProgramFixture f;
         QVERIFY(f.start());
-        f.menuItem(Names::sets)->trigger();
-        QWidget* editor = shown("set_main");
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        settle();
+        QWidget* editor = openSetEditor(f);
+        QVERIFY(editor);
         const QSize size = editor->size() + QSize(60, 40);
         editor->resize(size);
         editor->move(40, 60);
@@ -638,11 +641,8 @@ private slots:
         QSettings ini(f.installation.mainDir() + "VORNELLA.INI", QSettings::IniFormat);
         QVERIFY(ini.contains("Windows/set_main"));
 
-        f.menuItem(Names::sets)->trigger();
-        editor = shown("set_main");
+        editor = openSetEditor(f);
         QVERIFY(editor);
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        settle();
         QCOMPARE(editor->geometry(), left);
     }
 
@@ -661,11 +661,8 @@ private slots:
     {
         ProgramFixture f;
         QVERIFY(f.start());
-        f.menuItem(Names::sets)->trigger();
-        QWidget* editor = shown("set_main");
+        QWidget* editor = openSetEditor(f);
         QVERIFY(editor);
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        settle();
         const QSize size = editor->size();
         const QMargins frame(editor->geometry().left() - editor->frameGeometry().left(),
                              editor->geometry().top() - editor->frameGeometry().top(),
@@ -687,11 +684,8 @@ private slots:
             QSettings ini(f.installation.mainDir() + "VORNELLA.INI", QSettings::IniFormat);
             ini.setValue("Windows/set_main", geometry);
         }
-        f.menuItem(Names::sets)->trigger();
-        editor = shown("set_main");
+        editor = openSetEditor(f);
         QVERIFY(editor);
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        settle();
         const QRect desk = editor->screen()->availableGeometry();
         QVERIFY2(desk.contains(editor->frameGeometry()),
                  qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6, kept %7,%8")

@@ -93,6 +93,28 @@ class TestExchangeScreens : public QObject
     std::unique_ptr<store::Session> m_session;
     core::ScriptedDialogs m_dialogs;
 
+    // An export of the sample set MAIN / PYRAMID; empty when it could not be written.
+    QString pyramidArchive()
+    {
+        const QString archive = m_dir->filePath("pyramid.zwk");
+        exchange::LibraryExport exporter(*m_session);
+        exporter.buildScratch({{{"MAIN", "PYRAMID"}}, {}});
+        return exporter.writeArchive(archive).ok ? archive : QString();
+    }
+
+    // The import screen shown, set to add the archive to the library, its question to be answered Yes.
+    ui::Import* importAdding(const QString& archive)
+    {
+        auto* screen = new ui::Import(*m_session, m_dialogs, m_installation->mainDir());
+        screen->show();
+        if (!QTest::qWaitForWindowExposed(screen))
+            return nullptr;
+        in<QRadioButton>(screen, "optADD")->click();
+        in<QLineEdit>(screen, "txtIMFILE")->setText(archive);
+        m_dialogs.answers.enqueue(Answer::Yes);
+        return screen;
+    }
+
 private slots:
     void init()
     {
@@ -209,12 +231,8 @@ private slots:
         QFETCH(QString, way);
         QFETCH(QStringList, namesAfter);
         QFETCH(QString, lastMessage);
-        const QString archive = m_dir->filePath("pyramid.zwk");
-        {
-            exchange::LibraryExport exporter(*m_session);
-            exporter.buildScratch({{{"MAIN", "PYRAMID"}}, {}});
-            QVERIFY(exporter.writeArchive(archive).ok);
-        }
+        const QString archive = pyramidArchive();
+        QVERIFY(!archive.isEmpty());
         auto* screen = new ui::Import(*m_session, m_dialogs, m_installation->mainDir());
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen));
@@ -314,19 +332,11 @@ private slots:
     {
         QFETCH(QString, way);
         QFETCH(QStringList, setsAfter);
-        const QString archive = m_dir->filePath("pyramid.zwk");
-        {
-            exchange::LibraryExport exporter(*m_session);
-            exporter.buildScratch({{{"MAIN", "PYRAMID"}}, {}});
-            QVERIFY(exporter.writeArchive(archive).ok);
-        }
+        const QString archive = pyramidArchive();
+        QVERIFY(!archive.isEmpty());
         library::SetLibrary(*m_session).changeCategory("MAIN", "DRILL", "PYRAMID", false);
-        auto* screen = new ui::Import(*m_session, m_dialogs, m_installation->mainDir());
-        screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen));
-        in<QRadioButton>(screen, "optADD")->click();
-        in<QLineEdit>(screen, "txtIMFILE")->setText(archive);
-        m_dialogs.answers.enqueue(Answer::Yes);
+        ui::Import* screen = importAdding(archive);
+        QVERIFY(screen);
         QStringList seen;
         whenConflictShows([&](QDialog* dialog) {
             QApplication::setActiveWindow(dialog);
@@ -373,12 +383,8 @@ private slots:
             exporter.buildScratch({{}, {"FRIDAY SPEED"}});
             QVERIFY(exporter.writeArchive(archive).ok);
         }
-        auto* screen = new ui::Import(*m_session, m_dialogs, m_installation->mainDir());
-        screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen));
-        in<QRadioButton>(screen, "optADD")->click();
-        in<QLineEdit>(screen, "txtIMFILE")->setText(archive);
-        m_dialogs.answers.enqueue(Answer::Yes);
+        ui::Import* screen = importAdding(archive);
+        QVERIFY(screen);
         QStringList captions;
         QStringList workoutSide;
         bool repsHidden = false;
