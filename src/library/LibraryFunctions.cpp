@@ -196,7 +196,6 @@ Report LibraryFunctions::libraryReport(LibraryListing::Which which)
 void LibraryFunctions::pack(const void* holder)
 {
     m_sets.pack(holder);
-    m_workouts.workoutTable();
     m_session.packUnclaimed(QStringLiteral("WORKOUT"), holder);
 }
 

@@ -433,7 +433,7 @@ QList<qint64> SetLibrary::records(const QString& category, const QString& name)
 
 bool SetLibrary::pack(const void* holder)
 {
-    setTable();
+    // A table this program does not hold open is not opened for it: another program may have it.
     return m_session.packUnclaimed(QStringLiteral("SET"), holder);
 }
 

@@ -186,6 +186,29 @@ private slots:
         QVERIFY(f.ends.isEmpty());
     }
 
+    // SET shared with another program: the exit leaves the pack to a later exit or the re-index,
+    // never fatal.
+    void aPackOfATableAnotherProgramSharesWaits()
+    {
+        ProgramFixture f;
+        QVERIFY(f.start());
+        store::Session& session = f.program->session();
+        deleteASpareSet(session);
+        const QString setFile = f.installation.dataDir() + "SET.DBF";
+        const qint64 setRecords = recordsInFile(setFile);
+        session.close("SET");
+        session.GF("0", "SET", false);
+        store::Session other(f.installation.mainDir(), f.installation.dataDir());
+        other.GF("0", "SET", false);
+        QWidget* library = open(f, Names::libraryFunctions, "library");
+        QVERIFY(library);
+        QTest::mouseClick(child<QPushButton>(library, "cmdEXIT"), Qt::LeftButton);
+        QTRY_VERIFY(shown("library") == nullptr);
+        QVERIFY(f.ends.isEmpty());
+        QVERIFY2(f.errorLog().isEmpty(), f.errorLog().constData());
+        QCOMPARE(recordsInFile(setFile), setRecords);
+    }
+
     void theEditorsShowAtOnceWhatAnotherScreenDid()
     {
         ProgramFixture f;
