@@ -88,18 +88,26 @@ class TestLibraryScreens : public QObject
 {
     Q_OBJECT
 
-    // A set no workout names, saved and then deleted: its row waits in SET.DBF for a pack.
-    static void deleteASpareSet(store::Session& session)
+    // MAIN / SPARE 100, a set no workout names, saved.
+    static bool saveASpareSet(ProgramFixture& f)
     {
-        library::SetLibrary sets(session);
-        QCOMPARE(sets.save({"MAIN",
-                            "SPARE 100",
-                            1,
-                            {library::IntervalRow::swim(1, 4, 100, "FREE", "1:30", 90, true)},
-                            {},
-                            {}}),
-                 library::SetLibrary::SaveResult::Saved);
-        sets.remove("MAIN", "SPARE 100");
+        return library::SetLibrary(f.program->session())
+                   .save({"MAIN",
+                          "SPARE 100",
+                          1,
+                          {library::IntervalRow::swim(1, 4, 100, "FREE", "1:30", 90, true)},
+                          {},
+                          {}}) == library::SetLibrary::SaveResult::Saved;
+    }
+
+    // The spare set saved and then deleted: its row waits in SET.DBF for a pack. The records the
+    // file then holds (-1 when the set could not be saved).
+    static qint64 deleteASpareSet(ProgramFixture& f)
+    {
+        if (!saveASpareSet(f))
+            return -1;
+        library::SetLibrary(f.program->session()).remove("MAIN", "SPARE 100");
+        return recordsInFile(f.installation.dataDir() + "SET.DBF");
     }
 
     QWidget* open(ProgramFixture& f, const char* item, const QString& name)
@@ -146,10 +154,9 @@ private slots:
         QFETCH(QString, exit);
         ProgramFixture f;
         QVERIFY(f.start());
-        store::Session& session = f.program->session();
-        deleteASpareSet(session);
         const QString setFile = f.installation.dataDir() + "SET.DBF";
-        const qint64 setRecords = recordsInFile(setFile);
+        const qint64 setRecords = deleteASpareSet(f);
+        QVERIFY(setRecords > 0);
 
         QWidget* ez = open(f, Names::ezWorkout, "RUNSCBD");
         auto* lanes = qobject_cast<ui::Ezwork*>(ez);
@@ -192,10 +199,10 @@ private slots:
     {
         ProgramFixture f;
         QVERIFY(f.start());
-        store::Session& session = f.program->session();
-        deleteASpareSet(session);
         const QString setFile = f.installation.dataDir() + "SET.DBF";
-        const qint64 setRecords = recordsInFile(setFile);
+        const qint64 setRecords = deleteASpareSet(f);
+        QVERIFY(setRecords > 0);
+        store::Session& session = f.program->session();
         session.close("SET");
         session.GF("0", "SET", false);
         store::Session other(f.installation.mainDir(), f.installation.dataDir());
@@ -213,14 +220,7 @@ private slots:
     {
         ProgramFixture f;
         QVERIFY(f.start());
-        library::SetLibrary sets(f.program->session());
-        QCOMPARE(sets.save({"MAIN",
-                            "SPARE 100",
-                            1,
-                            {library::IntervalRow::swim(1, 4, 100, "FREE", "1:30", 90, true)},
-                            {},
-                            {}}),
-                 library::SetLibrary::SaveResult::Saved);
+        QVERIFY(saveASpareSet(f));
         QWidget* editor = browse(f, "MAIN", "SPARE 100");
         auto* category = child<QComboBox>(editor, "cmbCATEGORY");
         auto* set = child<QComboBox>(editor, "cmbSETNAME");
