@@ -5,6 +5,7 @@
 #include "LaneFile.h"
 #include "LaneFiles.h"
 #include "LaneSettings.h"
+#include "library/DistanceUnit.h"
 #include "library/LanePlan.h"
 #include "library/WorkoutPrint.h"
 #include "store/Schema.h"
@@ -59,13 +60,7 @@ void ScoreboardSetup::open()
     m_workLines = workLines(m_settings);
     LANEX = 1;
 
-    store::Table& syscom = m_session.GF(QStringLiteral("0"), QStringLiteral("SYSCOM"), false);
-    syscom.goTop();
-    m_unit = syscom.eof() || syscom.fieldIndex(QStringLiteral("MEASURE")) < 0
-                 ? QString()
-                 : syscom.text(QStringLiteral("MEASURE")).trimmed();
-    if (m_unit.isEmpty())
-        m_unit = QStringLiteral("YARDS");
+    m_unit = library::distanceUnit(m_session);
 
     // The pace belongs to the lane (its group of swimmers) whatever it swims; a fit belongs to the
     // workout it was made for.
