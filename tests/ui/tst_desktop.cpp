@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -617,6 +618,74 @@ private slots:
         QTRY_VERIFY(board->isVisible());
         settle();
         verifyBoardInFront(board, message);
+    }
+
+    void theMessageBoardFitsWithTenLines_data()
+    {
+        QTest::addColumn<bool>("keptFromLarger");
+        QTest::newRow("opened the first time") << false;
+        QTest::newRow("left on a larger desktop") << true;
+    }
+
+    // The message board of a board with ten lines of the widest texts and the board inside it: whole
+    // on the desktop, every control inside it, also where it comes back to a place it was left on a
+    // larger desktop; its naming dialog wide enough for its caption.
+    void theMessageBoardFitsWithTenLines()
+    {
+        QFETCH(bool, keptFromLarger);
+        ProgramFixture f;
+        f.setRecord({{"NO_LANES", 10},
+                     {"NO_LINES", 10},
+                     {"NO_S_LINES", 1},
+                     {"NO_SCRL_CH", 36},
+                     {"NO_FIXD_CH", 32},
+                     {"SCOREBDMFG", "ZOR"}});
+        if (keptFromLarger) {
+            // Where it was left on a desktop of 1280x800.
+            QWidget left;
+            left.setGeometry(117, 43, 1046, 757);
+            QSettings(f.installation.mainDir() + "VORNELLA.INI", QSettings::IniFormat)
+                .setValue("Windows/message", left.saveGeometry());
+        }
+        QVERIFY(f.start());
+        QTRY_VERIFY(f.program->mainWindow()->isMaximized());
+        f.menuItem(Names::messageBoard)->trigger();
+        QTRY_VERIFY(shown("message") != nullptr);
+        QWidget* message = shown("message");
+        QVERIFY(QTest::qWaitForWindowExposed(message));
+        settle();
+        const QRect desk = message->screen()->availableGeometry();
+        const QRect frame = message->frameGeometry();
+        QVERIFY2(desk.contains(frame), qPrintable(QStringLiteral("%1x%2 at %3,%4 on %5x%6")
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(desk.width())
+                                                      .arg(desk.height())));
+        for (QWidget* control : message->findChildren<QWidget*>())
+            if (control->isVisible() && control->focusPolicy() != Qt::NoFocus)
+                QVERIFY2(message->rect().contains(QRect(control->mapTo(message, QPoint()), control->size())),
+                         qPrintable(control->objectName()));
+        QVERIFY(child<QWidget>(message, "txtL10")->isVisible());
+        auto* board = message->findChild<boardsim::BoardPanel*>();
+        QVERIFY(board && board->isVisible() && board->view()->height() >= 60);
+
+        QTest::mouseClick(child<QPushButton>(message, "cmdNew"), Qt::LeftButton);
+        QTRY_VERIFY(message->findChild<QDialog*>("messbd") != nullptr);
+        auto* naming = message->findChild<QDialog*>("messbd");
+        QVERIFY(QTest::qWaitForWindowExposed(naming));
+        settle();
+        // The caption in the title bar's bold lettering, with room for the window manager's buttons.
+        QFont title = naming->font();
+        title.setBold(true);
+        const int caption = QFontMetrics(title).horizontalAdvance(naming->windowTitle());
+        QVERIFY2(naming->width() >= caption + 120,
+                 qPrintable(QStringLiteral("%1 wide for a caption of %2").arg(naming->width()).arg(caption)));
+        QVERIFY(desk.contains(naming->frameGeometry()));
+        QTest::keyClick(naming, Qt::Key_Escape);
+        QTRY_VERIFY(message->findChild<QDialog*>("messbd") == nullptr);
+        QTest::mouseClick(child<QPushButton>(message, "cmdClose"), Qt::LeftButton);
     }
 
     void aLibraryScreenComesBackWhereItWasLeft()
