@@ -37,35 +37,96 @@ int largestPixelSize(QFont font, const QString& text, int height, int width)
     return size;
 }
 
+QList<int> firstLanes(int count)
+{
+    QList<int> lanes;
+    for (int n = 1; n <= std::clamp(count, 1, 10); ++n)
+        lanes.append(n);
+    return lanes;
+}
+
 } // namespace
 
-DeckLayout::DeckLayout(QSize size, int lanes) : m_size(size)
+DeckLayout::DeckLayout(QSize size, int lanes) : DeckLayout(size, firstLanes(lanes)) {}
+
+DeckLayout::DeckLayout(QSize size, const QList<int>& shown) : m_size(size), m_lanes(shown.mid(0, 10))
 {
-    lanes = std::clamp(lanes, 1, 10);
+    if (m_lanes.isEmpty())
+        m_lanes.append(1);
+    const int lanes = int(m_lanes.size());
     // The clock takes as much of the row's width as leaves the texts beside it readable: of the
-    // arrangements (two lines of two columns, or four lines of one; the clock's share of the width),
-    // the one with the largest digits whose texts at their longest are written at a readable size,
-    // else the one whose texts are largest.
+    // arrangements (two lines of two columns, or four lines of one; the clock's share of the width,
+    // or of a tall row's height; where the two columns part), the one with the largest digits whose
+    // texts at their longest are written at a readable size and whose line of what comes next is at
+    // least half as tall as the set's name, so that it is read from as far; else the readable one
+    // whose next line comes nearest to that; else the one whose texts are largest.
     const int readable = std::max(12, std::max(size.height(), 64) / 60);
-    Arrangement best;
-    int bestDigits = -1;
-    int bestText = -1;
-    for (const bool column : {false, true}) {
-        for (const int share : {56, 46, 36}) {
-            const Arrangement a{column, share};
-            arrange(lanes, a);
-            const int digits = digitHeight();
-            const int text = longestTextSize();
-            const bool better = (text >= readable && (bestText < readable || digits > bestDigits)) ||
-                                (text < readable && bestText < readable && text > bestText);
-            if (better) {
-                best = a;
-                bestDigits = digits;
-                bestText = text;
-            }
+    struct Score
+    {
+        bool readable = false;
+        int nextPercent = 0; // the next line's digits, in percent of the name's, at most 50
+        int digits = -1;
+        int text = -1;
+        bool operator>(const Score& o) const
+        {
+            if (readable != o.readable)
+                return readable;
+            if (!readable)
+                return text > o.text;
+            if (nextPercent != o.nextPercent)
+                return nextPercent > o.nextPercent;
+            return digits > o.digits;
         }
-    }
+    };
+    // A row much taller than it is wide for its texts puts them below the clock; one a little
+    // wider may do so too.
+    const double shape = double(std::max(size.width(), 64)) * lanes / std::max(size.height(), 64);
+    QList<bool> stackings{false, true};
+    if (shape < 3.2)
+        stackings = {true};
+    else if (shape > 4.5)
+        stackings = {false};
+    Arrangement best;
+    Score bestScore;
+    for (const bool stacked : stackings)
+        for (const bool column : {false, true})
+            for (const int share : {56, 46, 36})
+                for (const int band : {32, 42})
+                    for (const int split : {42, 32}) {
+                        const Arrangement a{stacked, column, share, band, split};
+                        arrange(lanes, a);
+                        Score score;
+                        score.text = longestTextSize();
+                        score.readable = score.text >= readable;
+                        score.nextPercent =
+                            std::min(50, 100 * longestNextDigits() / std::max(1, infoDigits()));
+                        score.digits = digitHeight();
+                        if (score > bestScore) {
+                            best = a;
+                            bestScore = score;
+                        }
+                    }
     arrange(lanes, best);
+    // No arrangement lets the longest next line be half as tall: the other texts are written smaller.
+    while (2 * longestNextDigits() < infoDigits() && m_infoFont.pixelSize() > 6)
+        m_infoFont.setPixelSize(m_infoFont.pixelSize() - 1);
+}
+
+int DeckLayout::infoDigits() const
+{
+    return QFontMetrics(m_infoFont).tightBoundingRect(QStringLiteral("0123456789")).height();
+}
+
+int DeckLayout::longestNextDigits() const
+{
+    const QFont next = fittedFont(m_infoFont, longestNext(), m_rows.first().next.width());
+    return QFontMetrics(next).tightBoundingRect(QStringLiteral("0123456789")).height();
+}
+
+const DeckLayout::Row& DeckLayout::row(int lane) const
+{
+    const qsizetype at = m_lanes.indexOf(lane);
+    return m_rows.at(at < 0 ? 0 : at);
 }
 
 int DeckLayout::longestTextSize() const
@@ -77,8 +138,7 @@ int DeckLayout::longestTextSize() const
     for (const auto& [box, text] :
          {std::pair{r.set, QStringLiteral("DESCENDING 100S PYRAMID SET 01")},
           std::pair{r.counts, QStringLiteral("REP 10/10   SET 10/10")},
-          std::pair{r.swim, QStringLiteral("1650 INDIVIDUAL MED.")},
-          std::pair{r.next, QStringLiteral("NEXT 10 x 1650 INDIVIDUAL MED. @ 59:59")}})
+          std::pair{r.swim, QStringLiteral("1650 INDIVIDUAL MED.")}, std::pair{r.next, longestNext()}})
         smallest = std::min(smallest, fittedFont(m_infoFont, text, box.width()).pixelSize());
     return smallest;
 }
@@ -93,14 +153,14 @@ void DeckLayout::arrange(int lanes, Arrangement arrangement)
     const int rowHeight = std::max(8, (h - 2 * margin - (lanes - 1) * gap) / lanes);
     const int innerWidth = w - 2 * margin;
     // A row much taller than it is wide for its texts puts them below the clock.
-    const bool stacked = double(innerWidth) / rowHeight < 3.2;
+    const bool stacked = arrangement.stacked;
     const int pad = std::clamp(rowHeight / 16, 2, 16);
 
     m_laneFont = deckFont(QStringLiteral("DejaVu Sans"), true);
     m_clockFont = deckFont(QStringLiteral("DejaVu Sans Mono"), true);
     m_infoFont = deckFont(QStringLiteral("DejaVu Sans"), true);
 
-    const int topHeight = stacked ? rowHeight * 68 / 100 : rowHeight;
+    const int topHeight = stacked ? rowHeight * (100 - arrangement.band) / 100 : rowHeight;
     const int laneWidth = std::min(topHeight * 9 / 10, innerWidth * (stacked ? 14 : 9) / 100);
     const int clockRoomWidth =
         stacked ? innerWidth - laneWidth - 3 * pad : innerWidth * arrangement.clockShare / 100;
@@ -110,9 +170,9 @@ void DeckLayout::arrange(int lanes, Arrangement arrangement)
     m_laneFont.setPixelSize(
         largestPixelSize(m_laneFont, QStringLiteral("10"), topHeight * 6 / 10, laneWidth - 2 * pad));
 
-    // Four lines one under another, each the width of the row's rest, or two lines of two columns
-    // (always in the band under a stacked clock).
-    const bool column = !stacked && arrangement.column;
+    // Four lines one under another, each the width of the row's rest (or of the band under a
+    // stacked clock), or two lines of two columns.
+    const bool column = arrangement.column;
     const int infoLines = column ? 4 : 2;
     const int infoTop = stacked ? topHeight : 0;
     const int infoHeight = stacked ? rowHeight - topHeight : rowHeight;
@@ -137,7 +197,7 @@ void DeckLayout::arrange(int lanes, Arrangement arrangement)
             r.next = r.swim.translated(0, lineHeight);
         } else {
             // The set over the swim, the counts over what comes next.
-            const int leftWidth = infoWidth * 42 / 100;
+            const int leftWidth = infoWidth * arrangement.split / 100;
             r.set = QRect(infoLeft, y, leftWidth - pad, lineHeight);
             r.swim = r.set.translated(0, lineHeight);
             r.counts = QRect(infoLeft + leftWidth, y, infoWidth - leftWidth, lineHeight);

@@ -130,9 +130,61 @@ private slots:
                 QVERIFY2(f.pixelSize() >= floor,
                          qPrintable(QStringLiteral("%1: %2 px").arg(text).arg(f.pixelSize())));
             }
+            // What comes next is read from as far as the set's name: its digits at least half as
+            // tall as the name line's.
+            if (!r.next.isEmpty()) {
+                const auto digits = [](const QFont& f) {
+                    return QFontMetrics(f).tightBoundingRect(QStringLiteral("0123456789")).height();
+                };
+                const int next =
+                    digits(deck::DeckLayout::fittedFont(layout.infoFont(), r.next, box.next.width()));
+                const int name = digits(layout.infoFont());
+                QVERIFY2(
+                    2 * next >= name,
+                    qPrintable(QStringLiteral("%1: %2 px digits beside %3").arg(r.next).arg(next).arg(name)));
+            }
             if (r.lane == 7)
                 QCOMPARE(r.clock, QStringLiteral("HOLD"));
         }
+    }
+
+    // Lanes with nothing loaded take no rows: the lanes in use share the whole height, in lane
+    // order, as large as a display of that many lanes writes; with nothing loaded at all the rows
+    // of every lane show their numbers.
+    void onlyLanesInUseTakeRows()
+    {
+        RunFixture run{boardSettings(QStringLiteral("ZOR"), 10)};
+        for (int n = 1; n <= 10; ++n)
+            run.lane(n, n == 2 || n == 5 || n == 6 || n == 9
+                            ? QList<LaneRowFixture>{{QStringLiteral("MAIN"), 1, 4, 100,
+                                                     QStringLiteral("FREE"), 90, QStringLiteral("D"), 1, 1}}
+                            : QList<LaneRowFixture>{});
+        run.start();
+        run.engine.laneButton(5);
+        run.seconds(2);
+        ui::DeckDisplay deck(run.engine, core::DeckOptions{}, nullptr);
+        deck.setFixedSize(1280, 720);
+        deck.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&deck));
+        const deck::DeckLayout& layout = deck.layout();
+        QCOMPARE(layout.laneNumbers(), (QList<int>{2, 5, 6, 9}));
+        QList<int> lanes;
+        for (const deck::DeckRow& r : deck.rows())
+            lanes.append(r.lane);
+        QCOMPARE(lanes, (QList<int>{2, 5, 6, 9}));
+        QCOMPARE(layout.digitHeight(), deck::DeckLayout(QSize(1280, 720), 4).digitHeight());
+        QVERIFY(layout.row(2).row.top() < 20);
+        QVERIFY(layout.row(9).row.bottom() > 700);
+        QCOMPARE(deck.rows().at(1).clock, QStringLiteral(" 1:28"));
+
+        RunFixture empty{boardSettings(QStringLiteral("ZOR"), 6)};
+        for (int n = 1; n <= 6; ++n)
+            empty.lane(n, {});
+        empty.start();
+        ui::DeckDisplay waiting(empty.engine, core::DeckOptions{}, nullptr);
+        waiting.setFixedSize(1280, 720);
+        QCOMPARE(waiting.layout().laneNumbers(), (QList<int>{1, 2, 3, 4, 5, 6}));
+        QCOMPARE(waiting.rows().size(), 6);
     }
 
     // The run screen is modal; the deck display it opens is not blocked by it: Escape and a

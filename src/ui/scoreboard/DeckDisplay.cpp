@@ -97,16 +97,18 @@ void DeckDisplay::showOn(QScreen* monitor)
 QList<deck::DeckRow> DeckDisplay::rows() const
 {
     QList<deck::DeckRow> out;
-    for (int n = 1; n <= m_cues.lanes(); ++n)
+    for (const int n : m_cues.shownLanes())
         out.append(m_cues.row(n));
     return out;
 }
 
 const deck::DeckLayout& DeckDisplay::layout() const
 {
-    // Made again only when the window's size or the shown lanes changed.
-    if (m_layout.size() != size() || m_layout.lanes() != m_cues.lanes())
-        m_layout = deck::DeckLayout(size(), m_cues.lanes());
+    // Made again only when the window's size or the shown lanes changed: lanes with nothing loaded
+    // take no rows, so that the lanes in use share the whole height.
+    const QList<int> lanes = m_cues.shownLanes();
+    if (m_layout.size() != size() || m_layout.laneNumbers() != lanes)
+        m_layout = deck::DeckLayout(size(), lanes);
     return m_layout;
 }
 
@@ -139,7 +141,7 @@ void DeckDisplay::mouseDoubleClickEvent(QMouseEvent* event)
 void DeckDisplay::mousePressEvent(QMouseEvent* event)
 {
     if (m_cues.soundOn() && event->button() == Qt::LeftButton) {
-        for (int n = 1; n <= layout().lanes(); ++n)
+        for (const int n : layout().laneNumbers())
             if (layout().row(n).lane.contains(event->position().toPoint()))
                 m_cues.setMuted(n, !m_cues.muted(n));
     }
