@@ -60,7 +60,7 @@ DeckLayout::DeckLayout(QSize size, const QList<int>& shown) : m_size(size), m_la
     // texts at their longest are written at a readable size and whose line of what comes next is at
     // least half as tall as the set's name, so that it is read from as far; else the readable one
     // whose next line comes nearest to that; else the one whose texts are largest.
-    const int readable = std::max(12, std::max(size.height(), 64) / 60);
+    const int readable = std::max(12, std::max(size.height(), 24) / 60);
     struct Score
     {
         bool readable = false;
@@ -71,41 +71,49 @@ DeckLayout::DeckLayout(QSize size, const QList<int>& shown) : m_size(size), m_la
         {
             if (readable != o.readable)
                 return readable;
-            if (!readable)
+            if (!readable && text != o.text)
                 return text > o.text;
             if (nextPercent != o.nextPercent)
                 return nextPercent > o.nextPercent;
             return digits > o.digits;
         }
     };
-    // A row much taller than it is wide for its texts puts them below the clock; one a little
-    // wider may do so too.
-    const double shape = double(std::max(size.width(), 64)) * lanes / std::max(size.height(), 64);
-    QList<bool> stackings{false, true};
-    if (shape < 3.2)
-        stackings = {true};
-    else if (shape > 4.5)
-        stackings = {false};
+    // A window too low for a row a lane (a deck beside the lane screen's controls) may put the
+    // lanes side by side in columns, lane order running down each.
+    const int width = std::max(size.width(), 24);
+    const int height = std::max(size.height(), 24);
+    const int columnsAtMost = height / lanes < 48 ? std::min(lanes, 5) : 1;
     Arrangement best;
     Score bestScore;
-    for (const bool stacked : stackings)
-        for (const bool column : {false, true})
-            for (const int share : {56, 46, 36})
-                for (const int band : {32, 42})
-                    for (const int split : {42, 32}) {
-                        const Arrangement a{stacked, column, share, band, split};
-                        arrange(lanes, a);
-                        Score score;
-                        score.text = longestTextSize();
-                        score.readable = score.text >= readable;
-                        score.nextPercent =
-                            std::min(50, 100 * longestNextDigits() / std::max(1, infoDigits()));
-                        score.digits = digitHeight();
-                        if (score > bestScore) {
-                            best = a;
-                            bestScore = score;
+    for (int columns = 1; columns <= columnsAtMost; ++columns) {
+        // A row much taller than it is wide for its texts puts them below the clock; one a little
+        // wider may do so too.
+        const int perColumn = (lanes + columns - 1) / columns;
+        const double shape = double(width) / columns * perColumn / height;
+        QList<bool> stackings{false, true};
+        if (shape < 3.2)
+            stackings = {true};
+        else if (shape > 4.5)
+            stackings = {false};
+        for (const bool stacked : stackings)
+            for (const bool column : {false, true})
+                for (const int share : {56, 46, 36})
+                    for (const int band : {32, 42})
+                        for (const int split : {42, 32}) {
+                            const Arrangement a{stacked, column, share, band, split, columns};
+                            arrange(lanes, a);
+                            Score score;
+                            score.text = longestTextSize();
+                            score.readable = score.text >= readable;
+                            score.nextPercent =
+                                std::min(50, 100 * longestNextDigits() / std::max(1, infoDigits()));
+                            score.digits = digitHeight();
+                            if (score > bestScore) {
+                                best = a;
+                                bestScore = score;
+                            }
                         }
-                    }
+    }
     arrange(lanes, best);
     // No arrangement lets the longest next line be half as tall: the other texts are written smaller.
     while (2 * longestNextDigits() < infoDigits() && m_infoFont.pixelSize() > 6)
@@ -146,12 +154,15 @@ int DeckLayout::longestTextSize() const
 void DeckLayout::arrange(int lanes, Arrangement arrangement)
 {
     m_rows.clear();
-    const int w = std::max(m_size.width(), 64);
-    const int h = std::max(m_size.height(), 64);
+    const int w = std::max(m_size.width(), 24);
+    const int h = std::max(m_size.height(), 24);
     const int margin = std::max(4, h / 120);
     const int gap = std::max(2, h / 270);
-    const int rowHeight = std::max(8, (h - 2 * margin - (lanes - 1) * gap) / lanes);
-    const int innerWidth = w - 2 * margin;
+    const int columns = std::clamp(arrangement.columns, 1, lanes);
+    const int perColumn = (lanes + columns - 1) / columns;
+    const int rowHeight = std::max(8, (h - 2 * margin - (perColumn - 1) * gap) / perColumn);
+    const int columnGap = 2 * margin;
+    const int innerWidth = (w - 2 * margin - (columns - 1) * columnGap) / columns;
     // A row much taller than it is wide for its texts puts them below the clock.
     const bool stacked = arrangement.stacked;
     const int pad = std::clamp(rowHeight / 16, 2, 16);
@@ -181,13 +192,14 @@ void DeckLayout::arrange(int lanes, Arrangement arrangement)
 
     for (int n = 0; n < lanes; ++n) {
         Row r;
-        const int top = margin + n * (rowHeight + gap);
-        r.row = QRect(margin, top, innerWidth, rowHeight);
-        r.lane = QRect(margin + pad, top, laneWidth, topHeight);
+        const int top = margin + (n % perColumn) * (rowHeight + gap);
+        const int left = margin + (n / perColumn) * (innerWidth + columnGap);
+        r.row = QRect(left, top, innerWidth, rowHeight);
+        r.lane = QRect(left + pad, top, laneWidth, topHeight);
         const int clockLeft = r.lane.right() + 1 + pad;
         const int clockRight = stacked ? r.row.right() - pad : clockLeft + clockWidth - 1;
         r.clock = QRect(QPoint(clockLeft, top + pad), QPoint(clockRight, top + topHeight - pad - 1));
-        const int infoLeft = stacked ? margin + pad : clockRight + 1 + 2 * pad;
+        const int infoLeft = stacked ? left + pad : clockRight + 1 + 2 * pad;
         const int infoWidth = r.row.right() - pad - infoLeft + 1;
         const int y = top + infoTop + pad;
         if (column) {

@@ -12,9 +12,10 @@ namespace vornella::deck {
 // lanes shown (in lane order): every row the same height, the lane number at its left, the running
 // clock in the largest monospaced digits that fit the row and leave the texts beside it readable,
 // and the set, the repetitions, the swim and what comes next beside it; rows too tall for that (one
-// or two lanes) put those four below the clock. What comes next, at its longest, is written at least half as
-// tall as the set's name, so that it is read from as far. A text never leaves its box: one too wide for it is
-// written smaller (fittedFont).
+// or two lanes) put those four below the clock, and a window too low for a row a lane puts the
+// lanes side by side in columns. What comes next, at its longest, is written at least half as tall
+// as the set's name, so that it is read from as far. A text never leaves its box: one too wide for
+// it is written smaller (fittedFont).
 class DeckLayout
 {
 public:
@@ -62,6 +63,7 @@ private:
         int clockShare = 56;  // the most of the row's width the clock may take, in percent
         int band = 32;        // a row tall enough to write the texts below the clock: their share
         int split = 42;       // two lines of two: the left column's share of the width, in percent
+        int columns = 1;      // lanes side by side, in a window too low for a row a lane
     };
     void arrange(int lanes, Arrangement arrangement);
     // The smallest size the longest texts a row can hold are written at.

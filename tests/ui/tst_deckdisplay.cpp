@@ -11,6 +11,7 @@
 #include "RunFixture.h"
 #include "ui/scoreboard/DeckBeeps.h"
 #include "ui/scoreboard/DeckDisplay.h"
+#include "ui/scoreboard/DeckRoom.h"
 #include "ui/scoreboard/Runscbd.h"
 
 #include <QFontMetrics>
@@ -218,14 +219,21 @@ private slots:
         QPointer<ui::DeckDisplay> deck = ui::DeckDisplay::of(screen.get());
         QVERIFY(deck);
         QVERIFY(QTest::qWaitForWindowExposed(deck.data()));
-        QVERIFY(deck->isFullScreen());
+        // On the screen's only monitor: in the room its controls leave, the keys left with it.
+        QVERIFY(!deck->isFullScreen());
+        QTRY_VERIFY(ui::deckRoom(screen.get()).contains(deck->geometry()));
+        QVERIFY(deck->testAttribute(Qt::WA_ShowWithoutActivating));
+        QCOMPARE(deck->windowHandle()->transientParent(), screen->windowHandle());
         // A second press brings the same display forward.
         button->click();
         QCOMPARE(screen->findChildren<ui::DeckDisplay*>().size(), 1);
 
+        const QPoint middle = deck->rect().center();
+        QTest::mouseDClick(deck->windowHandle(), Qt::LeftButton, {}, middle);
+        QTRY_VERIFY(deck->isFullScreen());
         QTest::keyClick(deck->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!deck->isFullScreen());
-        const QPoint middle = deck->rect().center();
+        QTRY_VERIFY(ui::deckRoom(screen.get()).contains(deck->geometry()));
         QTest::mouseDClick(deck->windowHandle(), Qt::LeftButton, {}, middle);
         QTRY_VERIFY(deck->isFullScreen());
         QTest::mouseDClick(deck->windowHandle(), Qt::LeftButton, {}, middle);
@@ -275,13 +283,24 @@ private slots:
         QCOMPARE(ui::DeckDisplay::chosenScreen(options, &screen), other);
 
         TenLanes ten;
-        ui::DeckDisplay deck(ten.run.engine, core::DeckOptions{}, &screen);
-        deck.setAttribute(Qt::WA_DeleteOnClose, false);
-        deck.showOn(ui::DeckDisplay::chosenScreen(core::DeckOptions{}, &screen));
-        QVERIFY(QTest::qWaitForWindowExposed(&deck));
-        QCOMPARE(deck.screen(), other);
-        QTRY_COMPARE(deck.geometry(), other->geometry());
-        QCOMPARE(deck.layout().size(), other->size());
+        {
+            ui::DeckDisplay deck(ten.run.engine, core::DeckOptions{}, &screen);
+            deck.setAttribute(Qt::WA_DeleteOnClose, false);
+            deck.showOn(ui::DeckDisplay::chosenScreen(core::DeckOptions{}, &screen));
+            QVERIFY(QTest::qWaitForWindowExposed(&deck));
+            QCOMPARE(deck.screen(), other);
+            QTRY_COMPARE(deck.geometry(), other->geometry());
+            QCOMPARE(deck.layout().size(), other->size());
+        }
+
+        // Opened for the lane screen, it goes full screen on the other monitor, not beside it.
+        QPointer<ui::DeckDisplay> opened = ui::DeckDisplay::openFor(&screen, ten.run.engine);
+        QVERIFY(opened);
+        QVERIFY(QTest::qWaitForWindowExposed(opened.data()));
+        QVERIFY(opened->isFullScreen());
+        QCOMPARE(opened->screen(), other);
+        ui::DeckDisplay::closeFor(&screen);
+        QVERIFY(!opened);
     }
 
     // With sound on, a click on a lane's number mutes its cue and a second one brings it back.

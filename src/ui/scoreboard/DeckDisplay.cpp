@@ -4,6 +4,7 @@
 #include "deck/DeckSound.h"
 #include "run/LaneRunEngine.h"
 #include "ui/scoreboard/DeckBeeps.h"
+#include "ui/scoreboard/DeckRoom.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace vornella::ui {
 
@@ -56,7 +58,11 @@ DeckDisplay* DeckDisplay::openFor(QWidget* screen, run::LaneRunEngine& engine)
     const core::DeckOptions options = core::DeckOptions::load(engine.settings().main_dir);
     auto* deck =
         new DeckDisplay(engine, options, screen, options.sound ? std::make_unique<DeckBeeps>() : nullptr);
-    deck->showOn(chosenScreen(options, screen));
+    QScreen* monitor = chosenScreen(options, screen);
+    if (screen != nullptr && monitor == screen->screen())
+        deck->showBeside(screen);
+    else
+        deck->showOn(monitor);
     return deck;
 }
 
@@ -92,6 +98,27 @@ void DeckDisplay::showOn(QScreen* monitor)
     showFullScreen();
     raise();
     activateWindow();
+}
+
+void DeckDisplay::showBeside(QWidget* screen)
+{
+    // On the monitor of the screen's controls: in the room they leave, the keys left with them.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    // However little room the screen leaves, the deck takes no more.
+    setMinimumSize(32, 24);
+    // The window manager keeps a window above the one it is transient for, which it reads when the
+    // window is mapped; the platform names that window only for a window of the dialog kind.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    create();
+    if (QWindow* own = windowHandle()) {
+        screen->window()->winId();
+        own->setTransientParent(screen->window()->windowHandle());
+    }
+    auto* beside = new DeckBeside(this, screen);
+    beside->place();
+    show();
+    raise();
 }
 
 QList<deck::DeckRow> DeckDisplay::rows() const
