@@ -56,26 +56,27 @@ DeckLayout::DeckLayout(QSize size, const QList<int>& shown) : m_size(size), m_la
     const int lanes = int(m_lanes.size());
     // The clock takes as much of the row's width as leaves the texts beside it readable: of the
     // arrangements (two lines of two columns, or four lines of one; the clock's share of the width,
-    // or of a tall row's height; where the two columns part), the one with the largest digits whose
-    // texts at their longest are written at a readable size and whose line of what comes next is at
-    // least half as tall as the set's name, so that it is read from as far; else the readable one
-    // whose next line comes nearest to that; else the one whose texts are largest.
+    // or of a tall row's height; where the two columns part; lanes in columns), the one with the
+    // largest digits whose texts at their longest are written at a readable size, the one whose
+    // longest texts are largest among those; else the one whose texts are largest.
     const int readable = std::max(12, std::max(size.height(), 24) / 60);
     struct Score
     {
         bool readable = false;
-        int nextPercent = 0; // the next line's digits, in percent of the name's, at most 50
         int digits = -1;
         int text = -1;
+        int info = -1;
         bool operator>(const Score& o) const
         {
             if (readable != o.readable)
                 return readable;
             if (!readable && text != o.text)
                 return text > o.text;
-            if (nextPercent != o.nextPercent)
-                return nextPercent > o.nextPercent;
-            return digits > o.digits;
+            if (digits != o.digits)
+                return digits > o.digits;
+            if (text != o.text)
+                return text > o.text;
+            return info > o.info;
         }
     };
     // A window too low for a row a lane (a deck beside the lane screen's controls) may put the
@@ -101,23 +102,19 @@ DeckLayout::DeckLayout(QSize size, const QList<int>& shown) : m_size(size), m_la
                     for (const int band : {32, 42})
                         for (const int split : {42, 32}) {
                             const Arrangement a{stacked, column, share, band, split, columns};
-                            arrange(lanes, a);
+                            arrange(lanes, a, false);
                             Score score;
                             score.text = longestTextSize();
                             score.readable = score.text >= readable;
-                            score.nextPercent =
-                                std::min(50, 100 * longestNextDigits() / std::max(1, infoDigits()));
                             score.digits = digitHeight();
+                            score.info = m_infoFont.pixelSize();
                             if (score > bestScore) {
                                 best = a;
                                 bestScore = score;
                             }
                         }
     }
-    arrange(lanes, best);
-    // No arrangement lets the longest next line be half as tall: the other texts are written smaller.
-    while (2 * longestNextDigits() < infoDigits() && m_infoFont.pixelSize() > 6)
-        m_infoFont.setPixelSize(m_infoFont.pixelSize() - 1);
+    arrange(lanes, best, true);
 }
 
 int DeckLayout::infoDigits() const
@@ -151,7 +148,7 @@ int DeckLayout::longestTextSize() const
     return smallest;
 }
 
-void DeckLayout::arrange(int lanes, Arrangement arrangement)
+void DeckLayout::arrange(int lanes, Arrangement arrangement, bool exact)
 {
     m_rows.clear();
     const int w = std::max(m_size.width(), 24);
@@ -210,13 +207,25 @@ void DeckLayout::arrange(int lanes, Arrangement arrangement)
         } else {
             // The set over the swim, the counts over what comes next.
             const int leftWidth = infoWidth * arrangement.split / 100;
-            r.set = QRect(infoLeft, y, leftWidth - pad, lineHeight);
+            r.set = QRect(infoLeft, y, leftWidth - 2 * pad, lineHeight);
             r.swim = r.set.translated(0, lineHeight);
             r.counts = QRect(infoLeft + leftWidth, y, infoWidth - leftWidth, lineHeight);
             r.next = r.counts.translated(0, lineHeight);
         }
         m_rows.append(r);
     }
+    // What comes next is read from as far as the set's name: where its longest line would be
+    // written less than half as tall, the texts are written smaller.
+    // The next line's size is held by its box's width, whatever the texts' size: the texts are at
+    // most twice as large (while arrangements are weighed, by their sizes; the one taken, by the
+    // height of their digits, a pixel at a time for the rounding of the glyphs).
+    const int next = fittedFont(m_infoFont, longestNext(), m_rows.first().next.width()).pixelSize();
+    if (2 * next < m_infoFont.pixelSize())
+        m_infoFont.setPixelSize(std::max(6, 2 * next));
+    if (!exact)
+        return;
+    while (2 * longestNextDigits() < infoDigits() && m_infoFont.pixelSize() > 6)
+        m_infoFont.setPixelSize(m_infoFont.pixelSize() - 1);
 }
 
 int DeckLayout::digitHeight() const

@@ -65,7 +65,9 @@ private:
         int split = 42;       // two lines of two: the left column's share of the width, in percent
         int columns = 1;      // lanes side by side, in a window too low for a row a lane
     };
-    void arrange(int lanes, Arrangement arrangement);
+    // exact: the sizes of the texts held to their glyphs' heights (else, while arrangements are
+    // weighed, to their font sizes).
+    void arrange(int lanes, Arrangement arrangement, bool exact);
     // The smallest size the longest texts a row can hold are written at.
     int longestTextSize() const;
     // The height of the digits of the set's name (the texts' own size), and of the longest line of
