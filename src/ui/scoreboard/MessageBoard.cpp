@@ -32,7 +32,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vornella::ui {
@@ -58,26 +57,6 @@ QFont fixedPitch(const QFont& base)
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
     return f;
-}
-
-// A place kept from a larger desktop (or from before a panel took part of it) is brought onto this
-// one: no larger than the desktop leaves inside the window manager's frame (a title bar and
-// borders), and moved onto it once the window manager has framed it.
-void keepOnDesktop(QWidget* screen)
-{
-    const QRect desk = screen->screen()->availableGeometry();
-    const QSize inside = desk.size().shrunkBy(QMargins(4, 32, 4, 8));
-    if (screen->width() > inside.width() || screen->height() > inside.height())
-        screen->resize(screen->size().boundedTo(inside));
-    QTimer::singleShot(300, screen, [screen, desk] {
-        QRect outer = screen->frameGeometry();
-        outer.moveLeft(
-            std::clamp(outer.left(), desk.left(), std::max(desk.left(), desk.right() - outer.width() + 1)));
-        outer.moveTop(
-            std::clamp(outer.top(), desk.top(), std::max(desk.top(), desk.bottom() - outer.height() + 1)));
-        if (outer.topLeft() != screen->frameGeometry().topLeft())
-            screen->move(outer.topLeft());
-    });
 }
 
 QString boxText(const QWidget* box)
@@ -614,7 +593,6 @@ void MessageBoard::open(ProgramContext& context)
         if (screen->boardPanel() != nullptr && screen->boardPanel()->isVisibleTo(screen)) {
             // The board inside: the screen comes back where it was left, else centred.
             showRemembered(screen, context.settings.main_dir, false);
-            keepOnDesktop(screen);
         } else {
             screen->show();
             keepClearOf(screen, context.virtualBoard);
