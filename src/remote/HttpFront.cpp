@@ -6,6 +6,7 @@
 
 #if defined(Q_OS_WIN)
 #include <winsock2.h>
+#include <ws2tcpip.h>
 #else
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +28,21 @@ void closeDescriptor(qintptr descriptor)
 #else
     ::close(int(descriptor));
 #endif
+}
+
+QHostAddress peerOf(qintptr descriptor)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+#if defined(Q_OS_WIN)
+    if (::getpeername(SOCKET(descriptor), reinterpret_cast<sockaddr*>(&address),
+                      reinterpret_cast<int*>(&length)) != 0)
+        return {};
+#else
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return {};
+#endif
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&address));
 }
 
 // No more is sent on the connection: the peer reads the answer and its end, while what it still
@@ -141,16 +157,19 @@ HttpFront::Connection* HttpFront::find(QTcpSocket* socket)
 
 void HttpFront::accept(qintptr descriptor)
 {
+    // Who it is, asked of the system: a connection refused costs no more than its accepting, however
+    // fast a crowd opens them.
+    const QHostAddress peer = peerOf(descriptor);
+    const QByteArray key = peerKey(peer);
+    const PeerPlaces::Decision place =
+        m_closed || peer.isNull() ? PeerPlaces::Decision{} : m_places.admit(key);
+    if (!place.admitted) {
+        closeDescriptor(descriptor);
+        return;
+    }
     auto* socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         closeDescriptor(descriptor);
-        delete socket;
-        return;
-    }
-    const QByteArray key = peerKey(socket->peerAddress());
-    const PeerPlaces::Decision place = m_closed ? PeerPlaces::Decision{} : m_places.admit(key);
-    if (!place.admitted) {
-        socket->abort();
         delete socket;
         return;
     }

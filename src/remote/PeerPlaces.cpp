@@ -23,13 +23,13 @@ PeerPlaces::PeerPlaces(Limits limits) : m_limits(limits) {}
 PeerPlaces::Decision PeerPlaces::admit(const QByteArray& peer) const
 {
     const int mine = heldBy(peer);
-    if (mine >= m_limits.perPeer)
+    const bool paired = trusted(peer);
+    if (mine >= m_limits.perPeer && !paired)
         return {};
     int untrusted = 0;
     for (const Holder& h : m_holders)
         if (!m_trusted.contains(h.peer))
             ++untrusted;
-    const bool paired = trusted(peer);
     const int all = m_limits.shared + m_limits.reserved;
     if (held() < all && (paired || untrusted < m_limits.shared))
         return {true, nullptr};

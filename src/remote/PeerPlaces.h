@@ -18,7 +18,8 @@ QByteArray peerKey(const QHostAddress& address);
 // Who holds the remote's places of one kind (the connections, or the WebSockets that have not shown
 // a token yet), so that no one on the pool's network can take them all. A peer address holds at most
 // perPeer of them; peers not known to be paired share `shared` places; `reserved` more are kept for
-// the peers that have shown a live token, so that a paired device always gets in. When the places
+// the peers that have shown a live token, so that a paired device always gets in (and such a peer is
+// held to no cap of its own: a coach's tablet may open several pages at once). When the places
 // are taken, a newcomer is given the place of the oldest holder of the peer that holds the most,
 // when that peer holds more than the newcomer's peer does (a paired one's always).
 class PeerPlaces
