@@ -2,6 +2,7 @@
 
 #include "run/LaneState.h"
 
+#include <cmath>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,12 +75,14 @@ std::optional<DeckFeed> DeckFeed::read(const QByteArray& text)
         return std::nullopt;
     const QJsonObject o = doc.object();
     const QJsonArray lanes = o.value(QLatin1String("lanes")).toArray();
-    if (!o.value(QLatin1String("second")).isDouble() || lanes.isEmpty() ||
+    // The run's counted seconds: a whole number that a long run reaches, no more.
+    const double second = o.value(QLatin1String("second")).toDouble(-1);
+    if (!(second >= 0 && second <= 1e12) || std::floor(second) != second || lanes.isEmpty() ||
         lanes.size() > run::LaneState::lanes)
         return std::nullopt;
     DeckFeed feed;
     feed.screen = o.value(QLatin1String("screen")).toString().left(longestText);
-    feed.second = qint64(o.value(QLatin1String("second")).toDouble());
+    feed.second = qint64(second);
     for (qsizetype i = 0; i < lanes.size(); ++i) {
         const QJsonObject l = lanes.at(i).toObject();
         const std::optional<Cue> cue = cueNamed(l.value(QLatin1String("cue")).toString());
