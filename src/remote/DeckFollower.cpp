@@ -168,6 +168,7 @@ void DeckFollower::received(const QString& text)
     const bool newSecond = feed->second != m_latest.second || m_latest.rows.isEmpty();
     m_latest = *feed;
     m_lanes = int(feed->rows.size());
+    m_lanesKnown = true;
     if (m_feed != Feed::Live) {
         const bool back = m_everLive;
         m_everLive = true;

@@ -57,8 +57,9 @@ public:
     QString target() const;
     // The latest rows of the feed; none while it is not live.
     const DeckFeed& latest() const { return m_latest; }
-    // Lanes the display shows: those of the latest feed, or of the last one seen.
+    // Lanes the display shows: those of the latest feed, or of the last one seen (1 before any).
     int lanes() const { return m_lanes; }
+    bool lanesKnown() const { return m_lanesKnown; }
 
 signals:
     // The feed's state or its message changed.
@@ -89,6 +90,7 @@ private:
     QString m_message;
     DeckFeed m_latest;
     int m_lanes = 1;
+    bool m_lanesKnown = false;
     bool m_everLive = false;
     QDateTime m_lastHeard;
     QTimer m_silence;

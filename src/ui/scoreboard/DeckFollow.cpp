@@ -2,6 +2,7 @@
 
 #include "remote/DeckFollower.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -122,7 +123,7 @@ QList<deck::DeckRow> DeckFollow::rows() const
     QList<deck::DeckRow> out;
     if (m_follower.feed() == Feed::Live) {
         out = m_follower.latest().rows;
-    } else {
+    } else if (m_follower.lanesKnown()) {
         for (int n = 1; n <= m_follower.lanes(); ++n) {
             deck::DeckRow r;
             r.lane = n;
@@ -201,7 +202,10 @@ void DeckFollow::place()
     const QRect area = rowsArea();
     QFont formFont = font();
     formFont.setPixelSize(std::clamp(area.height() / 14, 16, 48));
-    m_pairing->setFont(formFont);
+    for (QWidget* w : m_pairing->findChildren<QWidget*>())
+        w->setFont(formFont);
+    m_pair->setMinimumWidth(QFontMetrics(formFont).horizontalAdvance(m_pair->text()) +
+                            2 * formFont.pixelSize());
     const QSize form(std::min(area.width() - 20, formFont.pixelSize() * 18), formFont.pixelSize() * 3);
     m_pairing->setGeometry(
         QRect(QPoint(area.center().x() - form.width() / 2, area.center().y() - form.height() / 2), form));

@@ -41,7 +41,8 @@ public:
     // Full screen on the monitor.
     void showOn(QScreen* monitor);
 
-    // The rows as painted: the feed's while it is live, else the lane numbers alone.
+    // The rows as painted: the feed's while it is live, else the lane numbers alone (none before the
+    // first feed).
     QList<deck::DeckRow> rows() const;
     // What the band across the top says; empty while it is hidden.
     QString feedText() const;
