@@ -176,6 +176,47 @@ public:
     }
 };
 
+// Tokens for `count` devices, each paired with the code shown then.
+QList<QByteArray> pairAll(const remote::RemoteServer& server, int count)
+{
+    QList<QByteArray> tokens;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray body = R"({"code":")" + server.pairing().code().toLatin1() + R"("})";
+        tokens.append(QJsonDocument::fromJson(post(server.port(), "/api/pair", body))
+                          .object()
+                          .value(QStringLiteral("token"))
+                          .toString()
+                          .toLatin1());
+    }
+    return tokens;
+}
+
+// Ten lanes running on the virtual board, on the clock given.
+template <typename Clock> struct TenLaneRun
+{
+    QTemporaryDir folder;
+    board::SerialPorts ports{folder.path()};
+    core::SysSettings s = [] {
+        core::SysSettings settings = tenLaneBoard(QStringLiteral("ZOR"));
+        settings.time_com = 1; // the virtual board
+        return settings;
+    }();
+    core::ScriptedDialogs dialogs;
+    board::Scoreboard sb{s, ports, dialogs};
+    std::vector<std::unique_ptr<store::Table>> tables;
+    Clock clock;
+    run::LaneRunEngine engine{s, sb, clock};
+
+    TenLaneRun()
+    {
+        sb.TIMRINIT();
+        tables = bench::laneFiles(folder.path());
+        bench::openLanes(engine, tables);
+        engine.startClock();
+        engine.startStopAll();
+    }
+};
+
 // A crowd on the pool's network: idle connections from a hundred addresses (127.0.0.2 ...) that send
 // nothing, each opened again as soon as the remote closes it, on a thread of its own.
 class Crowd
@@ -257,19 +298,8 @@ int sideBySide(int seconds, int rounds)
     getrlimit(RLIMIT_NOFILE, &handles);
     handles.rlim_cur = std::min<rlim_t>(handles.rlim_max, 8192);
     setrlimit(RLIMIT_NOFILE, &handles);
-    QTemporaryDir folder;
-    board::SerialPorts ports(folder.path());
-    core::SysSettings s = tenLaneBoard(QStringLiteral("ZOR"));
-    s.time_com = 1; // the virtual board
-    core::ScriptedDialogs dialogs;
-    board::Scoreboard sb(s, ports, dialogs);
-    sb.TIMRINIT();
-    auto tables = bench::laneFiles(folder.path());
-    run::SteadyRunClock clock;
-    run::LaneRunEngine engine(s, sb, clock);
-    bench::openLanes(engine, tables);
-    engine.startClock();
-    engine.startStopAll();
+    TenLaneRun<run::SteadyRunClock> lanes;
+    run::LaneRunEngine& engine = lanes.engine;
     run::EngineLaneControl control(engine, QStringLiteral("RUN WORKOUTS ON SCOREBOARD"));
     remote::RemoteServer server;
     if (!server.start(control, 0, QHostAddress::LocalHost)) {
@@ -277,15 +307,7 @@ int sideBySide(int seconds, int rounds)
         return 1;
     }
     const quint16 port = server.port();
-    QList<QByteArray> tokens;
-    for (int i = 0; i < 50; ++i) {
-        const QByteArray body = R"({"code":")" + server.pairing().code().toLatin1() + R"("})";
-        tokens.append(QJsonDocument::fromJson(post(port, "/api/pair", body))
-                          .object()
-                          .value(QStringLiteral("token"))
-                          .toString()
-                          .toLatin1());
-    }
+    const QList<QByteArray> tokens = pairAll(server, 50);
     std::vector<double> late;
     auto lastSecond = Steady::now();
     run::RunTicker ticker(engine);
@@ -381,19 +403,9 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     if (const int status = sideBySide(realSeconds, rounds); status != 0)
         return status;
-    QTemporaryDir folder;
-    board::SerialPorts ports(folder.path());
-    core::SysSettings s = tenLaneBoard(QStringLiteral("ZOR"));
-    s.time_com = 1; // the virtual board
-    core::ScriptedDialogs dialogs;
-    board::Scoreboard sb(s, ports, dialogs);
-    sb.TIMRINIT();
-    auto tables = bench::laneFiles(folder.path());
-    run::ManualRunClock clock;
-    run::LaneRunEngine engine(s, sb, clock);
-    bench::openLanes(engine, tables);
-    engine.startClock();
-    engine.startStopAll();
+    TenLaneRun<run::ManualRunClock> lanes;
+    run::ManualRunClock& clock = lanes.clock;
+    run::LaneRunEngine& engine = lanes.engine;
 
     TimedControl control(engine, QStringLiteral("RUN WORKOUTS ON SCOREBOARD"));
     remote::RemoteServer server;
@@ -403,15 +415,7 @@ int main(int argc, char** argv)
     }
     const quint16 port = server.port();
     constexpr int pageCount = 50;
-    QList<QByteArray> tokens;
-    for (int i = 0; i <= pageCount; ++i) {
-        const QByteArray body = R"({"code":")" + server.pairing().code().toLatin1() + R"("})";
-        tokens.append(QJsonDocument::fromJson(post(port, "/api/pair", body))
-                          .object()
-                          .value(QStringLiteral("token"))
-                          .toString()
-                          .toLatin1());
-    }
+    QList<QByteArray> tokens = pairAll(server, pageCount + 1);
     const QByteArray commandToken = tokens.takeLast();
 
     QThread thread;

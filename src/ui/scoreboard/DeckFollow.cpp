@@ -1,6 +1,7 @@
 #include "ui/scoreboard/DeckFollow.h"
 
 #include "remote/DeckFollower.h"
+#include "ui/scoreboard/DeckDisplay.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -92,17 +93,7 @@ DeckFollow::~DeckFollow() = default;
 
 void DeckFollow::showOn(QScreen* monitor)
 {
-    if (monitor != nullptr) {
-        // The size it comes back to when it leaves full screen: most of the monitor, centred.
-        const QRect area = monitor->availableGeometry();
-        QRect normal(QPoint(0, 0), area.size() * 3 / 4);
-        normal.moveCenter(area.center());
-        setScreen(monitor);
-        setGeometry(normal);
-    }
-    showFullScreen();
-    raise();
-    activateWindow();
+    DeckDisplay::showFullScreenOn(this, monitor);
 }
 
 QString DeckFollow::feedText() const
@@ -229,21 +220,13 @@ void DeckFollow::paintEvent(QPaintEvent*)
 
 void DeckFollow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        if (isFullScreen())
-            showNormal();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!DeckDisplay::leaveFullScreenKey(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void DeckFollow::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (isFullScreen())
-        showNormal();
-    else
-        showFullScreen();
+    DeckDisplay::switchFullScreen(this);
     event->accept();
 }
 
