@@ -106,6 +106,7 @@ void DeckFollower::pair(const QString& code)
     setFeed(Feed::Pairing, QStringLiteral("PAIRING WITH THE RUN AT %1").arg(target()));
     QNetworkRequest request(QUrl(base() + QStringLiteral("/api/pair")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setTransferTimeout(10'000);
     QNetworkReply* reply = m_http->post(
         request,
         QJsonDocument(QJsonObject{{QStringLiteral("code"), code.trimmed()}}).toJson(QJsonDocument::Compact));

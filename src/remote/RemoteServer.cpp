@@ -8,6 +8,7 @@
 #include "run/LaneRunEngine.h"
 
 #include <QFile>
+#include <QHostInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
@@ -205,6 +206,12 @@ void RemoteServer::stop()
     m_pages.clear();
     m_decks.clear();
     m_waiting.clear();
+    // Handshakes still with the WebSocket server go with it.
+    for (const auto& [socket, w] : m_handshakes) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
     m_handshakes.clear();
     m_waitingPlaces.clear();
     for (QWebSocket* s : sockets) {
@@ -457,7 +464,9 @@ bool RemoteServer::authorised(const HttpRequest& request) const
 
 bool RemoteServer::isMachineHost(const QByteArray& host)
 {
-    if (host == "localhost")
+    // The machine's own names lead nowhere else either (no page of another site can be given them).
+    const QByteArray name = QHostInfo::localHostName().toLower().toLatin1();
+    if (host == "localhost" || (!name.isEmpty() && (host == name || host == name + ".local")))
         return true;
     QHostAddress address;
     if (!address.setAddress(QString::fromLatin1(host)))

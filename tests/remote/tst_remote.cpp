@@ -9,6 +9,7 @@
 #include "RemoteClient.h"
 #include "run/EngineLaneControl.h"
 
+#include <QHostInfo>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -710,6 +711,8 @@ void tst_remote::foreignPagesAreRefused_data()
         << "command" << rebound << QByteArray("http://rebound.example:PORT") << 403;
     QTest::newRow("the state by DNS rebinding") << "state" << rebound << QByteArray() << 403;
     QTest::newRow("the state at the own address") << "state" << QByteArray() << QByteArray() << 200;
+    QTest::newRow("the state at the machine's name")
+        << "state" << QByteArray("NAME:PORT") << QByteArray() << 200;
     QTest::newRow("a WebSocket from another site") << "ws" << QByteArray() << evil << 403;
     QTest::newRow("a WebSocket by DNS rebinding")
         << "ws" << rebound << QByteArray("http://rebound.example:PORT") << 403;
@@ -726,7 +729,8 @@ void tst_remote::foreignPagesAreRefused()
     QVERIFY(r.start());
     const QByteArray token = r.pair();
     const QByteArray port = QByteArray::number(r.port());
-    host = host.isEmpty() ? "127.0.0.1:" + port : host.replace("PORT", port);
+    host = host.isEmpty() ? "127.0.0.1:" + port
+                          : host.replace("PORT", port).replace("NAME", QHostInfo::localHostName().toLatin1());
     origin = origin == "OWN" ? "http://127.0.0.1:" + port : origin.replace("PORT", port);
     const QString before = r.snapshot();
     int status = 0;
