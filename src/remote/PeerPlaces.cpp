@@ -41,7 +41,10 @@ PeerPlaces::Decision PeerPlaces::admit(const QByteArray& peer) const
             most = it.key();
             mostHeld = it.value();
         }
-    if (mostHeld == 0 || (!paired && mostHeld <= mine))
+    // A peer new to the places always gets one; one that holds some only from a peer with two more,
+    // so that a crowd of addresses holding one or two each does not pass its places round.
+    const bool fair = paired || (mine == 0 ? mostHeld > 0 : mostHeld > mine + 1);
+    if (mostHeld == 0 || !fair)
         return {};
     for (const Holder& h : m_holders)
         if (h.peer == most)

@@ -21,7 +21,7 @@ QByteArray peerKey(const QHostAddress& address);
 // the peers that have shown a live token, so that a paired device always gets in (and such a peer is
 // held to no cap of its own: a coach's tablet may open several pages at once). When the places
 // are taken, a newcomer is given the place of the oldest holder of the peer that holds the most,
-// when that peer holds more than the newcomer's peer does (a paired one's always).
+// when the newcomer's peer holds none yet or two fewer than that peer (a paired one's always).
 class PeerPlaces
 {
 public:

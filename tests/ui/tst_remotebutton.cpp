@@ -161,8 +161,8 @@ void tst_remotebutton::runScreenLanesFromAPhone()
     // Whole on the screen beside the run screen's buttons.
     QVERIFY2(lock->width() >= lock->sizeHint().width(), qPrintable(QString::number(lock->width())));
     QCOMPARE(httpRequest(phone.server.port(), "POST", "/api/pair",
-                         R"({"code":")" + phone.server.pairing().code().toLatin1() + R"("})", {}, "application/json",
-                         {}, QStringLiteral("127.0.0.3"))
+                         R"({"code":")" + phone.server.pairing().code().toLatin1() + R"("})", {},
+                         "application/json", {}, QStringLiteral("127.0.0.3"))
                  .status,
              200);
     if (const QString shot = qEnvironmentVariable("VORNELLA_SHOT"); !shot.isEmpty())
