@@ -445,27 +445,36 @@ int main(int argc, char** argv)
                  auto* setup = qobject_cast<vornella::ui::ScbSetup*>(visibleTop("SCB_SETUP"));
                  if (setup == nullptr)
                      return nullptr;
-                 // The sample library's workouts, one a lane, on the first two lanes.
+                 // One of the sample library's workouts on three lanes of three speeds, and a practice
+                 // from 6:00 to 6:40 that the two slower lanes run past; another workout on lane 4.
                  const QStringList workouts = setup->setup().workoutNames();
-                 for (int n = 1; n <= std::min(2, setup->setup().work_lines()); ++n) {
-                     const QString name = workouts.value((n - 1) % std::max<qsizetype>(1, workouts.size()));
-                     setup->setup().setLane(n, name);
-                     if (auto* box = setup->findChild<QLineEdit*>(QStringLiteral("LANE%1").arg(n)))
-                         box->setText(name);
+                 const QString main = workouts.contains(QStringLiteral("MONDAY AEROBIC"))
+                                          ? QStringLiteral("MONDAY AEROBIC")
+                                          : workouts.value(0);
+                 const QStringList paces{QString(), QStringLiteral("+10"), QStringLiteral("+20"),
+                                         QStringLiteral("95%")};
+                 const QString other = workouts.contains(QStringLiteral("FRIDAY SPEED"))
+                                           ? QStringLiteral("FRIDAY SPEED")
+                                           : workouts.value(workouts.size() - 1);
+                 for (int n = 1; n <= std::min(4, setup->setup().work_lines()); ++n) {
+                     setup->setup().setLane(n, n < 4 ? main : other);
+                     setup->setup().setPace(n, paces.at(n - 1));
                  }
+                 setup->setup().setPractice(6 * 3600, 6 * 3600 + 40 * 60);
+                 setup->showLanes();
                  return setup;
              }},
             {QStringLiteral("run-scoreboard.png"),
              []() -> QWidget* {
                  // RUN SCOREBOARD builds the lane files and goes on to the run screen, which shows
-                 // the virtual board inside itself; the first two lanes are started.
+                 // the virtual board inside itself; the three lanes of one workout are started.
                  if (QWidget* setup = visibleTop("SCB_SETUP"))
                      if (auto* run = setup->findChild<QPushButton*>(QStringLiteral("cmdRunScoreboard")))
                          run->click();
                  QCoreApplication::processEvents();
                  QWidget* screen = visibleTop("RUNSCBD");
                  if (screen != nullptr)
-                     for (const char* lane : {"btnLANE1", "btnLANE2"})
+                     for (const char* lane : {"btnLANE1", "btnLANE2", "btnLANE3"})
                          if (auto* button = screen->findChild<QPushButton*>(QString::fromLatin1(lane)))
                              if (button->isEnabled())
                                  button->click();
