@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "LibraryListing.h"
 #include "SetLibrary.h"
+#include "StackedBars.h"
 #include "WorkoutPrint.h"
 
 #include <functional>
@@ -10,6 +11,9 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+
+class QPainter;
+class QRectF;
 
 namespace vornella::library {
 
@@ -26,11 +30,13 @@ struct Report
             Heading,
             Note,
             Row,
-            Total
+            Total,
+            Picture // a line of a chart's block: the chart takes the block's picture lines
         };
         Kind kind = Kind::Row;
         QString text;
-        QString right; // right-aligned on the same line
+        QString right;    // right-aligned on the same line
+        int picture = -1; // Picture: the chart, an index into pictures
     };
 
     // The first line is the block's heading; a block longer than a page repeats it on the next.
@@ -51,6 +57,21 @@ struct Report
         return makeBlock ? madeSizes.at(index) : int(blocks.at(index).size());
     }
     Block block(qsizetype index) const { return makeBlock ? makeBlock(index) : blocks.at(index); }
+
+    // Charts the report shows, each in a block of its own (a heading, then its picture lines). They
+    // are painted by paintChart, which the screens' layer gives (Qt Charts); a report without one
+    // leaves its charts out.
+    QList<StackedBars> pictures;
+    using ChartPainter =
+        std::function<void(QPainter& painter, const QRectF& where, const StackedBars& chart)>;
+    ChartPainter paintChart;
+    // Adds a chart's block: its heading and `lines` lines of picture.
+    void addPicture(const QString& heading, const StackedBars& chart, int lines);
+    bool isPicture(qsizetype index) const
+    {
+        return !makeBlock && blocks.at(index).size() > 1 &&
+               blocks.at(index).at(1).kind == Line::Kind::Picture;
+    }
 
     // SETRPT: each set with its repeats, its rows in coach notation and its total.
     static Report sets(const QList<SetLibrary::StoredSet>& sets);
