@@ -1,9 +1,12 @@
 #include "CliInstallation.h"
 #include "core/TimeFormat.h"
 #include "core/TrainingLogOptions.h"
+#include "library/ReportRenderer.h"
 #include "library/WorkoutLibrary.h"
 #include "run/TrainingLog.h"
+#include "traininglog/LogReport.h"
 #include "traininglog/LogSummary.h"
+#include "ui/charts/StrokeChart.h"
 
 #include <QRegularExpression>
 
@@ -57,6 +60,15 @@ void printTable(QTextStream& out, const traininglog::LogSummary& summary, const 
     }
 }
 
+// The season's weekly average, as the log screen draws it.
+double seasonAverage(store::Session& session, const QString& mainDir, int lane)
+{
+    const QDate today = QDate::currentDate();
+    const QDate start = core::TrainingLogOptions::load(mainDir).seasonStartOn(today);
+    return traininglog::LogSummary::weeklyAverage(run::TrainingLog(session).read(start, today, lane), start,
+                                                  today);
+}
+
 } // namespace
 
 // Prints the training log's totals by day, week or month and lane (a table, or the CSV scripts
@@ -70,6 +82,7 @@ int runLog(Context& context, const QStringList& args)
     traininglog::Grouping by = traininglog::Grouping::Day;
     bool csv = false;
     bool clear = false;
+    QString pdf;
     QString record;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -86,6 +99,10 @@ int runLog(Context& context, const QStringList& args)
         } else if (a == QLatin1String("--by") && hasValue) {
             if (!traininglog::LogPeriod::fromWord(args.at(++i), by))
                 return usageError(context, me, QStringLiteral("--by takes day, week or month"));
+        } else if (a == QLatin1String("--pdf") && hasValue) {
+            pdf = args.at(++i);
+            if (pdf.trimmed().isEmpty())
+                return usageError(context, me, QStringLiteral("--pdf needs a file name"));
         } else if (a == QLatin1String("--csv")) {
             csv = true;
         } else if (a == QLatin1String("--clear")) {
@@ -102,7 +119,9 @@ int runLog(Context& context, const QStringList& args)
         return usageError(context, me, QStringLiteral("--to comes before --from"));
     if (clear && !to.isValid())
         return usageError(context, me, QStringLiteral("--clear needs --to DATE, the last day cleared"));
-    if (clear && (csv || lane != 0))
+    if (csv && !pdf.isEmpty())
+        return usageError(context, me, QStringLiteral("--csv and --pdf print two ways: choose one"));
+    if (clear && (csv || lane != 0 || !pdf.isEmpty()))
         return usageError(context, me, QStringLiteral("--clear clears every lane and prints no totals"));
 
     const std::unique_ptr<CliInstallation> home = CliInstallation::open(context);
@@ -128,15 +147,36 @@ int runLog(Context& context, const QStringList& args)
                     << " up to " << to.toString(Qt::ISODate) << "\n";
         return 0;
     }
-    const traininglog::LogSummary summary = traininglog::LogSummary::of(log.read(from, to, lane), by, true);
+    const QList<run::LogPiece> pieces = log.read(from, to, lane);
     if (csv) {
-        context.out << summary.csv();
+        context.out << traininglog::LogSummary::of(pieces, by, true).csv();
         return 0;
     }
     QString unit = library::WorkoutLibrary(home->session).measure();
     if (unit.isEmpty())
         unit = QStringLiteral("distance");
-    printTable(context.out, summary, unit);
+    if (!pdf.isEmpty()) {
+        // The log screen's printout: every lane together, the chart of the days that hold records.
+        const traininglog::LogSummary together = traininglog::LogSummary::of(pieces, by);
+        traininglog::LogPeriod period{from, to};
+        for (const run::LogPiece& p : pieces) {
+            period.from = !period.from.isValid() || p.date < period.from ? p.date : period.from;
+            period.to = !period.to.isValid() || p.date > period.to ? p.date : period.to;
+        }
+        library::Report report = traininglog::LogReport::build(
+            together, period, lane == 0 ? QStringLiteral("ALL LANES") : QStringLiteral("LANE %1").arg(lane),
+            together.chart(period, unit, seasonAverage(home->session, home->installation.mainDir(), lane)),
+            unit);
+        report.paintChart = ui::StrokeChart::painter();
+        const library::PrintOutcome outcome = library::ReportRenderer::writePdf(report, pdf);
+        if (!outcome.printed) {
+            context.err << "vornella-cli: " << outcome.problem << Qt::endl;
+            return 1;
+        }
+        context.out << "printed the training log to " << pdf << "\n";
+        return 0;
+    }
+    printTable(context.out, traininglog::LogSummary::of(pieces, by, true), unit);
     return 0;
 }
 

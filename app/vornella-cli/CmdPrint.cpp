@@ -5,6 +5,7 @@
 #include "library/ReportRenderer.h"
 #include "library/SetLibrary.h"
 #include "library/WorkoutPrint.h"
+#include "ui/charts/StrokeChart.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -132,6 +133,7 @@ int runPrint(Context& context, const QStringList& args)
         report = library::Report::library(library::LibraryListing::workouts(sets.workoutTable()));
     }
 
+    report.paintChart = ui::StrokeChart::painter();
     const library::PrintOutcome outcome = pdf.isEmpty()
                                               ? toDefaultPrinter(report, copies)
                                               : library::ReportRenderer::writePdf(report, pdf, copies);

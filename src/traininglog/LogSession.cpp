@@ -68,11 +68,12 @@ QString LogSession::swumText(const run::LogPiece& piece)
 {
     const QString row = library::Notation::row(piece.intRep, piece.dist, piece.stroke.trimmed(),
                                                core::CONVERT(piece.time).trimmed(), !piece.countsUp);
-    return row + QStringLiteral(": %1 OF %2 SWUM, %3 IN %4")
-                     .arg(piece.reps)
-                     .arg(piece.intRep)
-                     .arg(piece.distance)
-                     .arg(core::HCONVERT(piece.seconds).trimmed());
+    return row +
+           QStringLiteral(": %1 OF %2 SWUM, %3 IN %4")
+               .arg(piece.reps)
+               .arg(piece.intRep)
+               .arg(piece.distance)
+               .arg(piece.seconds > 0 ? core::HCONVERT(piece.seconds).trimmed() : QStringLiteral("0:00"));
 }
 
 } // namespace vornella::traininglog

@@ -8,6 +8,7 @@
 #include "ui/library/ReportPrinter.h"
 #include "ui/library/SetMain.h"
 #include "ui/library/SSearch.h"
+#include "ui/library/TrainingLogScreen.h"
 #include "ui/library/WorkMain.h"
 #include "ui/library/WSearch.h"
 #include "ui/scoreboard/Ezwork.h"
@@ -211,6 +212,24 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
             (*libraryFunctions)->showMaximized();
         (*libraryFunctions)->raise();
         (*libraryFunctions)->activateWindow();
+    });
+    auto trainingLog = std::make_shared<QPointer<TrainingLogScreen>>();
+    menu.connect(MainMenu::Names::trainingLog, [&context, trainingLog] {
+        if (!*trainingLog || !(*trainingLog)->isVisible()) {
+            auto* screen = new TrainingLogScreen(context.session, context.dialogs, context.settings.main_dir,
+                                                 context.mainWindow);
+            screen->printReport = [&context, screen](const library::Report& report, bool preview) {
+                return ReportPrinter(context.dialogs, screen, context.settings.main_dir)
+                    .print(report, preview, 1);
+            };
+            *trainingLog = screen;
+            showRemembered(screen, context.settings.main_dir, true);
+            screen->start();
+        }
+        if ((*trainingLog)->isMinimized())
+            (*trainingLog)->showMaximized();
+        (*trainingLog)->raise();
+        (*trainingLog)->activateWindow();
     });
     menu.connect(MainMenu::Names::setupScoreboard, [&context] { ScbSetup::open(context); });
     menu.connect(MainMenu::Names::runScoreboard, [&context] { Runscbd::open(context); });
