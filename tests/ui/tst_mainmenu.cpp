@@ -64,10 +64,11 @@ private slots:
     {
         QTest::addColumn<QString>("pad");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("Library") << Names::library
-                                 << QStringList{"&Sets", "&Workouts", "-",       "&Library Functions",
-                                                "-",     "&Export",   "&Import", "-",
-                                                "E&xit"};
+        QTest::newRow("Library")
+            << Names::library
+            << QStringList{
+                   "&Sets",   "&Workouts", "-",    "&Library Functions", "&Training Log", "-", "&Export",
+                   "&Import", "-",         "E&xit"};
         QTest::newRow("Download Options")
             << Names::downloadOptions
             << QStringList{"&Test Scoreboard", "&EZ Workout", "&Setup Scoreboard",
