@@ -1,7 +1,7 @@
 #pragma once
 
-// A generated training log: `sessions` sessions of lanes 1-6 spread over the days from `first`, two
-// practices a day at most, each a workout of four to eight sets of one to four rows in a dozen
+// A generated training log: `sessions` sessions of lanes 1-6 from the day `first`, two a day (or
+// spread evenly over spanDays days), each a workout of four to eight sets of one to four rows in a dozen
 // strokes (spelt in more than one way), some rows cut short, written through the log in one unit.
 // The same seed gives the same log.
 #include "run/TrainingLog.h"
@@ -9,7 +9,7 @@
 
 #include <QRandomGenerator>
 
-inline QList<vornella::run::LogPiece> seasonPieces(int sessions, const QDate& first, int daysPerSession = 1,
+inline QList<vornella::run::LogPiece> seasonPieces(int sessions, const QDate& first, int spanDays = 0,
                                                    quint32 seed = 30)
 {
     using vornella::run::LogPiece;
@@ -18,7 +18,8 @@ inline QList<vornella::run::LogPiece> seasonPieces(int sessions, const QDate& fi
     QRandomGenerator random(seed);
     QList<LogPiece> out;
     for (int s = 1; s <= sessions; ++s) {
-        const QDate day = first.addDays(qint64(s - 1) / 2 * daysPerSession);
+        const QDate day =
+            first.addDays(spanDays > 0 ? qint64(s - 1) * spanDays / sessions : qint64(s - 1) / 2);
         QTime clock = s % 2 == 1 ? QTime(6, 0) : QTime(15, 30);
         const int lane = 1 + int(random.bounded(6));
         const int sets = 4 + int(random.bounded(5));
