@@ -92,23 +92,17 @@ qint64 LaneFile::recno() const
     return atRow() ? m_table->recno() : 0;
 }
 
-namespace {
-
-// A lane number as the engine takes it: a value another program wrote since the file was opened
-// (which refuses numbers beyond the engine's range) is held to it all the same.
-long long laneNumber(const QVariant& v)
+long long LaneFile::number(qint64 recno, int field) const
 {
+    if (field < 0)
+        return 0;
+    // Opening refuses a lane file with numbers beyond the engine's range; a value another program
+    // wrote since is held to it all the same.
+    const QVariant v = m_table->value(recno, field);
     const double d = v.isValid() ? v.toDouble() : 0.0;
     if (!std::isfinite(d))
         return 0;
-    return std::llround(std::clamp(d, -double(LaneFile::largestNumber), double(LaneFile::largestNumber)));
-}
-
-} // namespace
-
-long long LaneFile::number(qint64 recno, int field) const
-{
-    return field < 0 ? 0 : laneNumber(m_table->value(recno, field));
+    return std::llround(std::clamp(d, -double(largestNumber), double(largestNumber)));
 }
 
 QString LaneFile::text(qint64 recno, int field) const
@@ -116,40 +110,22 @@ QString LaneFile::text(qint64 recno, int field) const
     return field < 0 ? QString() : m_table->value(recno, field).toString();
 }
 
-template <typename Value> LaneRow LaneFile::rowFrom(qint64 recno, Value value) const
-{
-    auto text = [&](int field) {
-        return field < 0 ? QString() : value(field).toString();
-    };
-    auto number = [&](int field) {
-        return field < 0 ? 0 : laneNumber(value(field));
-    };
-    LaneRow r;
-    r.recno = recno;
-    r.name = text(m_name);
-    r.setRep = number(m_setRep);
-    r.intRep = number(m_intRep);
-    r.dist = number(m_dist);
-    r.stroke = text(m_stroke);
-    r.time = number(m_time);
-    r.countsUp = text(m_count) == QLatin1String("U");
-    r.intNum = number(m_intNum);
-    r.setNum = number(m_setNum);
-    return r;
-}
-
 LaneRow LaneFile::row(qint64 recno) const
 {
+    LaneRow r;
     if (!visible(recno))
-        return {};
-    return rowFrom(recno, [&](int field) { return m_table->value(recno, field); });
-}
-
-LaneRow LaneFile::row(const QByteArray& record, qint64 recno) const
-{
-    if (!m_table)
-        return {};
-    return rowFrom(recno, [&](int field) { return m_table->value(record, field); });
+        return r;
+    r.recno = recno;
+    r.name = text(recno, m_name);
+    r.setRep = number(recno, m_setRep);
+    r.intRep = number(recno, m_intRep);
+    r.dist = number(recno, m_dist);
+    r.stroke = text(recno, m_stroke);
+    r.time = number(recno, m_time);
+    r.countsUp = text(recno, m_count) == QLatin1String("U");
+    r.intNum = number(recno, m_intNum);
+    r.setNum = number(recno, m_setNum);
+    return r;
 }
 
 bool LaneFile::goFirst()

@@ -64,8 +64,6 @@ public:
     qint64 recno() const;
     LaneRow row() const { return row(recno()); }
     LaneRow row(qint64 recno) const;
-    // The row as a copy of its stored bytes holds it (Table::rawRecord, taken while it was row recno).
-    LaneRow row(const QByteArray& record, qint64 recno) const;
 
     bool goFirst();
     bool next();
@@ -91,8 +89,6 @@ private:
     bool sameSet(qint64 a, qint64 b) const;
     long long number(qint64 recno, int field) const;
     QString text(qint64 recno, int field) const;
-    // A row from its fields' values.
-    template <typename Value> LaneRow rowFrom(qint64 recno, Value value) const;
 
     store::Table* m_table = nullptr;
     int m_name = -1, m_setRep = -1, m_intRep = -1, m_dist = -1, m_stroke = -1, m_time = -1, m_count = -1,

@@ -241,14 +241,6 @@ QVariant Table::value(qint64 recno, int index) const
     return codec().decode(f, record(recno) + f.offset, recno);
 }
 
-QVariant Table::value(const QByteArray& record, int index) const
-{
-    if (index < 0 || index >= m_header.fields.size() || record.size() < m_header.recordLength)
-        return {};
-    const Field& f = m_header.fields.at(index);
-    return codec().decode(f, record.constData() + f.offset, 0);
-}
-
 bool Table::textEquals(const QString& a, const QString& b) const
 {
     auto trimmed = [](const QString& s) {

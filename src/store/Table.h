@@ -122,8 +122,6 @@ public:
     // Values of the current record, or of any record.
     QVariant value(int field) const { return value(m_recno, field); }
     QVariant value(qint64 recno, int field) const;
-    // A field of a record image of this table: rawRecord's bytes, copied while the record held them.
-    QVariant value(const QByteArray& record, int field) const;
     QString text(const QString& name) const { return value(field(name)).toString(); }
     double number(const QString& name) const { return value(field(name)).toDouble(); }
     bool logical(const QString& name) const { return value(field(name)).toBool(); }
