@@ -1,5 +1,6 @@
 #include "CliInstallation.h"
 #include "core/TimeFormat.h"
+#include "library/DistanceUnit.h"
 #include "library/LibraryListing.h"
 #include "library/Report.h"
 #include "library/ReportRenderer.h"
@@ -109,6 +110,7 @@ int runPrint(Context& context, const QStringList& args)
     library::SetLibrary sets = home->openLibrary(context);
 
     library::Report report;
+    const QString unit = library::distanceUnit(home->session);
     if (what == QLatin1String("set")) {
         const QString category = sets.answeringCategory(name);
         const library::SetLibrary::StoredSet set =
@@ -117,7 +119,7 @@ int runPrint(Context& context, const QStringList& args)
             context.err << "vornella-cli: there is no set named " << name.trimmed() << Qt::endl;
             return 1;
         }
-        report = library::Report::sets({set});
+        report = library::Report::sets({set}, unit);
     } else if (what == QLatin1String("workout")) {
         const library::WorkoutPrint::Cursor cursor =
             library::WorkoutPrint::prntwork(sets.workoutTable(), sets.setTable(), name, start, mark, between);
@@ -126,11 +128,11 @@ int runPrint(Context& context, const QStringList& args)
                         << " with a stored set" << Qt::endl;
             return 1;
         }
-        report = library::Report::workout(cursor);
+        report = library::Report::workout(cursor, unit);
     } else if (name == QLatin1String("sets")) {
-        report = library::Report::library(library::LibraryListing::sets(sets.setTable()));
+        report = library::Report::library(library::LibraryListing::sets(sets.setTable()), unit);
     } else {
-        report = library::Report::library(library::LibraryListing::workouts(sets.workoutTable()));
+        report = library::Report::library(library::LibraryListing::workouts(sets.workoutTable()), unit);
     }
 
     report.paintChart = ui::StrokeChart::painter();

@@ -30,6 +30,8 @@ library::Report LogReport::build(const LogSummary& summary, const LogPeriod& per
 {
     library::Report report;
     report.title = QStringLiteral("TRAINING LOG");
+    report.fileName = QStringLiteral("TRAINING LOG ") + period.from.toString(Qt::ISODate) +
+                      QStringLiteral(" TO ") + period.to.toString(Qt::ISODate);
     report.header << QStringLiteral("PERIOD: ") + period.text() + QStringLiteral("   ") + lanes
                   << QStringLiteral("TOTAL: ") + amount(summary.totals(), unit);
     if (!summary.rows().isEmpty())
