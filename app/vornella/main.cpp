@@ -262,7 +262,7 @@ int main(int argc, char** argv)
                  auto* table =
                      screen ? screen->findChild<QTableWidget*>(QStringLiteral("tblPERIODS")) : nullptr;
                  if (table == nullptr || table->rowCount() == 0)
-                     return nullptr;
+                     return screen; // an installation without a log: the empty screen again
                  emit table->cellDoubleClicked(std::min(2, table->rowCount() - 1), 0);
                  return screen->findChild<QDialog*>(QStringLiteral("frmSESSIONS"));
              },

@@ -169,7 +169,7 @@ private slots:
         settings.sys_sbmfg = "ZOR";
         QMenuBar bar;
         ui::MainMenu menu(&bar, settings);
-        QCOMPARE(menu.actions().size(), 27);
+        QCOMPARE(menu.actions().size(), 28);
         for (QAction* action : menu.actions())
             if (action->menu() == nullptr)
                 QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));

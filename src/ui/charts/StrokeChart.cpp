@@ -42,7 +42,10 @@ double niceTop(double most, int& ticks)
 StrokeChart::StrokeChart(QWidget* parent) : QChartView(parent)
 {
     setRenderHint(QPainter::Antialiasing);
+    // The view made a chart of its own, which it gives up (and no longer deletes) for this one.
+    QChart* made = chart();
     setChart(build({}, false));
+    delete made;
 }
 
 QChart* StrokeChart::build(const library::StackedBars& bars, bool compact)
