@@ -59,33 +59,47 @@ void coolCaches()
         b[i] = char(b[i] + 1);
 }
 
+// Ten lanes on their lane files and the board on the pseudo-terminal, in a folder of their own
+// that is also the log's data folder, on the given clock.
+struct TenLanes
+{
+    TenLanes(RawPty& pty, const run::RunClock& clock)
+        : ports(folder.path()), s(tenLaneBoard(QStringLiteral("ZOR"))), sb(s, ports, dialogs),
+          session(folder.path(), folder.path()), engine(s, sb, clock)
+    {
+        ports.portMap().setEntry(2, pty.device);
+        opened = sb.TIMRINIT();
+        tables = bench::laneFiles(folder.path());
+        bench::openLanes(engine, tables);
+    }
+    ~TenLanes()
+    {
+        sb.close_port();
+        ports.flush(1000);
+    }
+
+    QTemporaryDir folder;
+    board::SerialPorts ports;
+    core::SysSettings s;
+    core::ScriptedDialogs dialogs;
+    board::Scoreboard sb;
+    store::Session session;
+    run::LaneRunEngine engine;
+    std::vector<std::unique_ptr<store::Table>> tables;
+    bool opened = false;
+};
+
 Figures once(RawPty& pty, bool recording, int seconds)
 {
-    QTemporaryDir folder;
-    board::SerialPorts ports(folder.path());
-    ports.portMap().setEntry(2, pty.device);
-    core::SysSettings s = tenLaneBoard(QStringLiteral("ZOR"));
-    core::ScriptedDialogs dialogs;
-    board::Scoreboard sb(s, ports, dialogs);
-    if (!sb.TIMRINIT())
-        return {};
-    auto tables = bench::laneFiles(folder.path());
-    store::Session session(folder.path(), folder.path());
     run::ManualRunClock clock;
-    run::LaneRunEngine engine(s, sb, clock);
-    bench::openLanes(engine, tables);
+    TenLanes lanes(pty, clock);
+    if (!lanes.opened)
+        return {};
+    run::LaneRunEngine& engine = lanes.engine;
+    store::Session& session = lanes.session;
     std::unique_ptr<run::TrainingLogRecorder> recorder;
-    struct Nothing : run::LaneView
-    {
-        void refreshLane(int) override {}
-        void moveIntervalList(int) override {}
-        void recolourStatus(int) override {}
-    } nothing;
-    if (recording && qEnvironmentVariableIsSet("NOTHING"))
-        engine.addWatcher(&nothing);
-    else if (recording) {
+    if (recording)
         recorder = std::make_unique<run::TrainingLogRecorder>(session, engine, QStringLiteral("RUN"));
-    }
     engine.startClock();
     engine.startStopAll();
 
@@ -118,30 +132,20 @@ Figures once(RawPty& pty, bool recording, int seconds)
         recorder.reset();
         f.pieces = run::TrainingLog(session).read().size();
     }
-    sb.close_port();
-    ports.flush(1000);
     return f;
 }
 
 // The leads of the counted seconds of one run on the real clock, in milliseconds.
 std::vector<double> realRun(RawPty& pty, bool recording, int seconds, double speed)
 {
-    QTemporaryDir folder;
-    board::SerialPorts ports(folder.path());
-    ports.portMap().setEntry(2, pty.device);
-    core::SysSettings s = tenLaneBoard(QStringLiteral("ZOR"));
-    core::ScriptedDialogs dialogs;
-    board::Scoreboard sb(s, ports, dialogs);
-    if (!sb.TIMRINIT())
-        return {};
-    auto tables = bench::laneFiles(folder.path());
-    store::Session session(folder.path(), folder.path());
     run::SteadyRunClock clock(speed);
-    run::LaneRunEngine engine(s, sb, clock);
-    bench::openLanes(engine, tables);
+    TenLanes lanes(pty, clock);
+    if (!lanes.opened)
+        return {};
+    run::LaneRunEngine& engine = lanes.engine;
     std::unique_ptr<run::TrainingLogRecorder> recorder;
     if (recording)
-        recorder = std::make_unique<run::TrainingLogRecorder>(session, engine, QStringLiteral("RUN"));
+        recorder = std::make_unique<run::TrainingLogRecorder>(lanes.session, engine, QStringLiteral("RUN"));
     std::vector<double> leads;
     run::RunTicker ticker(engine);
     engine.startClock();
@@ -157,8 +161,6 @@ std::vector<double> realRun(RawPty& pty, bool recording, int seconds, double spe
     ticker.start();
     QCoreApplication::exec();
     ticker.stop();
-    sb.close_port();
-    ports.flush(1000);
     return leads;
 }
 

@@ -213,21 +213,22 @@ QList<LogPiece> TrainingLog::read(const QDate& from, const QDate& to, int lane)
     return out;
 }
 
-TrainingLog::Cleared TrainingLog::count(const QDate& from, const QDate& to)
+TrainingLog::Cleared TrainingLog::counted(const store::Table& t, const std::vector<qint64>& records)
 {
-    Cleared c;
-    if (!exists())
-        return c;
-    const KeepCurrentArea keep(m_session);
-    store::Table& t = fresh();
     const int session = t.field(QStringLiteral("SESSION"));
     QSet<long long> sessions;
-    const std::vector<qint64> records = within(t, from, to, 0);
     for (const qint64 r : records)
         sessions.insert(whole(t.value(r, session)));
-    c.pieces = qsizetype(records.size());
-    c.sessions = sessions.size();
-    return c;
+    return {qsizetype(records.size()), sessions.size()};
+}
+
+TrainingLog::Cleared TrainingLog::count(const QDate& from, const QDate& to)
+{
+    if (!exists())
+        return {};
+    const KeepCurrentArea keep(m_session);
+    store::Table& t = fresh();
+    return counted(t, within(t, from, to, 0));
 }
 
 TrainingLog::Cleared TrainingLog::clear(const QDate& from, const QDate& to)
@@ -239,19 +240,16 @@ TrainingLog::Cleared TrainingLog::clear(const QDate& from, const QDate& to)
         const KeepCurrentArea keep(m_session);
         for (int attempt = 1;; ++attempt) {
             store::Table& t = fresh();
-            const int session = t.field(QStringLiteral("SESSION"));
             const std::vector<qint64> records = within(t, from, to, 0);
-            QSet<long long> sessions;
+            const Cleared going = counted(t, records);
             try {
                 m_session.inOneUnit([&] {
                     for (const qint64 r : records) {
-                        sessions.insert(whole(t.value(r, session)));
                         t.go(r);
                         t.deleteRecord();
                     }
                 });
-                c.pieces = qsizetype(records.size());
-                c.sessions = sessions.size();
+                c = going;
                 break;
             } catch (const store::StoreError& e) {
                 if (e.code() != store::StoreError::ChangedElsewhere || attempt == kAttempts)

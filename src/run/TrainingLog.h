@@ -80,6 +80,8 @@ private:
     // The table as the file holds it now.
     store::Table& fresh();
     std::vector<qint64> within(store::Table& t, const QDate& from, const QDate& to, int lane) const;
+    // The records and the sessions they belong to.
+    static Cleared counted(const store::Table& t, const std::vector<qint64>& records);
 
     store::Session& m_session;
 };
