@@ -24,6 +24,7 @@ int runRestore(Context&, const QStringList&);
 int runUpdateKey(Context&, const QStringList&);
 int runUpdatePack(Context&, const QStringList&);
 int runUpdate(Context&, const QStringList&);
+int runLog(Context&, const QStringList&);
 
 const QList<Command>& commands()
 {
@@ -45,6 +46,11 @@ const QList<Command>& commands()
          "ez [--device PATH] [--speed F] --lane N \"REPS x DIST STROKE @ TIME [down]\" | --lane N --set "
          "CATEGORY/NAME ...   load EZ lanes on the spot and run them",
          runEz},
+        {"log",
+         "log [--from DATE] [--to DATE] [--lane N] [--by day|week|month] [--csv] | --clear [--from DATE] "
+         "--to DATE "
+         "| --record on|off   the training log's totals, a period of it cleared, recording on or off",
+         runLog},
         {"clock", "clock [--device PATH] [--seconds N]   the time of day on the board, a frame a second",
          runClock},
         {"test-board", "test-board [--device PATH]   the scoreboard test: every line through every character",
