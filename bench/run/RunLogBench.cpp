@@ -9,6 +9,8 @@
 // seconds, so the caches are cold for both: the benchmark walks a buffer larger than the caches
 // between seconds, recording or not. Runs alternate on and off; the figures are the medians of the
 // runs.
+// On glibc the allocations made inside the counted seconds are counted too (every allocation of the
+// program goes through the counter below), so that what recording adds to them shows.
 // With --real SECONDS SPEED the lanes run on the real clock (SPEED times as fast) through the run
 // screen's 90 ms calls, and the figure is where each counted second falls against the real second
 // (its lead, as run_bench --drift tells it), recording on against off.
@@ -37,6 +39,55 @@
 
 using namespace vornella;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VORNELLA_COUNT_ALLOCATIONS 0 // a sanitizer's allocator stands before the C library's
+#elif defined(__GLIBC__)
+#define VORNELLA_COUNT_ALLOCATIONS 1
+#else
+#define VORNELLA_COUNT_ALLOCATIONS 0
+#endif
+
+#if VORNELLA_COUNT_ALLOCATIONS
+// Every allocation of the program comes here (the executable's own malloc stands before the C
+// library's); while `counting` is set on a thread, that thread's allocations are counted.
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void* __libc_realloc(void* p, size_t size);
+extern "C" void __libc_free(void* p);
+
+namespace {
+thread_local bool counting = false;
+thread_local long long allocations = 0;
+} // namespace
+
+extern "C" void* malloc(size_t size)
+{
+    allocations += counting;
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(size_t count, size_t size)
+{
+    allocations += counting;
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* p, size_t size)
+{
+    allocations += counting;
+    return __libc_realloc(p, size);
+}
+extern "C" void free(void* p)
+{
+    __libc_free(p);
+}
+constexpr bool allocationsCounted = true;
+#else
+namespace {
+bool counting = false;
+long long allocations = 0;
+} // namespace
+constexpr bool allocationsCounted = false;
+#endif
+
 namespace {
 
 using Steady = std::chrono::steady_clock;
@@ -47,7 +98,8 @@ struct Figures
     // The writer's units of work, on its own thread.
     double unitCount = 0, unitMean = 0, unitSlowest = 0;
     qsizetype pieces = 0;
-    std::vector<double> counted; // every counted second, in microseconds
+    double allocationsPerSecond = 0; // made inside the counted seconds, on average
+    std::vector<double> counted;     // every counted second, in microseconds
 };
 
 // Memory larger than the caches, walked between two counted seconds.
@@ -113,13 +165,18 @@ Figures once(RawPty& pty, bool recording, int seconds)
     std::vector<double> turns;
     counted.reserve(size_t(seconds));
     turns.reserve(size_t(seconds));
+    long long madeInSeconds = 0;
     while (engine.countedSeconds() < seconds) {
         clock.advance(0.09);
+        const long long allocatedBefore = allocations;
+        counting = true;
         const auto t0 = Steady::now();
         const bool second = engine.UP_CLK();
         const auto t1 = Steady::now();
+        counting = false;
         if (!second)
             continue;
+        madeInSeconds += allocations - allocatedBefore;
         counted.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         // The event loop's turn after the second: the log's hand-over, the queue to the device.
         const auto w0 = Steady::now();
@@ -134,6 +191,7 @@ Figures once(RawPty& pty, bool recording, int seconds)
     f.max = bench::percentile(counted, 1.0);
     f.turn = bench::percentile(turns, 0.5);
     f.turnMax = bench::percentile(turns, 1.0);
+    f.allocationsPerSecond = double(madeInSeconds) / double(std::max<size_t>(1, counted.size()));
     if (recorder) {
         recorder->finish();
         const run::TrainingLogWriter::Writes w = recorder->writes();
@@ -273,9 +331,14 @@ int main(int argc, char** argv)
                     "%.2f ms on average, the slowest %.2f ms\n",
                     (long long)on.front().pieces, medianOf(on, &Figures::unitCount),
                     medianOf(on, &Figures::unitMean), medianOf(on, &Figures::unitSlowest));
-    std::printf("99.9%% %s: %.2f, all runs together %.2f (medians of %d runs of %d seconds each, "
-                "alternating)\n",
+    if (allocationsCounted)
+        std::printf("allocations inside a counted second, on average: %s %.2f, %s %.2f\n",
+                    control ? "A" : "off", medianOf(off, &Figures::allocationsPerSecond),
+                    control ? "B" : "on", medianOf(on, &Figures::allocationsPerSecond));
+    std::printf("%s: median %.2f, 99.9%% %.2f, all runs together %.2f (medians of %d runs of %d seconds "
+                "each, alternating)\n",
                 control ? "B / A" : "on / off",
+                medianOf(on, &Figures::median) / std::max(1e-9, medianOf(off, &Figures::median)),
                 medianOf(on, &Figures::p999) / std::max(1e-9, medianOf(off, &Figures::p999)),
                 tailOf(on).pooled / std::max(1e-9, tailOf(off).pooled), runs, seconds);
     return 0;
