@@ -175,6 +175,7 @@ private slots:
     void typedIntervalCountsUpAndEndsWithItsRepetitions();
     void aLineOfNotationLoadsTheLaneItNames();
     void startAllLeavesAPausedLaneAlone();
+    void startAllFollowsTheLanes();
     void clearingALaneBlanksItsBoardLine();
     void holdBlanksTheLineAndReleaseRestartsTheSet();
     void aValueThatDoesNotFitLoadsNothing_data();
@@ -424,6 +425,34 @@ void tst_ezwork::startAllLeavesAPausedLaneAlone()
     QCOMPARE(text(screen, QStringLiteral("TXTST1")), QStringLiteral("RUN"));
     ez.seconds(1);
     QCOMPARE(ez.f.line(1), QStringLiteral(" 2X  50FLY   :45"));
+}
+
+// The caption reads as the lanes are, started one by one too; a paused lane given another
+// interval waits at that interval's start for its button.
+void tst_ezwork::startAllFollowsTheLanes()
+{
+    Ez ez;
+    QVERIFY(ez.open());
+    ui::Ezwork& screen = *ez.screen;
+    ez.chooseSet(1, QStringLiteral("MISC"), QStringLiteral("WAIT"));
+    ez.chooseSet(2, QStringLiteral("MISC"), QStringLiteral("QUICK"));
+    QCOMPARE(ez.status(1), QStringLiteral("PAUSE"));
+    choose(child<QComboBox>(screen, QStringLiteral("CMBINT1")), QStringLiteral("2"));
+    QCOMPARE(ez.status(1), QStringLiteral("STOP"));
+    QCOMPARE(text(screen, QStringLiteral("STROKE1")), QStringLiteral("FLY"));
+    auto* all = child<QPushButton>(screen, QStringLiteral("cmdstart"));
+    ez.click(QStringLiteral("btnLANE1"));
+    QCOMPARE(all->text(), QStringLiteral("START ALL")); // lane 2 waits
+    ez.click(QStringLiteral("btnLANE2"));
+    QCOMPARE(all->text(), QStringLiteral("STOP ALL"));
+    ez.seconds(1);
+    QCOMPARE(ez.status(1), QStringLiteral("RUN"));
+    QCOMPARE(text(screen, QStringLiteral("TIME1")), QStringLiteral("  :44"));
+    QCOMPARE(text(screen, QStringLiteral("TXTIR1")), QStringLiteral(" 2/ 2"));
+    QTest::mouseClick(all, Qt::LeftButton);
+    QCOMPARE(ez.status(1), QStringLiteral("STOP"));
+    QCOMPARE(ez.status(2), QStringLiteral("STOP"));
+    QCOMPARE(all->text(), QStringLiteral("START ALL"));
 }
 
 void tst_ezwork::clearingALaneBlanksItsBoardLine()
@@ -788,8 +817,10 @@ void tst_ezwork::anIntervalChosenOnAFinishedLaneWaitsForItsButton()
     ez.click(QStringLiteral("cmdstart"));
     QVERIFY(ez.runUntil(2, LaneStatus::DONE, 20));
     QCOMPARE(ez.status(1), QStringLiteral("DONE"));
-    QCOMPARE(child<QPushButton>(screen, QStringLiteral("cmdstart"))->text(), QStringLiteral("STOP ALL"));
-    ez.click(QStringLiteral("cmdstart")); // nothing running to stop
+    // Nothing runs any more: START ALL, which finds nothing to start.
+    QCOMPARE(child<QPushButton>(screen, QStringLiteral("cmdstart"))->text(), QStringLiteral("START ALL"));
+    ez.click(QStringLiteral("cmdstart"));
+    QCOMPARE(ez.status(1), QStringLiteral("DONE"));
     ez.f.takeFrames();
     for (int lane : {1, 2})
         choose(child<QComboBox>(screen, QStringLiteral("CMBINT%1").arg(lane)), QStringLiteral("2"));

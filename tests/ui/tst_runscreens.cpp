@@ -124,6 +124,7 @@ private slots:
     void setupPacesAndFitsLanes();
     void choosingForTheLastLaneKeepsFocus();
     void startAllLeavesPauseAlone();
+    void startAllFollowsTheLanes();
     void holdAndRelease();
     void pickAnotherSet();
     void editTheOnBox_data();
@@ -351,6 +352,35 @@ void TestRunScreens::startAllLeavesPauseAlone()
     QTest::mouseClick(start, Qt::LeftButton);
     QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("STOP"));
     QCOMPARE(text(*screen, "TXTST2"), QStringLiteral("STOP"));
+}
+
+// The caption reads as the lanes are, started one by one too; a paused lane given another
+// interval waits at that interval's start for its button.
+void TestRunScreens::startAllFollowsTheLanes()
+{
+    Screens s;
+    s.setUp({"EXAMPLE", "PAUSED"});
+    auto screen = s.runScreen();
+    auto* start = child<QPushButton>(*screen, "cmdstart");
+    QCOMPARE(text(*screen, "TXTST2"), QStringLiteral("PAUSE"));
+    auto* intervals = child<QComboBox>(*screen, "CMBINT2");
+    QCOMPARE(intervals->itemText(1), QStringLiteral("2"));
+    intervals->setCurrentIndex(1);
+    emit intervals->activated(1);
+    QCOMPARE(text(*screen, "TXTST2"), QStringLiteral("STOP"));
+    QCOMPARE(text(*screen, "STROKE2"), QStringLiteral("FLY"));
+    QTest::mouseClick(child<QPushButton>(*screen, "btnLANE1"), Qt::LeftButton);
+    QCOMPARE(start->text(), QStringLiteral("START ALL")); // lane 2 waits
+    QTest::mouseClick(child<QPushButton>(*screen, "btnLANE2"), Qt::LeftButton);
+    QCOMPARE(start->text(), QStringLiteral("STOP ALL"));
+    s.seconds(*screen, 1);
+    QCOMPARE(text(*screen, "TXTST2"), QStringLiteral("RUN"));
+    QCOMPARE(text(*screen, "TIME2"), QStringLiteral("  :44"));
+    QCOMPARE(text(*screen, "TXTIR2"), QStringLiteral(" 2/ 2"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("STOP"));
+    QCOMPARE(text(*screen, "TXTST2"), QStringLiteral("STOP"));
+    QCOMPARE(start->text(), QStringLiteral("START ALL"));
 }
 
 void TestRunScreens::holdAndRelease()
