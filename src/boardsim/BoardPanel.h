@@ -31,6 +31,12 @@ public:
     void release();
 
     BoardView* view() const { return m_view; }
+    // The board whose separate window the panel's button opens.
+    VirtualBoardWindow* board() const;
+
+signals:
+    // The panel's button has shown the separate window above the panel's screen.
+    void separateWindowShown();
 
 private:
     void follow();

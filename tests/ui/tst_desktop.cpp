@@ -414,6 +414,27 @@ void verifyDeckBeside(QWidget* deck, QWidget* screen, const char* when)
                                          .arg(xprop({"-root", "_NET_CLIENT_LIST_STACKING"}))));
 }
 
+// The board's separate window opened from a lane screen on its own monitor: over none of the
+// screen's controls (the board drawn inside the screen aside), whole on the desktop, and above the
+// screen.
+void verifyBoardBeside(QWidget* board, QWidget* screen, const char* when)
+{
+    QTRY_COMPARE(coveredBy(board, screen), QString());
+    const QRect frame = board->frameGeometry();
+    const QString at = QLatin1String(when) + QStringLiteral(": board %1,%2 %3x%4")
+                                                 .arg(frame.x())
+                                                 .arg(frame.y())
+                                                 .arg(frame.width())
+                                                 .arg(frame.height());
+    QVERIFY2(screen->screen()->availableGeometry().contains(frame), qPrintable(at));
+    if (hasXprop())
+        QTRY_VERIFY2(stackedAbove(board, screen),
+                     qPrintable(at + QStringLiteral(", %1 above %2? %3")
+                                         .arg(board->winId(), 0, 16)
+                                         .arg(screen->winId(), 0, 16)
+                                         .arg(xprop({"-root", "_NET_CLIENT_LIST_STACKING"}))));
+}
+
 } // namespace
 
 class TestDesktop : public QObject
@@ -921,6 +942,11 @@ private slots:
             verifyBoardInFront(separate, run);
         if (QTest::currentTestFailed())
             return;
+        // Beside the lanes, the buttons and the remote's panel, however little room the screen
+        // leaves it; over the board inside.
+        verifyBoardBeside(separate, run, "opened");
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!QGuiApplication::modalWindow() || QGuiApplication::modalWindow() == run->windowHandle());
 
         // DECK DISPLAY on the one monitor: beside the screen's controls and in front of the screen,
@@ -947,6 +973,9 @@ private slots:
         QTRY_COMPARE(startAll->text(), QStringLiteral("STOP ALL"));
         settle();
         verifyDeckBeside(deck, run, "START ALL");
+        if (QTest::currentTestFailed())
+            return;
+        verifyBoardBeside(separate, run, "START ALL");
         if (QTest::currentTestFailed())
             return;
         const QPoint middle = deck->rect().center();
@@ -1037,6 +1066,14 @@ private slots:
         QVERIFY(panel && panel->isVisible());
         QVERIFY(panel->view()->height() >= 60);
         QVERIFY(panel->mapTo(ez, QPoint()).y() > child<QWidget>(ez, "rowLANE10")->mapTo(ez, QPoint()).y());
+        // Its separate window beside the controls and the remote's panel.
+        auto* separate = f.program->mainWindow()->findChild<boardsim::VirtualBoardWindow*>("virtualBoard");
+        QTest::mouseClick(child<QPushButton>(panel, "btnSEPARATEBOARD"), Qt::LeftButton);
+        QTRY_VERIFY(separate->isVisible());
+        settle();
+        verifyBoardBeside(separate, ez, "opened");
+        if (QTest::currentTestFailed())
+            return;
         auto* categories = child<QComboBox>(ez, "CMBCAT1");
         QVERIFY(categories->count() > 0);
         categories->setCurrentIndex(0);
@@ -1089,8 +1126,7 @@ private slots:
         QVERIFY(QGuiApplication::modalWindow() == nullptr);
         QTest::mouseClick(child<QPushButton>(ez, "cmdexit"), Qt::LeftButton);
         QTRY_VERIFY(shown("RUNSCBD") == nullptr);
-        auto* separate = f.program->mainWindow()->findChild<boardsim::VirtualBoardWindow*>("virtualBoard");
-        QVERIFY(separate && !separate->isShownInside());
+        QVERIFY(!separate->isVisible() && !separate->isShownInside());
     }
 };
 

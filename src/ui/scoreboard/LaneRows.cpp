@@ -2,6 +2,7 @@
 
 #include "boardsim/BoardPanel.h"
 #include "boardsim/VirtualBoardWindow.h"
+#include "ui/scoreboard/KeptBeside.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -303,8 +304,11 @@ void BoardInside::place(boardsim::VirtualBoardWindow* board, QWidget* screen, QB
     if (m_panel != nullptr)
         return;
     m_panel = boardsim::BoardPanel::inside(board, screen);
-    if (m_panel)
-        layout->insertWidget(layout->count() - 1, m_panel, 1);
+    if (!m_panel)
+        return;
+    layout->insertWidget(layout->count() - 1, m_panel, 1);
+    // Its separate window stays beside the screen's controls and in front of the screen.
+    keepBoardBeside(m_panel, screen);
 }
 
 void BoardInside::showIfDriven()
