@@ -33,8 +33,10 @@ BoardPanel::BoardPanel(VirtualBoardWindow* board, QWidget* parent)
         connect(m_separate, &QPushButton::clicked, this, [this] {
             if (!m_board)
                 return;
-            m_board->showAbove(window(), QRect(m_view->mapToGlobal(QPoint(0, 0)), m_view->size()));
-            emit separateWindowShown();
+            if (m_open)
+                m_open();
+            else
+                m_board->showAbove(window(), QRect(m_view->mapToGlobal(QPoint(0, 0)), m_view->size()));
         });
     }
     follow();

@@ -6,6 +6,7 @@
 #include "boardsim/BoardPanel.h"
 #include "boardsim/BoardView.h"
 #include "boardsim/VirtualBoardWindow.h"
+#include "BoxText.h"
 #include "DesktopSession.h"
 #include "library/EditingValues.h"
 #include "ProgramFixture.h"
@@ -67,18 +68,6 @@ template <typename T> T* child(QWidget* w, const char* name)
     if (c == nullptr)
         qFatal("no control %s", name);
     return c;
-}
-
-// The width a box has for its text: inside its frame and text margins, two pixels in from each side
-// as QLineEdit draws.
-int textRoom(QLineEdit* box)
-{
-    QStyleOptionFrame option;
-    option.initFrom(box);
-    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
-    const QMargins margins = box->textMargins();
-    return box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width() - margins.left() -
-           margins.right() - 4;
 }
 
 // A lane screen maximised on the desktop: within it, no scroll bar, every heading whole, the ten
@@ -334,6 +323,14 @@ bool hasXprop()
     return !QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty();
 }
 
+// The window manager's frame of a window as the native window reads it now: the widget's copy is
+// brought up to date only when the window moves or is resized, which may come before the window
+// manager has told its frame.
+QRect frameOf(const QWidget* window)
+{
+    return window->windowHandle() ? window->windowHandle()->frameGeometry() : window->frameGeometry();
+}
+
 // The board's window above the screen, the screen still the one the keys go to and not hidden
 // under the board.
 void verifyBoardInFront(QWidget* board, QWidget* screen)
@@ -347,30 +344,29 @@ void verifyBoardInFront(QWidget* board, QWidget* screen)
     // Beside the screen, or over the board drawn inside it: none of the screen's controls hidden.
     // (A board inside that is lower than the window can be, with its title, leaves no such room.)
     const boardsim::BoardPanel* inside = screen->findChild<boardsim::BoardPanel*>();
-    const bool room = !inside || inside->view()->height() >= board->frameGeometry().height();
+    const bool room = !inside || inside->view()->height() >= frameOf(board).height();
     for (QWidget* control : screen->findChildren<QWidget*>())
         if (room && control->isVisible() && control->focusPolicy() != Qt::NoFocus &&
             !(inside && inside->isAncestorOf(control)))
-            QVERIFY2(!board->frameGeometry().intersects(
-                         QRect(control->mapToGlobal(QPoint(0, 0)), control->size())),
+            QVERIFY2(!frameOf(board).intersects(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())),
                      qPrintable(control->objectName()));
-    QVERIFY2(inside || !board->frameGeometry().intersects(screen->frameGeometry()),
+    QVERIFY2(inside || !frameOf(board).intersects(frameOf(screen)),
              qPrintable(QStringLiteral("board %1,%2 %3x%4, screen %5,%6 %7x%8")
-                            .arg(board->frameGeometry().x())
-                            .arg(board->frameGeometry().y())
-                            .arg(board->frameGeometry().width())
-                            .arg(board->frameGeometry().height())
-                            .arg(screen->frameGeometry().x())
-                            .arg(screen->frameGeometry().y())
-                            .arg(screen->frameGeometry().width())
-                            .arg(screen->frameGeometry().height())));
+                            .arg(frameOf(board).x())
+                            .arg(frameOf(board).y())
+                            .arg(frameOf(board).width())
+                            .arg(frameOf(board).height())
+                            .arg(frameOf(screen).x())
+                            .arg(frameOf(screen).y())
+                            .arg(frameOf(screen).width())
+                            .arg(frameOf(screen).height())));
 }
 
 // What a deck display on the lane screen's own monitor covers of the screen: the first of the
 // screen's controls its frame meets (the board drawn inside the screen aside), else nothing.
 QString coveredBy(const QWidget* deck, const QWidget* screen)
 {
-    const QRect frame = deck->frameGeometry();
+    const QRect frame = frameOf(deck);
     const boardsim::BoardPanel* inside = screen->findChild<boardsim::BoardPanel*>();
     for (QWidget* control : screen->findChildren<QWidget*>()) {
         const bool leaf =
@@ -398,7 +394,7 @@ void verifyDeckBeside(QWidget* deck, QWidget* screen, const char* when)
 {
     QVERIFY(!deck->isFullScreen());
     QTRY_COMPARE(coveredBy(deck, screen), QString());
-    const QRect frame = deck->frameGeometry();
+    const QRect frame = frameOf(deck);
     const QString at = QLatin1String(when) + QStringLiteral(": deck %1,%2 %3x%4")
                                                  .arg(frame.x())
                                                  .arg(frame.y())
@@ -420,7 +416,7 @@ void verifyDeckBeside(QWidget* deck, QWidget* screen, const char* when)
 void verifyBoardBeside(QWidget* board, QWidget* screen, const char* when)
 {
     QTRY_COMPARE(coveredBy(board, screen), QString());
-    const QRect frame = board->frameGeometry();
+    const QRect frame = frameOf(board);
     const QString at = QLatin1String(when) + QStringLiteral(": board %1,%2 %3x%4")
                                                  .arg(frame.x())
                                                  .arg(frame.y())

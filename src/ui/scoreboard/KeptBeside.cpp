@@ -102,8 +102,10 @@ QRect roomBeside(const QWidget* screen)
     for (const QWidget* w : screen->findChildren<QWidget*>())
         if (isControl(w))
             obstacles.append(globalRect(w));
-    // The title bar and the borders the window manager drew around the screen.
-    const QRect frame = screen->frameGeometry();
+    // The title bar and the borders the window manager drew around the screen, as the native window
+    // reads them now.
+    const QRect frame =
+        screen->windowHandle() != nullptr ? screen->windowHandle()->frameGeometry() : screen->frameGeometry();
     const QRect inside = screen->geometry();
     obstacles.append(QRect(frame.topLeft(), QPoint(frame.right(), inside.top() - 1)));
     // The main window's menu, where the screen leaves it in sight.
@@ -168,10 +170,10 @@ bool KeptBeside::keeping() const
 
 QMargins KeptBeside::frame() const
 {
-    const QRect outer = m_window->frameGeometry();
-    const QRect inner = m_window->geometry();
-    const QMargins drawn(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    // As the native window reads it now: the widget's copy is brought up to date only when the
+    // window moves or is resized, which may come before the window manager has told its frame.
+    const QWindow* own = m_window->windowHandle();
+    const QMargins drawn = own != nullptr ? own->frameMargins() : QMargins();
     return drawn.isNull() ? QMargins(2, 24, 2, 6) : drawn;
 }
 
@@ -246,19 +248,20 @@ void keepBoardBeside(boardsim::BoardPanel* panel, QWidget* screen)
 {
     if (panel == nullptr || panel->board() == nullptr)
         return;
-    QObject::connect(panel, &boardsim::BoardPanel::separateWindowShown, screen,
-                     [panel, screen, keeper = QPointer<KeptBeside>()]() mutable {
-                         boardsim::VirtualBoardWindow* board = panel->board();
-                         if (board == nullptr)
-                             return;
-                         if (!keeper) {
-                             // However little room the screen leaves, the board takes no more.
-                             board->view()->setMinimumSize(32, 16);
-                             keeper = new KeptBeside(board, screen, screen);
-                         }
-                         keeper->place();
-                         keeper->bringForward();
-                     });
+    panel->setSeparateWindowOpener([panel, screen, keeper = QPointer<KeptBeside>()]() mutable {
+        boardsim::VirtualBoardWindow* board = panel->board();
+        if (board == nullptr)
+            return;
+        if (!keeper) {
+            // However little room the screen leaves, the board takes no more.
+            board->view()->setMinimumSize(32, 16);
+            keeper = new KeptBeside(board, screen, screen);
+        }
+        // In the room before the window manager maps it there.
+        keeper->place();
+        board->showAbove(screen);
+        keeper->bringForward();
+    });
 }
 
 } // namespace vornella::ui
