@@ -150,7 +150,8 @@ const QString longSet = QStringLiteral("BROKEN 1500 WITH DESCENDING 50");
 const QString longWorkout = QStringLiteral("SATURDAY LONG COURSE ENDURANCE");
 
 // Adds a set of one interval to the library, and a workout of that set alone when one is named.
-void addToLibrary(ProgramFixture& f, const QString& category, const QString& set, const QString& workout = {})
+void addToLibrary(ProgramFixture& f, const QString& category, const QString& set, const QString& workout = {},
+                  double sendOff = 90)
 {
     store::Session session(f.installation.mainDir(), f.installation.dataDir());
     session.GF(QStringLiteral("0"), QStringLiteral("SET"), true)
@@ -160,7 +161,7 @@ void addToLibrary(ProgramFixture& f, const QString& category, const QString& set
                        {"INT_REP", 4.0},
                        {"DIST", 100.0},
                        {"STROKE", "FREE"},
-                       {"TIME", 90.0},
+                       {"TIME", sendOff},
                        {"COUNT", "D"}});
     if (!workout.isEmpty())
         session.GF(QStringLiteral("0"), QStringLiteral("WORKOUT"), true)
@@ -1042,7 +1043,8 @@ private slots:
     {
         ProgramFixture f;
         f.setRecord({{"NO_LANES", 10}, {"NO_LINES", 10}, {"SCOREBDMFG", "ZOR"}, {"TIME_PORT", 1}});
-        addToLibrary(f, longCategory, longSet);
+        // The set of the longest name on a send-off of an hour and a half.
+        addToLibrary(f, longCategory, longSet, {}, 5400);
         QVERIFY(f.start());
         f.menuItem(Names::ezWorkout)->trigger();
         QTRY_VERIFY(shown("RUNSCBD") != nullptr);
@@ -1097,6 +1099,14 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+        // The long send-off and its clock with their hours, whole in their boxes.
+        QCOMPARE(child<QLineEdit>(ez, "TXTON2")->text(), QStringLiteral(" 1:30.00"));
+        QTest::mouseClick(child<QPushButton>(ez, "btnLANE2"), Qt::LeftButton);
+        QTRY_COMPARE(child<QLineEdit>(ez, "TIME2")->text(), QStringLiteral(" 1:29.59"));
+        QTest::mouseClick(child<QPushButton>(ez, "btnLANE2"), Qt::LeftButton);
+        verifyLanesFit(ez);
+        if (QTest::currentTestFailed())
+            return;
         // The typing popup opens above its button, inside the desktop, its refusal whole.
         auto* type = child<QPushButton>(ez, "cmdTYPE");
         QTest::mouseClick(type, Qt::LeftButton);

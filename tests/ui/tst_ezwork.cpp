@@ -4,6 +4,7 @@
 // line, values that do not fit load nothing, and the setup's lane files and the library are left
 // as they were. From the menu: the screen is not modal, comes forward when chosen again, and keeps
 // the run screen and the setup out while it holds the lanes.
+#include "BoxText.h"
 #include "IntervalRowFixture.h"
 #include "ProgramFixture.h"
 #include "run/ManualRunClock.h"
@@ -176,6 +177,7 @@ private slots:
     void aLineOfNotationLoadsTheLaneItNames();
     void startAllLeavesAPausedLaneAlone();
     void startAllFollowsTheLanes();
+    void clocksOfAnHourShowWhole();
     void clearingALaneBlanksItsBoardLine();
     void holdBlanksTheLineAndReleaseRestartsTheSet();
     void aValueThatDoesNotFitLoadsNothing_data();
@@ -453,6 +455,36 @@ void tst_ezwork::startAllFollowsTheLanes()
     QCOMPARE(ez.status(1), QStringLiteral("STOP"));
     QCOMPARE(ez.status(2), QStringLiteral("STOP"));
     QCOMPARE(all->text(), QStringLiteral("START ALL"));
+}
+
+// A clock of an hour or more (a typed send-off of an hour and a half, a clock counting up without
+// a send-off) and the long send-off show whole in their boxes.
+void tst_ezwork::clocksOfAnHourShowWhole()
+{
+    Ez ez;
+    QVERIFY(ez.open());
+    ui::Ezwork& screen = *ez.screen;
+    screen.resize(1024, 700);
+    ez.f.dialogs.answers.enqueue(Answer::No); // counts down
+    ez.typeInterval(1, QStringLiteral("1"), QStringLiteral("3000"), QStringLiteral("FREE"),
+                    QStringLiteral("9000"));
+    ez.f.dialogs.answers.enqueue(Answer::Yes); // counts up, without a send-off
+    ez.typeInterval(2, QStringLiteral("1"), QStringLiteral("1500"), QStringLiteral("FREE"),
+                    QStringLiteral("0"));
+    ez.click(QStringLiteral("cmdstart"));
+    const auto verifyWhole = [&screen] {
+        for (const char* box : {"TIME1", "TIME2", "TXTON1", "TXTON2"})
+            QVERIFY2(textShownWhole(child<QLineEdit>(screen, QString::fromLatin1(box))),
+                     qPrintable(QLatin1String(box) + QStringLiteral(" \"") +
+                                text(screen, QString::fromLatin1(box)) + QStringLiteral("\"")));
+    };
+    ez.seconds(1);
+    QCOMPARE(text(screen, QStringLiteral("TXTON1")), QStringLiteral(" 1:30.00"));
+    QCOMPARE(text(screen, QStringLiteral("TIME1")), QStringLiteral(" 1:29.59"));
+    verifyWhole();
+    ez.seconds(3660);
+    QCOMPARE(text(screen, QStringLiteral("TIME2")), QStringLiteral(" 1: 1.01"));
+    verifyWhole();
 }
 
 void tst_ezwork::clearingALaneBlanksItsBoardLine()

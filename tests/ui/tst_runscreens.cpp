@@ -3,6 +3,7 @@
 // the ON box, and the lane boxes and workout list of the setup.
 #include "board/Scoreboard.h"
 #include "board/SerialPorts.h"
+#include "BoxText.h"
 #include "core/ScriptedDialogs.h"
 #include "EmptyLibraryFixture.h"
 #include "library/WorkoutText.h"
@@ -131,6 +132,7 @@ private slots:
     void editTheOnBox();
     void onBoxRefusesBadTime();
     void lanesShownFollowTheLines();
+    void clocksOfAnHourShowWhole();
     void notSetUp();
     void exitClearsTheBoard();
 };
@@ -516,6 +518,36 @@ void TestRunScreens::lanesShownFollowTheLines()
     QVERIFY(!child<QCheckBox>(*screen, "CHKHOLD9")->isVisible());
     QVERIFY(child<QCheckBox>(*screen, "CHKHOLD8")->isVisible());
     QCOMPARE(s.lib.settings.sb, 8);
+}
+
+// A clock of an hour or more (from a long send-off, or counting up without one) and a long
+// send-off show whole in their boxes, at a desktop's width; the columns make room for them.
+void TestRunScreens::clocksOfAnHourShowWhole()
+{
+    Screens s;
+    s.lib.addSet({{"MISC", "LONG", 1, 1, 3000, "FREE", 5400}});
+    s.lib.addSet({{"MISC", "OPEN", 1, 1, 1500, "FREE", 0, "U"}});
+    s.lib.addWorkout("LONG", {"LONG"});
+    s.lib.addWorkout("OPEN", {"OPEN"});
+    s.setUp({"EXAMPLE", "LONG", "OPEN"});
+    auto screen = s.runScreen();
+    screen->resize(1024, 700);
+    QTest::mouseClick(child<QPushButton>(*screen, "cmdstart"), Qt::LeftButton);
+    const auto verifyWhole = [&screen] {
+        for (const char* box : {"TIME1", "TIME2", "TIME3", "TXTON1", "TXTON2", "TXTON3"})
+            QVERIFY2(textShownWhole(child<QLineEdit>(*screen, box)),
+                     qPrintable(QStringLiteral("%1 \"%2\"").arg(QLatin1String(box), text(*screen, box))));
+    };
+    s.seconds(*screen, 1);
+    QCOMPARE(text(*screen, "TXTON2"), QStringLiteral(" 1:30.00"));
+    QCOMPARE(text(*screen, "TIME2"), QStringLiteral(" 1:29.59"));
+    verifyWhole();
+    s.seconds(*screen, 3660);
+    QCOMPARE(text(*screen, "TIME3"), QStringLiteral(" 1: 1.01"));
+    verifyWhole();
+    // Every column still inside the screen.
+    auto* hold = child<QWidget>(*screen, "CHKHOLD1")->parentWidget();
+    QVERIFY(hold->mapTo(screen.get(), QPoint(hold->width(), 0)).x() <= screen->width());
 }
 
 void TestRunScreens::notSetUp()
