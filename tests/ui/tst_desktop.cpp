@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -721,13 +722,29 @@ private slots:
         }
         QVERIFY(f.start());
         QTRY_VERIFY(f.program->mainWindow()->isMaximized());
+        // Chosen from the menu of the main window on the desktop.
+        QVERIFY(QTest::qWaitForWindowExposed(f.program->mainWindow()));
+        settle();
         f.menuItem(Names::messageBoard)->trigger();
         QTRY_VERIFY(shown("message") != nullptr);
         QWidget* message = shown("message");
         QVERIFY(QTest::qWaitForWindowExposed(message));
         settle();
         const QRect desk = message->screen()->availableGeometry();
-        const QRect frame = message->frameGeometry();
+        const QRect frame = frameOf(message);
+        // Placed by the program (the first time, or brought onto a smaller desktop), it leaves the
+        // main window's menu bar in sight: it fits below it. A place left on this very desktop is
+        // where the coach left it.
+        const auto* menu = f.program->mainWindow()->findChild<QMenuBar*>();
+        const QRect menuBar(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+        const bool placed = !keptFromLarger || desktopSize() != QSize(1280, 800);
+        QVERIFY2(!placed || !frame.intersects(menuBar),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 over the menu at %5")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(menuBar.bottom())));
         QVERIFY2(desk.contains(frame), qPrintable(QStringLiteral("%1x%2 at %3,%4 on %5x%6")
                                                       .arg(frame.width())
                                                       .arg(frame.height())
