@@ -32,7 +32,6 @@ void IndexTags::add(const QString& name, const QList<const Field*>& keyFields, b
         if (m_keys[i].fields == key.fields)
             keyIndex = int(i);
     if (keyIndex < 0) {
-        sortKey(key);
         m_keys.push_back(std::move(key));
         keyIndex = int(m_keys.size()) - 1;
     }
@@ -80,8 +79,54 @@ QString IndexTags::order() const
 
 void IndexTags::rebuild()
 {
-    for (Key& key : m_keys)
+    for (Key& key : m_keys) {
+        drop(key);
         sortKey(key);
+    }
+}
+
+void IndexTags::invalidate()
+{
+    for (Key& key : m_keys)
+        drop(key);
+}
+
+std::vector<int> IndexTags::builtKeys() const
+{
+    std::vector<int> keys;
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i].built)
+            keys.push_back(int(i));
+    return keys;
+}
+
+void IndexTags::build(const std::vector<int>& keys)
+{
+    for (int k : keys)
+        (void)built(size_t(k));
+}
+
+void IndexTags::drop(Key& key)
+{
+    key.entries.clear();
+    key.built = false;
+}
+
+const IndexTags::Key& IndexTags::built(size_t keyIndex) const
+{
+    Key& key = m_keys[keyIndex];
+    if (!key.built)
+        sortKey(key);
+    return key;
+}
+
+std::vector<quint32> IndexTags::entries(const QString& tag) const
+{
+    for (const Tag& t : m_tags)
+        if (t.name.compare(tag, Qt::CaseInsensitive) == 0)
+            return built(size_t(t.keyIndex)).entries.toVector();
+    throw StoreError(StoreError::Misuse, QStringLiteral("the table has no index tag ") + tag,
+                     QDir::toNativeSeparators(m_path));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -143,67 +188,88 @@ int IndexTags::compareWith(const Key& key, quint32 recno, const QByteArray& valu
     return 0;
 }
 
-void IndexTags::sortKey(Key& key)
+// Sorted by (key, record number): equal keys keep record order.
+void IndexTags::sortKey(Key& key) const
 {
-    key.entries.resize(size_t(m_count));
+    if (m_loader)
+        m_loader();
+    std::vector<quint32> sorted(static_cast<size_t>(m_count));
     for (qint64 i = 0; i < m_count; ++i)
-        key.entries[size_t(i)] = quint32(i + 1);
+        sorted[size_t(i)] = quint32(i + 1);
     if (key.numeric) {
         std::vector<double> values(size_t(m_count) + 1);
         for (qint64 i = 1; i <= m_count; ++i)
             values[size_t(i)] = numericKey(key, quint32(i));
-        std::stable_sort(key.entries.begin(), key.entries.end(),
-                         [&](quint32 a, quint32 b) { return values[a] < values[b]; });
-        return;
-    }
-    if (key.segments.size() == 1) {
+        std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) {
+            return values[a] < values[b] || (values[a] == values[b] && a < b);
+        });
+    } else if (key.segments.size() == 1) {
         const int offset = key.segments.front().offset;
         const size_t length = size_t(key.segments.front().length);
         const char* base = m_data.constData() - m_recordLength + offset;
         const qint64 stride = m_recordLength;
-        std::stable_sort(key.entries.begin(), key.entries.end(), [&](quint32 a, quint32 b) {
-            return std::memcmp(base + a * stride, base + b * stride, length) < 0;
+        std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) {
+            const int c = std::memcmp(base + a * stride, base + b * stride, length);
+            return c < 0 || (c == 0 && a < b);
         });
-        return;
+    } else {
+        const Records all = records();
+        std::sort(sorted.begin(), sorted.end(),
+                  [&](quint32 a, quint32 b) { return compareRecords(all, key, a, b) < 0; });
     }
-    const Records all = records();
-    std::stable_sort(key.entries.begin(), key.entries.end(),
-                     [&](quint32 a, quint32 b) { return compareRecords(all, key, a, b) < 0; });
+    key.entries.assign(sorted);
+    key.built = true;
 }
 
-qsizetype IndexTags::positionIn(const Key& key, quint32 recno) const
+qint64 IndexTags::positionIn(const Key& key, quint32 recno) const
 {
     const Records all = records();
-    auto it = std::lower_bound(key.entries.begin(), key.entries.end(), recno, [&](quint32 entry, quint32 r) {
-        return compareRecords(all, key, entry, r) < 0;
-    });
-    return it - key.entries.begin();
+    return key.entries.partitionPoint(
+        [&](quint32 entry) { return compareRecords(all, key, entry, recno) < 0; });
 }
 
 void IndexTags::insertKey(Key& key, quint32 recno)
 {
-    key.entries.insert(key.entries.begin() + positionIn(key, recno), recno);
+    if (!key.built)
+        return;
+    try {
+        key.entries.insert(positionIn(key, recno), recno);
+    } catch (...) {
+        drop(key);
+        throw;
+    }
 }
 
 void IndexTags::removeKey(Key& key, quint32 recno)
 {
-    const qsizetype pos = positionIn(key, recno);
-    if (pos < qsizetype(key.entries.size()) && key.entries[size_t(pos)] == recno)
-        key.entries.erase(key.entries.begin() + pos);
+    if (!key.built)
+        return;
+    const qint64 pos = positionIn(key, recno);
+    if (pos < key.entries.size() && key.entries.at(pos) == recno)
+        key.entries.erase(pos);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Changes of records
 
-void IndexTags::append(quint32 recno)
+void IndexTags::insertRecord(quint32 recno)
 {
-    // Every key grows first, so that placing the record cannot fail halfway.
-    for (Key& key : m_keys)
-        key.entries.push_back(recno);
-    for (Key& key : m_keys) {
-        key.entries.pop_back();
-        insertKey(key, recno);
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        try {
+            insertKey(m_keys[i], recno);
+        } catch (...) {
+            // The keys after it never got the record: they are built again when next used.
+            for (size_t j = i; j < m_keys.size(); ++j)
+                drop(m_keys[j]);
+            throw;
+        }
     }
+}
+
+void IndexTags::removeRecord(quint32 recno)
+{
+    for (Key& key : m_keys)
+        removeKey(key, recno);
 }
 
 std::vector<int> IndexTags::keysOver(int offset, int length) const
@@ -218,6 +284,18 @@ std::vector<int> IndexTags::keysOver(int offset, int length) const
     return keys;
 }
 
+std::vector<int> IndexTags::keysDiffering(const char* record, const char* other) const
+{
+    std::vector<int> keys;
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        for (const KeySegment& s : m_keys[i].segments)
+            if (std::memcmp(record + s.offset, other + s.offset, size_t(s.length)) != 0) {
+                keys.push_back(int(i));
+                break;
+            }
+    return keys;
+}
+
 void IndexTags::remove(const std::vector<int>& keys, quint32 recno)
 {
     for (int k : keys)
@@ -226,8 +304,15 @@ void IndexTags::remove(const std::vector<int>& keys, quint32 recno)
 
 void IndexTags::insert(const std::vector<int>& keys, quint32 recno)
 {
-    for (int k : keys)
-        insertKey(m_keys[size_t(k)], recno);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        try {
+            insertKey(m_keys[size_t(keys[i])], recno);
+        } catch (...) {
+            for (size_t j = i; j < keys.size(); ++j)
+                drop(m_keys[size_t(keys[j])]);
+            throw;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,12 +325,12 @@ bool IndexTags::orderUnique() const
 
 bool IndexTags::orderNumeric() const
 {
-    return m_order >= 0 && currentKey().numeric;
+    return m_order >= 0 && m_keys[size_t(m_tags.at(m_order).keyIndex)].numeric;
 }
 
 quint32 IndexTags::recnoAt(qint64 pos) const
 {
-    return m_order >= 0 ? currentKey().entries[size_t(pos)] : quint32(pos + 1);
+    return m_order >= 0 ? currentKey().entries.at(pos) : quint32(pos + 1);
 }
 
 qint64 IndexTags::positionOf(quint32 recno) const
@@ -256,10 +341,10 @@ qint64 IndexTags::positionOf(quint32 recno) const
 qint64 IndexTags::groupEnd(qint64 pos) const
 {
     const Key& key = currentKey();
-    const quint32 r = key.entries[size_t(pos)];
-    const qint64 n = qint64(key.entries.size());
+    const quint32 r = key.entries.at(pos);
+    const qint64 n = key.entries.size();
     qint64 p = pos + 1;
-    while (p < n && sameKey(key, key.entries[size_t(p)], r))
+    while (p < n && sameKey(key, key.entries.at(p), r))
         ++p;
     return p;
 }
@@ -267,13 +352,13 @@ qint64 IndexTags::groupEnd(qint64 pos) const
 IndexTags::Group IndexTags::groupAt(qint64 pos) const
 {
     const Key& key = currentKey();
-    const quint32 r = key.entries[size_t(pos)];
+    const quint32 r = key.entries.at(pos);
     qint64 start = pos;
-    while (start > 0 && sameKey(key, key.entries[size_t(start - 1)], r))
+    while (start > 0 && sameKey(key, key.entries.at(start - 1), r))
         --start;
     const qint64 end = groupEnd(pos);
     qint64 first = start;
-    while (first < end && record(key.entries[size_t(first)])[0] == '*')
+    while (first < end && record(key.entries.at(first))[0] == '*')
         ++first;
     return {start, end, first};
 }
@@ -281,10 +366,9 @@ IndexTags::Group IndexTags::groupAt(qint64 pos) const
 qint64 IndexTags::lowerBound(const QByteArray& value, std::optional<double> number, bool prefix) const
 {
     const Key& key = currentKey();
-    auto it = std::lower_bound(key.entries.begin(), key.entries.end(), 0, [&](quint32 entry, int) {
+    return key.entries.partitionPoint([&](quint32 entry) {
         return key.numeric ? numericKey(key, entry) < *number : compareWith(key, entry, value, prefix) < 0;
     });
-    return it - key.entries.begin();
 }
 
 bool IndexTags::matches(quint32 recno, const QByteArray& value, std::optional<double> number,

@@ -46,9 +46,16 @@ Table& Session::GF(const QString& area, const QString& name, bool exclusive, con
 {
     m_lastAsked = name;
     const QString alias = withoutTrailingBlanks(name).toUpper();
-    const QString expected = tablePath(name, folder);
+    // A table asked for again by the name and folder it was found by is the one open: its file
+    // is not looked up again on every call.
+    const QString asked = alias + QLatin1Char('\n') + withoutTrailingBlanks(folder);
     if (const int open = areaOf(alias); open != 0) {
         Table* table = m_areas.at(open).get();
+        if (const auto it = m_askedAs.find(open); it != m_askedAs.end() && it->second == asked) {
+            m_current = open;
+            return *table;
+        }
+        const QString expected = tablePath(name, folder);
         if (QFileInfo(table->path())
                 .absoluteFilePath()
                 .compare(QFileInfo(expected).absoluteFilePath(), Qt::CaseInsensitive) != 0) {
@@ -64,6 +71,7 @@ Table& Session::GF(const QString& area, const QString& name, bool exclusive, con
                 QStringLiteral("the alias %1 is held by another table in area %2").arg(alias).arg(open),
                 QDir::toNativeSeparators(expected));
         }
+        m_askedAs[open] = asked;
         m_current = open;
         return *table;
     }
@@ -79,7 +87,8 @@ Table& Session::GF(const QString& area, const QString& name, bool exclusive, con
     }
     if (number == 0)
         throw StoreError(StoreError::Misuse, QStringLiteral("every work area is in use"), name);
-    Table& table = openIn(number, expected, exclusive);
+    Table& table = openIn(number, tablePath(name, folder), exclusive);
+    m_askedAs[number] = asked;
     m_current = number;
     return table;
 }
@@ -178,6 +187,7 @@ int Session::lowestFreeArea() const
 void Session::close(int area)
 {
     m_areas.erase(area);
+    m_askedAs.erase(area);
 }
 
 void Session::close(const QString& alias)
@@ -189,6 +199,7 @@ void Session::close(const QString& alias)
 void Session::closeAll()
 {
     m_areas.clear();
+    m_askedAs.clear();
 }
 
 QList<int> Session::openAreas() const

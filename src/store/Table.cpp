@@ -92,6 +92,7 @@ Table::~Table()
 void Table::load(const QString& path, Access access)
 {
     m_path = path;
+    m_alias = QFileInfo(path).completeBaseName().toUpper();
     m_access = access;
     if (!m_file.open(path, access == Access::ReadOnly ? RawFile::Mode::ReadOnly : RawFile::Mode::ReadWrite)) {
         if (m_file.missing())
@@ -189,12 +190,7 @@ void Table::readFile()
     m_count = count;
     m_fileSize = fileSize;
     m_warnings = warnings;
-    rebuildTags();
-}
-
-QString Table::alias() const
-{
-    return QFileInfo(m_path).completeBaseName().toUpper();
+    m_index.invalidate();
 }
 
 QString Table::memoPath() const
@@ -213,6 +209,9 @@ Structure Table::structure() const
 
 int Table::fieldIndex(const QString& name) const
 {
+    // Names are mostly asked for as stored; only the others are trimmed and put in upper case.
+    if (const auto it = m_header.fieldByName.constFind(name); it != m_header.fieldByName.cend())
+        return *it;
     return m_header.fieldByName.value(name.trimmed().toUpper(), -1);
 }
 
@@ -290,20 +289,28 @@ void Table::rebuildTags()
     m_index.rebuild();
 }
 
+std::vector<quint32> Table::tagEntries(const QString& tag) const
+{
+    return m_index.entries(tag);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Movement
 
 void Table::deferTags()
 {
-    m_tagsDeferred = true;
+    m_deferredKeys = m_index.builtKeys();
+    m_index.invalidate();
 }
 
-void Table::resumeTags()
+void Table::resumeTags() noexcept
 {
-    if (!m_tagsDeferred)
-        return;
-    m_tagsDeferred = false;
-    rebuildTags();
+    try {
+        m_index.build(m_deferredKeys);
+    } catch (...) {
+        // A key that cannot be built now is built when it is used.
+    }
+    m_deferredKeys.clear();
 }
 
 void Table::setFilter(Filter filter)
@@ -552,8 +559,7 @@ void Table::appendBlankRecord()
 void Table::appendBlank()
 {
     appendBlankRecord();
-    if (!m_tagsDeferred)
-        m_index.append(quint32(m_count));
+    m_index.insertRecord(quint32(m_count));
 }
 
 void Table::append()
@@ -574,10 +580,6 @@ void Table::replace(int index, const QVariant& v)
         if (std::memcmp(r + f.offset, bytes.constData(), size_t(f.length)) == 0)
             return;
         touchRecord(m_recno);
-        if (m_tagsDeferred) {
-            std::memcpy(r + f.offset, bytes.constData(), size_t(f.length));
-            return;
-        }
         const std::vector<int> affected = m_index.keysOver(f.offset, f.length);
         m_index.remove(affected, quint32(m_recno));
         std::memcpy(r + f.offset, bytes.constData(), size_t(f.length));
@@ -588,9 +590,26 @@ void Table::replace(int index, const QVariant& v)
 void Table::appendRecord(const QList<QPair<QString, QVariant>>& values)
 {
     changing([&] {
-        appendBlank();
-        for (const auto& [name, v] : values)
-            replace(field(name), v);
+        // The record is filled before it meets the tags, so that each tag places it once; a value
+        // that is refused takes the whole record back with it.
+        appendBlankRecord();
+        try {
+            const ValueCodec valueCodec = codec();
+            char* r = record(m_count);
+            for (const auto& [name, v] : values) {
+                const Field& f = m_header.fields.at(field(name));
+                const QByteArray bytes = valueCodec.encode(f, v);
+                std::memcpy(r + f.offset, bytes.constData(), size_t(f.length));
+            }
+            m_index.insertRecord(quint32(m_count));
+        } catch (...) {
+            m_index.removeRecord(quint32(m_count));
+            --m_count;
+            m_data.chop(m_header.recordLength);
+            m_recno = m_count + 1;
+            m_eof = true;
+            throw;
+        }
     });
 }
 
@@ -599,8 +618,7 @@ void Table::appendRecordBytes(const char* bytes)
     changing([&] {
         appendBlankRecord();
         std::memcpy(record(m_count) + 1, bytes + 1, size_t(m_header.recordLength - 1));
-        if (!m_tagsDeferred)
-            m_index.append(quint32(m_count));
+        m_index.insertRecord(quint32(m_count));
     });
 }
 
@@ -685,8 +703,33 @@ void Table::discardChanges()
 {
     if (!m_change)
         return;
-    for (const auto& [recno, bytes] : m_change->original)
+    // The tags are taken back record by record, as the changes were made; a change of many of the
+    // table's records has them built again when next used instead.
+    const qint64 changed = qint64(m_change->original.size()) + (m_count - m_change->count);
+    bool keepTags = changed * 8 <= m_change->count;
+    if (!keepTags)
+        m_index.invalidate();
+    auto upkeep = [&](auto&& step) {
+        if (!keepTags)
+            return;
+        try {
+            step();
+        } catch (...) {
+            keepTags = false;
+            m_index.invalidate();
+        }
+    };
+    for (qint64 r = m_count; r > m_change->count; --r)
+        upkeep([&] { m_index.removeRecord(quint32(r)); });
+    for (const auto& [recno, bytes] : m_change->original) {
+        std::vector<int> keys;
+        upkeep([&] {
+            keys = m_index.keysDiffering(record(recno), bytes.constData());
+            m_index.remove(keys, quint32(recno));
+        });
         std::memcpy(record(recno), bytes.constData(), size_t(m_header.recordLength));
+        upkeep([&] { m_index.insert(keys, quint32(recno)); });
+    }
     m_count = m_change->count;
     m_data.resize(m_count * m_header.recordLength);
     m_header.flags = m_change->flags;
@@ -694,7 +737,6 @@ void Table::discardChanges()
         m_memo->discardPending();
     m_change.reset();
     m_autoDepth = 0;
-    rebuildTags();
     if (m_recno > m_count) {
         m_recno = m_count + 1;
         m_eof = true;
@@ -776,7 +818,7 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
         if (QFileInfo::exists(cdx))
             QFile::remove(cdx);
     }
-    rebuildTags();
+    m_index.invalidate();
     goTop();
 }
 

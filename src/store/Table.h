@@ -59,7 +59,7 @@ public:
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
-    QString alias() const;
+    const QString& alias() const { return m_alias; }
     const QString& path() const { return m_path; }
     QString memoPath() const;
     unsigned char version() const { return m_header.version; }
@@ -84,12 +84,15 @@ public:
     bool hasTag(const QString& name) const;
     void setOrder(const QString& tag); // empty: record order
     QString order() const;
+    // Every tag built afresh from the records now.
     void rebuildTags();
-    // For changes of many records at once (an import of a whole library): while deferred, appends
-    // and replacements leave the tags alone, and resuming rebuilds every tag once. Movement and
-    // seeking under a tag must wait for the resumption.
+    // For changes of many records at once (an import of a whole library): the tags are dropped, so
+    // that the appends after it cost them nothing, and each is built again when it is next used;
+    // resuming builds again at once those that were built before (a tag in use stays ready).
     void deferTags();
-    void resumeTags();
+    void resumeTags() noexcept;
+    // A tag's record numbers in its order, deleted records included: what walks under it read.
+    std::vector<quint32> tagEntries(const QString& tag) const;
 
     // Comparison of texts by seek and by textEquals: exact (whole value) or by prefix; trailing
     // blanks are ignored either way.
@@ -198,6 +201,7 @@ private:
     bool seekBytes(const QByteArray& value, std::optional<double> number);
 
     QString m_path;
+    QString m_alias; // the file's base name in upper case
     Access m_access = Access::Shared;
     RawFile m_file;
     std::unique_ptr<MemoFile> m_memo;
@@ -209,7 +213,7 @@ private:
 
     IndexTags m_index{m_data, m_header.recordLength, m_count, m_path};
     bool m_exact = true;
-    bool m_tagsDeferred = false;
+    std::vector<int> m_deferredKeys; // the keys built when the tags were deferred
     Filter m_filter;
 
     qint64 m_recno = 1;
