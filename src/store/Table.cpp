@@ -186,6 +186,7 @@ void Table::readFile()
     data.resize(count * recordLength);
 
     m_header = std::move(header);
+    m_blankRecord.clear();
     m_data = std::move(data);
     m_count = count;
     m_fileSize = fileSize;
@@ -550,7 +551,9 @@ void Table::appendBlankRecord()
 {
     if ((m_count + 1) * m_header.recordLength >= kMaxTableBytes)
         throw StoreError(StoreError::IoFailure, QStringLiteral("the table is full"), native(m_path));
-    m_data.append(ValueCodec::blankRecord(m_header.fields, m_header.recordLength));
+    if (m_blankRecord.size() != m_header.recordLength)
+        m_blankRecord = ValueCodec::blankRecord(m_header.fields, m_header.recordLength);
+    m_data.append(m_blankRecord);
     ++m_count;
     m_recno = m_count;
     m_eof = m_bof = false;
@@ -598,8 +601,7 @@ void Table::appendRecord(const QList<QPair<QString, QVariant>>& values)
             char* r = record(m_count);
             for (const auto& [name, v] : values) {
                 const Field& f = m_header.fields.at(field(name));
-                const QByteArray bytes = valueCodec.encode(f, v);
-                std::memcpy(r + f.offset, bytes.constData(), size_t(f.length));
+                valueCodec.encodeInto(f, v, r + f.offset);
             }
             m_index.insertRecord(quint32(m_count));
         } catch (...) {

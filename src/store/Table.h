@@ -206,7 +206,8 @@ private:
     RawFile m_file;
     std::unique_ptr<MemoFile> m_memo;
     TableHeader m_header;
-    QByteArray m_data; // m_count records
+    QByteArray m_data;        // m_count records
+    QByteArray m_blankRecord; // what an append starts from
     qint64 m_count = 0;
     qint64 m_fileSize = 0; // as last committed
     QStringList m_warnings;
