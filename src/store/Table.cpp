@@ -19,6 +19,8 @@ constexpr qint64 kRecordLockBase = 2147483646LL;
 // The open mode (shared or exclusive) is a lock on the byte above them.
 constexpr qint64 kOpenLockOffset = 2147483647LL;
 constexpr qint64 kMaxTableBytes = qint64(1) << 31;
+// A table file up to this size is read whole when it is opened.
+constexpr qint64 kReadAtOnceBytes = qint64(1) << 20;
 
 QString native(const QString& path)
 {
@@ -108,7 +110,14 @@ void Table::load(const QString& path, Access access)
                                                     : RawFile::LockKind::Shared))
         throw StoreError(StoreError::FileInUse, QStringLiteral("the table is in use by another program"),
                          native(path));
-    readFile();
+    // A large table held for this program alone is checked now and read when it is first used, so
+    // that a table no screen has asked for yet takes no memory. Another program may change a
+    // shared table meanwhile: that one is read at once.
+    if (access == Access::Exclusive && m_file.size() > kReadAtOnceBytes)
+        scanFile();
+    else
+        readFile();
+    m_index.setLoader([this] { ensureLoaded(); });
 
     const bool hasMemo = std::any_of(m_header.fields.begin(), m_header.fields.end(),
                                      [](const Field& f) { return f.type == 'M'; });
@@ -120,41 +129,42 @@ void Table::load(const QString& path, Access access)
                              native(memoPath));
         m_warnings += m_memo->warnings();
     }
-    goTop();
+    if (m_loaded) {
+        goTop();
+    } else {
+        // The top in record order, as goTop would find it, from what the check saw.
+        m_recno = m_firstLive;
+        m_eof = m_bof = m_firstLive > m_count;
+    }
 }
 
-void Table::readFile()
+// The records a file holds by its header and its size, as far as they are whole and start with a
+// deletion flag, and what was repaired on the way; flagOf gives the first byte of a record.
+Table::Extent Table::checkRecords(const TableHeader& header, qint64 fileSize,
+                                  const std::function<char(qint64)>& flagOf) const
 {
-    const qint64 fileSize = m_file.size();
-    TableHeader header = TableHeader::read(m_file, fileSize, m_path);
     const qint64 headerLength = header.length;
     const qint64 headerCount = header.count;
     const int recordLength = header.recordLength;
-
     const qint64 available = (fileSize - headerLength) / recordLength;
-    if (available * recordLength >= kMaxTableBytes)
-        corrupt(QStringLiteral("the table is too large"), m_path);
-    // Room for growth is reserved at once: growing a large table's buffer later would briefly need
-    // it twice over.
-    const qint64 bytes = available * recordLength;
-    QByteArray data;
-    data.reserve(qMin(kMaxTableBytes - 1, bytes + bytes / 8 + 64 * qint64(recordLength)));
-    data.resize(bytes);
-    if (m_file.readInto(headerLength, data.data(), bytes) != bytes)
-        corrupt(QStringLiteral("the table could not be read whole"), m_path);
     auto flagged = [&](qint64 recno) {
-        const char flag = data.at((recno - 1) * recordLength);
+        const char flag = flagOf(recno);
         return flag == ' ' || flag == '*';
     };
 
+    Extent e;
     qint64 count = qMin(headerCount, available);
-    for (qint64 r = 1; r <= count; ++r)
-        if (!flagged(r))
+    for (qint64 r = 1; r <= count; ++r) {
+        const char flag = flagOf(r);
+        if (flag != ' ' && flag != '*')
             corrupt(QStringLiteral("record %1 does not start with a deletion flag: the header does not "
                                    "describe the records")
                         .arg(r),
                     m_path);
-    QStringList warnings;
+        if (flag == ' ' && e.firstLive == 0)
+            e.firstLive = r;
+    }
+    QStringList& warnings = e.warnings;
     if (headerCount > available) {
         warnings
             << QStringLiteral(
@@ -165,8 +175,11 @@ void Table::readFile()
     } else {
         // Whole records after the counted ones are what an append leaves when its header update was
         // lost: they are read, and the next commit counts them.
-        while (count < available && flagged(count + 1))
+        while (count < available && flagged(count + 1)) {
             ++count;
+            if (e.firstLive == 0 && flagOf(count) == ' ')
+                e.firstLive = count;
+        }
         if (count > headerCount)
             warnings << QStringLiteral("%1: the header counts %2 records but the file holds %3 whole "
                                        "records; all of them were read")
@@ -183,15 +196,92 @@ void Table::readFile()
                         .arg(native(m_path))
                         .arg(rest)
                         .arg(count);
-    data.resize(count * recordLength);
+    e.count = count;
+    if (e.firstLive == 0)
+        e.firstLive = count + 1;
+    return e;
+}
 
+TableHeader Table::readHeader(qint64 fileSize) const
+{
+    TableHeader header = TableHeader::read(m_file, fileSize, m_path);
+    if ((fileSize - header.length) / header.recordLength * header.recordLength >= kMaxTableBytes)
+        corrupt(QStringLiteral("the table is too large"), m_path);
+    return header;
+}
+
+void Table::readFile()
+{
+    const qint64 fileSize = m_file.size();
+    TableHeader header = readHeader(fileSize);
+    const int recordLength = header.recordLength;
+    const qint64 bytes = (fileSize - header.length) / recordLength * recordLength;
+    QByteArray data = readRecords(header.length, bytes, recordLength);
+    const Extent e =
+        checkRecords(header, fileSize, [&](qint64 recno) { return data.at((recno - 1) * recordLength); });
+    data.resize(e.count * recordLength);
+    placeRead(std::move(header), fileSize, e);
+    m_data = std::move(data);
+    m_loaded = true;
+}
+
+void Table::scanFile()
+{
+    const qint64 fileSize = m_file.size();
+    TableHeader header = readHeader(fileSize);
+    const int recordLength = header.recordLength;
+    const qint64 available = (fileSize - header.length) / recordLength;
+    // The deletion flags are read in pieces of 64 KiB, the piece held being the one from the record
+    // asked for (they are asked for in order): small enough to leave no mark on the memory used.
+    const qint64 perPiece = qMax<qint64>(1, (64 << 10) / recordLength);
+    QByteArray piece(perPiece * recordLength, Qt::Uninitialized);
+    qint64 pieceFirst = 0;
+    qint64 pieceRecords = 0;
+    auto flagOf = [&](qint64 recno) {
+        if (recno < pieceFirst || recno >= pieceFirst + pieceRecords) {
+            pieceFirst = recno;
+            pieceRecords = qMin(perPiece, available - recno + 1);
+            const qint64 bytes = pieceRecords * recordLength;
+            if (m_file.readInto(header.length + (recno - 1) * recordLength, piece.data(), bytes) != bytes)
+                corrupt(QStringLiteral("the table could not be read whole"), m_path);
+        }
+        return piece.at((recno - pieceFirst) * recordLength);
+    };
+    const Extent e = checkRecords(header, fileSize, flagOf);
+    placeRead(std::move(header), fileSize, e);
+    m_data = QByteArray();
+    m_loaded = false;
+}
+
+void Table::placeRead(TableHeader header, qint64 fileSize, const Extent& extent)
+{
     m_header = std::move(header);
     m_blankRecord.clear();
-    m_data = std::move(data);
-    m_count = count;
+    m_count = extent.count;
+    m_firstLive = extent.firstLive;
     m_fileSize = fileSize;
-    m_warnings = warnings;
+    m_warnings = extent.warnings;
     m_index.invalidate();
+}
+
+// Room for growth is reserved at once: growing a large table's buffer later would briefly need it
+// twice over.
+QByteArray Table::readRecords(qint64 offset, qint64 bytes, int recordLength) const
+{
+    QByteArray data;
+    data.reserve(qMin(kMaxTableBytes - 1, bytes + bytes / 8 + 64 * qint64(recordLength)));
+    data.resize(bytes);
+    if (m_file.readInto(offset, data.data(), bytes) != bytes)
+        corrupt(QStringLiteral("the table could not be read whole"), m_path);
+    return data;
+}
+
+void Table::loadRecords() const
+{
+    // The records the opening checked, read now that they are first used; the table is held for
+    // this program alone, so the file still holds them.
+    m_data = readRecords(m_header.length, m_count * m_header.recordLength, m_header.recordLength);
+    m_loaded = true;
 }
 
 QString Table::memoPath() const
@@ -549,6 +639,7 @@ void Table::touchRecord(qint64 recno)
 
 void Table::appendBlankRecord()
 {
+    ensureLoaded();
     if ((m_count + 1) * m_header.recordLength >= kMaxTableBytes)
         throw StoreError(StoreError::IoFailure, QStringLiteral("the table is full"), native(m_path));
     if (m_blankRecord.size() != m_header.recordLength)
@@ -705,6 +796,7 @@ void Table::discardChanges()
 {
     if (!m_change)
         return;
+    ensureLoaded();
     // The tags are taken back record by record, as the changes were made; a change of many of the
     // table's records has them built again when next used instead.
     const qint64 changed = qint64(m_change->original.size()) + (m_count - m_change->count);
@@ -753,6 +845,7 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
     if (m_change)
         throw StoreError(StoreError::Misuse, QStringLiteral("the table has changes that are not committed"),
                          native(m_path));
+    ensureLoaded();
     const bool hadIndexFile = m_header.flags & 0x01;
     const unsigned char oldFlags = m_header.flags;
     m_header.flags &= ~0x01;

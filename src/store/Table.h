@@ -175,10 +175,35 @@ public:
 private:
     Table() = default;
     void load(const QString& path, Access access);
+    // Reading the file: readFile reads and checks every record, scanFile checks them and leaves
+    // reading them to their first use (ensureLoaded).
+    struct Extent
+    {
+        qint64 count = 0;
+        qint64 firstLive = 0; // the first record not deleted; count + 1 when none is
+        QStringList warnings;
+    };
     void readFile();
-    char* record(qint64 recno) { return m_data.data() + (recno - 1) * m_header.recordLength; }
+    void scanFile();
+    TableHeader readHeader(qint64 fileSize) const;
+    Extent checkRecords(const TableHeader& header, qint64 fileSize,
+                        const std::function<char(qint64)>& flagOf) const;
+    void placeRead(TableHeader header, qint64 fileSize, const Extent& extent);
+    QByteArray readRecords(qint64 offset, qint64 bytes, int recordLength) const;
+    void ensureLoaded() const
+    {
+        if (!m_loaded)
+            loadRecords();
+    }
+    void loadRecords() const;
+    char* record(qint64 recno)
+    {
+        ensureLoaded();
+        return m_data.data() + (recno - 1) * m_header.recordLength;
+    }
     const char* record(qint64 recno) const
     {
+        ensureLoaded();
         return m_data.constData() + (recno - 1) * m_header.recordLength;
     }
     ValueCodec codec() const { return ValueCodec(m_header.codePage, m_memo.get(), m_path); }
@@ -206,7 +231,10 @@ private:
     RawFile m_file;
     std::unique_ptr<MemoFile> m_memo;
     TableHeader m_header;
-    QByteArray m_data;        // m_count records
+    // m_count records, read from the file when first used (by const readers too).
+    mutable QByteArray m_data;
+    mutable bool m_loaded = true;
+    qint64 m_firstLive = 1;   // as the opening found it
     QByteArray m_blankRecord; // what an append starts from
     qint64 m_count = 0;
     qint64 m_fileSize = 0; // as last committed
