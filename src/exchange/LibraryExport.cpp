@@ -1,12 +1,16 @@
 #include "LibraryExport.h"
 
+#include "library/ExactComparison.h"
 #include "library/TableFields.h"
+#include "store/FileNames.h"
 #include "store/Session.h"
 #include "store/Table.h"
+#include "store/TableWriter.h"
 #include "TableCopy.h"
 
+#include <cstring>
 #include <QDir>
-#include <QHash>
+#include <QFile>
 #include <QSet>
 
 namespace vornella::exchange {
@@ -18,18 +22,47 @@ const QString kWorkout = QStringLiteral("WORKOUT");
 const QString kExset = QStringLiteral("EXSET");
 const QString kExwork = QStringLiteral("EXWORK");
 
+bool sameBytes(const char* a, const char* b, const QList<const store::Field*>& fields)
+{
+    for (const store::Field* f : fields)
+        if (std::memcmp(a + f->offset, b + f->offset, size_t(f->length)) != 0)
+            return false;
+    return true;
+}
+
+// The live records that an exact seek of the key finds in the table's current tag, in the tag's
+// order (record order within a key): the record found and those after it whose key fields hold the
+// same bytes.
+QList<qint64> recordsOfKey(store::Table& table, const QString& key,
+                           const QList<const store::Field*>& keyFields)
+{
+    library::ExactComparison exact(table);
+    QList<qint64> out;
+    if (!table.seek(key))
+        return out;
+    const char* first = table.rawRecord(table.recno());
+    for (; !table.eof() && sameBytes(table.rawRecord(table.recno()), first, keyFields); table.skip())
+        out << table.recno();
+    return out;
+}
+
 } // namespace
 
 LibraryExport::LibraryExport(store::Session& session) : m_session(session) {}
 
+QString LibraryExport::scratchDir() const
+{
+    return QFileInfo(m_session.tablePath(kExset, QStringLiteral("TEMP/EXPORT"))).absolutePath();
+}
+
 QString LibraryExport::exsetPath() const
 {
-    return m_session.tablePath(kExset);
+    return m_session.tablePath(kExset, QStringLiteral("TEMP/EXPORT"));
 }
 
 QString LibraryExport::exworkPath() const
 {
-    return m_session.tablePath(kExwork);
+    return m_session.tablePath(kExwork, QStringLiteral("TEMP/EXPORT"));
 }
 
 QList<LibraryExport::SetEntry> LibraryExport::sets()
@@ -39,8 +72,15 @@ QList<LibraryExport::SetEntry> LibraryExport::sets()
     set.setOrder(QStringLiteral("catname"));
     const int category = set.field(QStringLiteral("CATEGORY"));
     const int name = set.field(QStringLiteral("NAME"));
+    const QList<const store::Field*> key{&set.fields().at(category), &set.fields().at(name)};
     QList<SetEntry> out;
+    const char* previous = nullptr;
     for (qint64 r : set.visibleRecords()) {
+        // The rows of one set follow each other: only the first of them is read.
+        const char* record = set.rawRecord(r);
+        if (previous != nullptr && sameBytes(record, previous, key))
+            continue;
+        previous = record;
         SetEntry e{library::trimmedRight(set.value(r, category).toString()),
                    library::trimmedRight(set.value(r, name).toString())};
         if (out.isEmpty() || !(out.last() == e))
@@ -56,8 +96,14 @@ QList<LibraryExport::WorkoutEntry> LibraryExport::workouts()
     workout.setOrder(QStringLiteral("workout"));
     const int name = workout.field(QStringLiteral("NAME"));
     const int distance = workout.field(QStringLiteral("WORK_DIST"));
+    const QList<const store::Field*> key{&workout.fields().at(name)};
     QList<WorkoutEntry> out;
+    const char* previous = nullptr;
     for (qint64 r : workout.visibleRecords()) {
+        const char* record = workout.rawRecord(r);
+        if (previous != nullptr && sameBytes(record, previous, key))
+            continue;
+        previous = record;
         const QString n = library::trimmedRight(workout.value(r, name).toString());
         if (!out.isEmpty() && out.last().name == n)
             continue;
@@ -117,82 +163,94 @@ LibraryExport::Built LibraryExport::buildScratch(const Choice& choice)
     store::Table& workout = m_session.GF(QStringLiteral("0"), kWorkout, true);
     set.clearFilter();
     workout.clearFilter();
-    m_session.close(kExset);
-    m_session.close(kExwork);
+    QDir().mkpath(scratchDir());
 
-    // The records of each name, in table order, found in one pass of each library table.
-    QHash<QString, QList<qint64>> workoutRecords;
-    {
-        workout.setOrder(QString());
-        const int name = workout.field(QStringLiteral("NAME"));
-        for (qint64 r : workout.visibleRecords())
-            workoutRecords[library::trimmedRight(workout.value(r, name).toString())].append(r);
-    }
-    QHash<QString, QList<qint64>> setRecords; // by name, any category
-    {
-        set.setOrder(QString());
-        const int name = set.field(QStringLiteral("NAME"));
-        for (qint64 r : set.visibleRecords())
-            setRecords[library::trimmedRight(set.value(r, name).toString())].append(r);
-    }
-    const int setCategory = set.field(QStringLiteral("CATEGORY"));
-
-    workout.copyStructureTo(exworkPath());
-    set.copyStructureTo(exsetPath());
+    // Both tables are written record after record, never held, and put in place together at the
+    // end; the records of a name are found through the tags rather than by reading every row.
     Built built;
-    m_session.inOneUnit([&] {
-        store::Table& exwork = m_session.GF(QStringLiteral("0"), kExwork, true);
+    store::TableWriter exwork(exworkPath(), workout);
+    QStringList neededInOrder;
+    {
         const TableCopy fromWorkout(workout, exwork);
-        QSet<QString> setNamesNeeded;
-        QStringList neededInOrder;
-        const int exworkSet = exwork.field(QStringLiteral("SET"));
+        workout.setOrder(QStringLiteral("workout"));
+        const QList<const store::Field*> key{&workout.fields().at(workout.field(QStringLiteral("NAME")))};
+        const int setName = workout.field(QStringLiteral("SET"));
+        QSet<QString> named;
         for (const QString& w : choice.workouts)
-            for (qint64 r : workoutRecords.value(library::trimmedRight(w))) {
+            for (qint64 r : recordsOfKey(workout, library::trimmedRight(w), key)) {
                 fromWorkout.append(r);
-                const QString s = library::trimmedRight(exwork.value(exworkSet).toString());
-                if (!setNamesNeeded.contains(s)) {
-                    setNamesNeeded.insert(s);
+                const QString s = library::trimmedRight(workout.value(r, setName).toString());
+                if (!named.contains(s)) {
+                    named.insert(s);
                     neededInOrder << s;
                 }
             }
         built.workoutRecords = exwork.recordCount();
-
-        store::Table& exset = m_session.GF(QStringLiteral("0"), kExset, true);
+    }
+    store::TableWriter exset(exsetPath(), set);
+    {
         const TableCopy fromSet(set, exset);
+        set.setOrder(QStringLiteral("catname"));
+        const store::Field* category = &set.fields().at(set.field(QStringLiteral("CATEGORY")));
+        const store::Field* name = &set.fields().at(set.field(QStringLiteral("NAME")));
         QSet<QString> present;
         for (const SetEntry& e : choice.sets) {
-            const QString name = library::trimmedRight(e.name);
-            const QString category = library::trimmedRight(e.category);
-            bool any = false;
-            for (qint64 r : setRecords.value(name))
-                if (library::trimmedRight(set.value(r, setCategory).toString()) == category) {
-                    fromSet.append(r);
-                    any = true;
-                }
-            if (any)
-                present.insert(name);
+            const QString n = library::trimmedRight(e.name);
+            const QString key =
+                library::trimmedRight(e.category).leftJustified(category->length, QLatin1Char(' '), true) + n;
+            const QList<qint64> rows = recordsOfKey(set, key, {category, name});
+            for (qint64 r : rows)
+                fromSet.append(r);
+            if (!rows.isEmpty())
+                present.insert(n);
         }
         // A set that a chosen workout names goes along, in every category that holds its name.
+        bool byName = false;
         for (const QString& s : neededInOrder) {
             if (present.contains(s))
                 continue;
-            for (qint64 r : setRecords.value(s))
+            if (!byName) {
+                set.setOrder(QStringLiteral("setname"));
+                byName = true;
+            }
+            for (qint64 r : recordsOfKey(set, s, {name}))
                 fromSet.append(r);
             present.insert(s);
         }
         built.setRecords = exset.recordCount();
-    });
-    m_session.close(kExset);
-    m_session.close(kExwork);
+    }
+    set.setOrder(QString());
+    workout.setOrder(QString());
+    // The two go in as a pair: an earlier pair is gone first, so no failure leaves one of each.
+    QFile::remove(exsetPath());
+    QFile::remove(exworkPath());
+    exwork.finish();
+    exset.finish();
+    removeDataFolderLeftovers();
     return built;
+}
+
+// Before the scratch tables were kept in TEMP, every export left them in the data folder, where
+// every backup took them along; nothing reads them there.
+void LibraryExport::removeDataFolderLeftovers()
+{
+    for (const QString& table : {kExset, kExwork}) {
+        m_session.close(table);
+        const QString path = m_session.tablePath(table);
+        if (!QFileInfo(path).isFile())
+            continue;
+        QFile::remove(path);
+        for (const char* memo : {".FPT", ".DBT"}) {
+            const QString memoPath = store::FileNames::sibling(path, QString::fromLatin1(memo));
+            if (QFileInfo(memoPath).isFile())
+                QFile::remove(memoPath);
+        }
+    }
 }
 
 ArchiveOutcome LibraryExport::writeArchive(const QString& exfile, const ArchiveProgress& progress)
 {
-    m_session.close(kExset);
-    m_session.close(kExwork);
-    return writeExportArchive(exfile, m_session.mainDir(), m_session.dataDir(),
-                              {QFileInfo(exsetPath()).fileName(), QFileInfo(exworkPath()).fileName()},
+    return writeExportArchive(exfile, m_session.mainDir(), m_session.dataDir(), {exsetPath(), exworkPath()},
                               progress);
 }
 

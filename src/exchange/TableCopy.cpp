@@ -1,11 +1,7 @@
 #include "TableCopy.h"
 
 #include "store/Table.h"
-#include "store/UnitOfWork.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "store/TableWriter.h"
 
 namespace vornella::exchange {
 
@@ -16,29 +12,28 @@ void copyWhole(const store::Table& from, const QString& path)
             from.copyTo(path); // memos and system columns take the store's own copy
             return;
         }
-    const QFileInfo info(path);
-    const QString draft = QDir(info.absolutePath()).filePath(QStringLiteral("~copy_") + info.fileName());
-    from.copyStructureTo(draft);
-    try {
-        {
-            auto target = store::Table::open(draft, store::Table::Access::Exclusive);
-            store::UnitOfWork work;
-            work.enlist(*target);
-            const TableCopy copy(from, *target);
-            for (qint64 r = 1; r <= from.recordCount(); ++r)
-                if (!from.isDeleted(r))
-                    copy.append(r);
-            work.commit();
-        }
-        store::RawFile::replaceFile(draft, path);
-    } catch (...) {
-        QFile::remove(draft);
-        throw;
-    }
+    // Written record after record: the copy is never held in memory beside its source.
+    store::TableWriter target(path, from);
+    const TableCopy copy(from, target);
+    for (qint64 r = 1; r <= from.recordCount(); ++r)
+        if (!from.isDeleted(r))
+            copy.append(r);
+    target.finish();
 }
 
-TableCopy::TableCopy(const store::Table& from, store::Table& to) : m_from(from), m_to(to)
+TableCopy::TableCopy(const store::Table& from, store::Table& to) : m_from(from), m_table(&to)
 {
+    mapFields(to);
+}
+
+TableCopy::TableCopy(const store::Table& from, store::TableWriter& to) : m_from(from), m_writer(&to)
+{
+    mapFields(to);
+}
+
+template <typename Target> void TableCopy::mapFields(const Target& to)
+{
+    const store::Table& from = m_from;
     for (int i = 0; i < from.fields().size(); ++i) {
         if (from.fields().at(i).hidden())
             continue;
@@ -60,13 +55,22 @@ TableCopy::TableCopy(const store::Table& from, store::Table& to) : m_from(from),
 
 void TableCopy::append(qint64 recno, const QList<QPair<int, QVariant>>& overrides) const
 {
+    if (m_table)
+        appendTo(*m_table, recno, overrides);
+    else
+        appendTo(*m_writer, recno, overrides);
+}
+
+template <typename Target>
+void TableCopy::appendTo(Target& to, qint64 recno, const QList<QPair<int, QVariant>>& overrides) const
+{
     if (m_sameLayout) {
-        m_to.appendRecordBytes(m_from.rawRecord(recno));
+        to.appendRecordBytes(m_from.rawRecord(recno));
         for (const auto& [target, value] : overrides)
-            m_to.replace(target, value);
+            to.replace(target, value);
         return;
     }
-    m_to.append();
+    to.append();
     for (const auto& [source, target] : m_fields) {
         bool overridden = false;
         for (const auto& o : overrides)
@@ -75,10 +79,10 @@ void TableCopy::append(qint64 recno, const QList<QPair<int, QVariant>>& override
                 break;
             }
         if (!overridden)
-            m_to.replace(target, m_from.value(recno, source));
+            to.replace(target, m_from.value(recno, source));
     }
     for (const auto& [target, value] : overrides)
-        m_to.replace(target, value);
+        to.replace(target, value);
 }
 
 } // namespace vornella::exchange

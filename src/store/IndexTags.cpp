@@ -19,12 +19,16 @@ void IndexTags::add(const QString& name, const QList<const Field*>& keyFields, b
     Key key;
     for (const Field* f : keyFields) {
         key.fields << f->name;
-        key.segments.push_back({f->offset, f->length});
+        // Fields that follow each other in the record make one stretch of bytes, compared at once.
+        if (!key.segments.empty() && key.segments.back().offset + key.segments.back().length == f->offset)
+            key.segments.back().length += f->length;
+        else
+            key.segments.push_back({f->offset, f->length});
         key.totalLength += f->length;
         if (f->type == 'N' || f->type == 'F')
             key.numeric = true;
     }
-    if (key.numeric && key.segments.size() != 1)
+    if (key.numeric && key.fields.size() != 1)
         throw StoreError(StoreError::Misuse, QStringLiteral("a numeric key must be one field: ") + name,
                          QDir::toNativeSeparators(m_path));
     int keyIndex = -1;

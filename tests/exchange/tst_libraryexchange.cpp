@@ -3,6 +3,8 @@
 #include "LibraryExchangeFixture.h"
 #include "store/StoreError.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace vornella;
@@ -110,12 +112,31 @@ private slots:
         QCOMPARE(clicked.size(), 5);
     }
 
-    // The archive holds the two tables under the data folder's name, whatever else lies there.
+    // The archive holds the two tables under the data folder's name, whatever else lies there. They
+    // are built in TEMP\EXPORT: the data folder (which every backup takes whole) gains nothing, and
+    // loses the scratch tables an earlier export left there, and nothing else.
     void archiveHoldsTheTwoTables()
     {
         LibraryInstallation home;
+        const QString data = home.installation.dataDir();
+        for (const char* file : {"EXSET.DBF", "EXWORK.DBF", "EXTRA.DBF"}) {
+            QFile left(data + QLatin1String(file));
+            QVERIFY(left.open(QIODevice::WriteOnly));
+            left.write("left by an earlier export");
+        }
+        QStringList dataBefore = QDir(data).entryList(QDir::Files);
+        dataBefore.removeAll("EXSET.DBF");
+        dataBefore.removeAll("EXWORK.DBF");
         const QString archive = home.dir.filePath("out.zwk");
         QCOMPARE(exportEverything(home, archive), QString());
+        QCOMPARE(QDir(data).entryList(QDir::Files), dataBefore);
+        LibraryExport exporter(*home.session);
+        QCOMPARE(QFileInfo(exporter.exsetPath()).absolutePath(),
+                 QFileInfo(home.temp() + "EXPORT").absoluteFilePath());
+        QVERIFY(QFileInfo(exporter.exsetPath()).isFile());
+        QVERIFY(QFileInfo(exporter.exworkPath()).isFile());
+        QCOMPARE(QDir(home.temp() + "EXPORT").entryList(QDir::Files),
+                 (QStringList{"EXSET.DBF", "EXWORK.DBF"}));
         const QStringList entries = [&] {
             QStringList out;
             int error = 0;
