@@ -1,6 +1,5 @@
 #include "LibraryExport.h"
 
-#include "library/ExactComparison.h"
 #include "library/TableFields.h"
 #include "store/FileNames.h"
 #include "store/Session.h"
@@ -8,7 +7,9 @@
 #include "store/TableWriter.h"
 #include "TableCopy.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -30,21 +31,55 @@ bool sameBytes(const char* a, const char* b, const QList<const store::Field*>& f
     return true;
 }
 
-// The live records that an exact seek of the key finds in the table's current tag, in the tag's
-// order (record order within a key): the record found and those after it whose key fields hold the
-// same bytes.
-QList<qint64> recordsOfKey(store::Table& table, const QString& key,
-                           const QList<const store::Field*>& keyFields)
+// The live records of exact keys in a table's current tag, in the tag's order (record order within
+// a key), one text a key field: the tag's records are listed once, and each key found in the list
+// by its bytes. Keys asked for in the tag's own order (a choice made from the lists, all of them
+// say) follow each other: the records of one begin where those of the key before ended.
+class KeyWalk
 {
-    library::ExactComparison exact(table);
-    QList<qint64> out;
-    if (!table.seek(key))
+public:
+    KeyWalk(store::Table& table, QList<const store::Field*> fields)
+        : m_table(table), m_fields(std::move(fields)), m_order(table.visibleRecords())
+    {}
+
+    QList<qint64> records(const QStringList& texts)
+    {
+        QByteArray wanted;
+        for (qsizetype i = 0; i < m_fields.size(); ++i) {
+            const store::Field* f = m_fields.at(i);
+            QByteArray bytes = m_table.codePage().encode(library::trimmedRight(texts.at(i))).left(f->length);
+            bytes.append(QByteArray(f->length - bytes.size(), ' '));
+            wanted += bytes;
+        }
+        // The key's bytes in a record against the wanted ones, as the tag orders them.
+        auto compare = [&](qint64 recno) {
+            const char* r = m_table.rawRecord(recno);
+            qsizetype at = 0;
+            for (const store::Field* f : m_fields) {
+                if (const int c = std::memcmp(r + f->offset, wanted.constData() + at, size_t(f->length));
+                    c != 0)
+                    return c;
+                at += f->length;
+            }
+            return 0;
+        };
+        const size_t n = m_order.size();
+        if (m_next >= n || compare(m_order[m_next]) != 0)
+            m_next = size_t(std::partition_point(m_order.begin(), m_order.end(),
+                                                 [&](qint64 r) { return compare(r) < 0; }) -
+                            m_order.begin());
+        QList<qint64> out;
+        for (; m_next < n && compare(m_order[m_next]) == 0; ++m_next)
+            out << m_order[m_next];
         return out;
-    const char* first = table.rawRecord(table.recno());
-    for (; !table.eof() && sameBytes(table.rawRecord(table.recno()), first, keyFields); table.skip())
-        out << table.recno();
-    return out;
-}
+    }
+
+private:
+    store::Table& m_table;
+    QList<const store::Field*> m_fields;
+    std::vector<qint64> m_order;
+    size_t m_next = 0; // where the records of the last key ended
+};
 
 } // namespace
 
@@ -167,17 +202,19 @@ LibraryExport::Built LibraryExport::buildScratch(const Choice& choice)
 
     // Both tables are written record after record, never held, and put in place together at the
     // end; the records of a name are found through the tags rather than by reading every row.
+    // The scratch tables are made again by every export and never relied on after a crash: they
+    // are not flushed to the disk.
     Built built;
-    store::TableWriter exwork(exworkPath(), workout);
+    store::TableWriter exwork(exworkPath(), workout, store::TableWriter::Durability::Scratch);
     QStringList neededInOrder;
     {
         const TableCopy fromWorkout(workout, exwork);
         workout.setOrder(QStringLiteral("workout"));
-        const QList<const store::Field*> key{&workout.fields().at(workout.field(QStringLiteral("NAME")))};
+        KeyWalk byName(workout, {&workout.fields().at(workout.field(QStringLiteral("NAME")))});
         const int setName = workout.field(QStringLiteral("SET"));
         QSet<QString> named;
         for (const QString& w : choice.workouts)
-            for (qint64 r : recordsOfKey(workout, library::trimmedRight(w), key)) {
+            for (qint64 r : byName.records({w})) {
                 fromWorkout.append(r);
                 const QString s = library::trimmedRight(workout.value(r, setName).toString());
                 if (!named.contains(s)) {
@@ -187,33 +224,33 @@ LibraryExport::Built LibraryExport::buildScratch(const Choice& choice)
             }
         built.workoutRecords = exwork.recordCount();
     }
-    store::TableWriter exset(exsetPath(), set);
+    store::TableWriter exset(exsetPath(), set, store::TableWriter::Durability::Scratch);
     {
         const TableCopy fromSet(set, exset);
-        set.setOrder(QStringLiteral("catname"));
         const store::Field* category = &set.fields().at(set.field(QStringLiteral("CATEGORY")));
         const store::Field* name = &set.fields().at(set.field(QStringLiteral("NAME")));
         QSet<QString> present;
-        for (const SetEntry& e : choice.sets) {
-            const QString n = library::trimmedRight(e.name);
-            const QString key =
-                library::trimmedRight(e.category).leftJustified(category->length, QLatin1Char(' '), true) + n;
-            const QList<qint64> rows = recordsOfKey(set, key, {category, name});
-            for (qint64 r : rows)
-                fromSet.append(r);
-            if (!rows.isEmpty())
-                present.insert(n);
+        {
+            set.setOrder(QStringLiteral("catname"));
+            KeyWalk bySet(set, {category, name});
+            for (const SetEntry& e : choice.sets) {
+                const QList<qint64> rows = bySet.records({e.category, e.name});
+                for (qint64 r : rows)
+                    fromSet.append(r);
+                if (!rows.isEmpty())
+                    present.insert(library::trimmedRight(e.name));
+            }
         }
         // A set that a chosen workout names goes along, in every category that holds its name.
-        bool byName = false;
+        std::optional<KeyWalk> byName;
         for (const QString& s : neededInOrder) {
             if (present.contains(s))
                 continue;
             if (!byName) {
                 set.setOrder(QStringLiteral("setname"));
-                byName = true;
+                byName.emplace(set, QList<const store::Field*>{name});
             }
-            for (qint64 r : recordsOfKey(set, s, {name}))
+            for (qint64 r : byName->records({s}))
                 fromSet.append(r);
             present.insert(s);
         }

@@ -39,6 +39,7 @@ void IndexTags::add(const QString& name, const QList<const Field*>& keyFields, b
         m_keys.push_back(std::move(key));
         keyIndex = int(m_keys.size()) - 1;
     }
+    ++m_generation;
     for (Tag& tag : m_tags)
         if (tag.name.compare(name, Qt::CaseInsensitive) == 0) {
             tag = {name, keyIndex, unique};
@@ -63,6 +64,7 @@ bool IndexTags::contains(const QString& name) const
 
 void IndexTags::setOrder(const QString& tag)
 {
+    ++m_generation;
     if (tag.trimmed().isEmpty()) {
         m_order = -1;
         return;
@@ -110,8 +112,9 @@ void IndexTags::build(const std::vector<int>& keys)
         (void)built(size_t(k));
 }
 
-void IndexTags::drop(Key& key)
+void IndexTags::drop(Key& key) const
 {
+    ++m_generation;
     key.entries.clear();
     key.built = false;
 }
@@ -192,6 +195,76 @@ int IndexTags::compareWith(const Key& key, quint32 recno, const QByteArray& valu
     return 0;
 }
 
+namespace {
+
+// The keys of one stretch of bytes in every record: record r's key at at(r).
+struct KeyBytes
+{
+    const char* base;
+    qint64 stride;
+    size_t length;
+    const char* at(quint32 recno) const { return base + recno * stride; }
+};
+
+// Eight bytes of a key from depth on, as a number that orders as the bytes do (zeros past its end).
+struct Chunk
+{
+    quint64 bytes;
+    quint32 recno;
+};
+
+quint64 chunkOf(const char* key, size_t depth, size_t length)
+{
+    quint64 v = 0;
+    const size_t take = std::min<size_t>(8, length - depth);
+    for (size_t i = 0; i < 8; ++i)
+        v = (v << 8) | (i < take ? static_cast<unsigned char>(key[depth + i]) : 0u);
+    return v;
+}
+
+// Sorts n record numbers by (key bytes from depth on, record number): eight bytes at a time, each
+// run of equal bytes sorted again by the next eight, so that most comparisons are of two numbers
+// in one array rather than of two records far apart; keys that share long beginnings (CATEGORY 01,
+// CATEGORY 02 …) cost no more than others.
+void sortByBytes(const KeyBytes& keys, quint32* entries, Chunk* scratch, size_t n, size_t depth)
+{
+    while (n > 1 && depth < keys.length) {
+        if (n <= 16) {
+            std::sort(entries, entries + n, [&](quint32 a, quint32 b) {
+                const int c = std::memcmp(keys.at(a) + depth, keys.at(b) + depth, keys.length - depth);
+                return c < 0 || (c == 0 && a < b);
+            });
+            return;
+        }
+        bool same = true;
+        for (size_t i = 0; i < n; ++i) {
+            scratch[i] = {chunkOf(keys.at(entries[i]), depth, keys.length), entries[i]};
+            same = same && scratch[i].bytes == scratch[0].bytes;
+        }
+        depth += 8;
+        if (same)
+            continue; // one run: on to the next eight bytes
+        std::sort(scratch, scratch + n, [](const Chunk& a, const Chunk& b) {
+            return a.bytes < b.bytes || (a.bytes == b.bytes && a.recno < b.recno);
+        });
+        for (size_t i = 0; i < n; ++i)
+            entries[i] = scratch[i].recno;
+        for (size_t start = 0; start < n;) {
+            size_t end = start + 1;
+            while (end < n && scratch[end].bytes == scratch[start].bytes)
+                ++end;
+            if (end - start > 1)
+                sortByBytes(keys, entries + start, scratch + start, end - start, depth);
+            start = end;
+        }
+        return;
+    }
+    // Keys that are equal throughout: record order.
+    std::sort(entries, entries + n);
+}
+
+} // namespace
+
 // Sorted by (key, record number): equal keys keep record order.
 void IndexTags::sortKey(Key& key) const
 {
@@ -208,14 +281,10 @@ void IndexTags::sortKey(Key& key) const
             return values[a] < values[b] || (values[a] == values[b] && a < b);
         });
     } else if (key.segments.size() == 1) {
-        const int offset = key.segments.front().offset;
-        const size_t length = size_t(key.segments.front().length);
-        const char* base = m_data.constData() - m_recordLength + offset;
-        const qint64 stride = m_recordLength;
-        std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) {
-            const int c = std::memcmp(base + a * stride, base + b * stride, length);
-            return c < 0 || (c == 0 && a < b);
-        });
+        const KeyBytes bytes{m_data.constData() - m_recordLength + key.segments.front().offset,
+                             m_recordLength, size_t(key.segments.front().length)};
+        std::vector<Chunk> scratch(sorted.size());
+        sortByBytes(bytes, sorted.data(), scratch.data(), sorted.size(), 0);
     } else {
         const Records all = records();
         std::sort(sorted.begin(), sorted.end(),
@@ -223,6 +292,7 @@ void IndexTags::sortKey(Key& key) const
     }
     key.entries.assign(sorted);
     key.built = true;
+    ++m_generation;
 }
 
 qint64 IndexTags::positionIn(const Key& key, quint32 recno) const
@@ -242,6 +312,7 @@ void IndexTags::insertKey(Key& key, quint32 recno)
         drop(key);
         throw;
     }
+    ++m_generation;
 }
 
 void IndexTags::removeKey(Key& key, quint32 recno)
@@ -249,8 +320,10 @@ void IndexTags::removeKey(Key& key, quint32 recno)
     if (!key.built)
         return;
     const qint64 pos = positionIn(key, recno);
-    if (pos < key.entries.size() && key.entries.at(pos) == recno)
+    if (pos < key.entries.size() && key.entries.at(pos) == recno) {
         key.entries.erase(pos);
+        ++m_generation;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -58,6 +58,9 @@ public:
     // Positions in the current order: indexes into the tag's entries, or record numbers minus one
     // in record order.
     bool ordered() const { return m_order >= 0; }
+    // Changes with every change of an order or of a key's entries: positions found before it
+    // may have moved.
+    quint64 generation() const { return m_generation; }
     bool orderUnique() const;
     bool orderNumeric() const;
     quint32 recnoAt(qint64 pos) const;
@@ -115,7 +118,7 @@ private:
     int compareWith(const Key& key, quint32 recno, const QByteArray& value, bool prefix) const;
     double numericKey(const Key& key, quint32 recno) const;
     void sortKey(Key& key) const;
-    static void drop(Key& key);
+    void drop(Key& key) const;
     void insertKey(Key& key, quint32 recno);
     void removeKey(Key& key, quint32 recno);
     qint64 positionIn(const Key& key, quint32 recno) const;
@@ -128,6 +131,7 @@ private:
     QList<Tag> m_tags;
     int m_order = -1;
     std::function<void()> m_loader;
+    mutable quint64 m_generation = 1;
 };
 
 } // namespace vornella::store

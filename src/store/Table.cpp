@@ -463,7 +463,12 @@ qint64 Table::currentPosition() const
 {
     if (m_recno < 1 || m_recno > m_count)
         return m_count;
-    return m_index.positionOf(quint32(m_recno));
+    // A walk asks for the position it just moved to: that is kept until the tags change.
+    if (m_placed.recno == m_recno && m_placed.generation == m_index.generation())
+        return m_placed.position;
+    const qint64 pos = m_index.positionOf(quint32(m_recno));
+    m_placed = {m_recno, pos, m_index.generation()};
+    return pos;
 }
 
 void Table::moveTo(qint64 pos)
@@ -471,6 +476,7 @@ void Table::moveTo(qint64 pos)
     if (pos >= 0 && pos < m_count) {
         m_recno = m_index.recnoAt(pos);
         m_eof = m_bof = false;
+        m_placed = {m_recno, pos, m_index.generation()};
     } else {
         m_recno = m_count + 1;
         m_eof = true;

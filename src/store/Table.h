@@ -246,6 +246,14 @@ private:
     Filter m_filter;
 
     qint64 m_recno = 1;
+    // The position of a record in the current order, as last found, and the tags' state then.
+    struct Placed
+    {
+        qint64 recno = 0;
+        qint64 position = 0;
+        quint64 generation = 0;
+    };
+    mutable Placed m_placed;
     bool m_eof = true;
     bool m_bof = true;
     bool m_found = false;

@@ -19,7 +19,8 @@ constexpr qsizetype kPiece = 1 << 20;
 
 } // namespace
 
-TableWriter::TableWriter(const QString& path, const Table& like) : m_path(path)
+TableWriter::TableWriter(const QString& path, const Table& like, Durability durability)
+    : m_path(path), m_durability(durability)
 {
     const Structure structure = like.structure();
     const unsigned char version = like.version() == TableHeader::VisualFoxProAuto
@@ -118,7 +119,8 @@ void TableWriter::finish()
         m_file.writeAt(m_header.length + m_written * m_header.recordLength, m_piece);
         m_piece = QByteArray();
         m_file.writeAt(0, m_header.image(m_count));
-        m_file.sync();
+        if (m_durability == Durability::Flushed)
+            m_file.sync();
         m_file.close();
         if (m_memo) {
             if (m_memo->hasPending()) {
@@ -126,7 +128,8 @@ void TableWriter::finish()
                 m_memo->file().writeAt(m_memo->pendingOffset(), m_memo->pendingBytes());
                 m_memo->acceptPending();
             }
-            m_memo->file().sync();
+            if (m_durability == Durability::Flushed)
+                m_memo->file().sync();
             m_memo->close();
             RawFile::replaceFile(m_memoDraft,
                                  FileNames::sibling(m_path, TableHeader::memoSuffix(m_header.version)));

@@ -23,8 +23,16 @@ class Table;
 class TableWriter
 {
 public:
+    // Whether finish() flushes the file to the disk before it takes its place: a scratch table that
+    // is made again whenever it is needed may do without.
+    enum class Durability
+    {
+        Flushed,
+        Scratch
+    };
+
     // A table of the structure and format that a copy of `like` takes (Table::copyStructureTo).
-    TableWriter(const QString& path, const Table& like);
+    TableWriter(const QString& path, const Table& like, Durability durability = Durability::Flushed);
     ~TableWriter();
     TableWriter(const TableWriter&) = delete;
     TableWriter& operator=(const TableWriter&) = delete;
@@ -60,6 +68,7 @@ private:
     QByteArray m_piece;   // records not written yet, the current one last
     qint64 m_written = 0; // records in the draft
     qint64 m_count = 0;
+    Durability m_durability;
     bool m_finished = false;
 };
 

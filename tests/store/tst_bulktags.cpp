@@ -3,6 +3,7 @@
 #include "store/TagEntries.h"
 #include "store/UnitOfWork.h"
 
+#include <numeric>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -172,6 +173,26 @@ private slots:
         const auto kept = tags(*set);
         set->rebuildTags();
         const auto rebuilt = tags(*set);
+        // And rebuilt means in key order, record order within a key, as a plain stable sort of the
+        // records gives it.
+        const QMap<QString, QStringList> keyFields{{"setname", {"NAME"}},
+                                                   {"uniqset", {"NAME"}},
+                                                   {"catname", {"CATEGORY", "NAME"}},
+                                                   {"CATSEEK", {"CATEGORY"}},
+                                                   {"uniqcat", {"CATEGORY"}}};
+        for (const QString& tag : keyFields.keys()) {
+            std::vector<quint32> expected(size_t(set->recordCount()));
+            std::iota(expected.begin(), expected.end(), 1u);
+            std::vector<QByteArray> keys(expected.size() + 1);
+            for (quint32 r : expected)
+                for (const QString& f : keyFields.value(tag)) {
+                    const Field& field = set->fields().at(set->field(f));
+                    keys[r] += QByteArray(set->rawRecord(r) + field.offset, field.length);
+                }
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](quint32 a, quint32 b) { return keys[a] < keys[b]; });
+            QVERIFY2(rebuilt.value(tag) == expected, qPrintable(tag));
+        }
         QCOMPARE(kept.keys(), rebuilt.keys());
         for (const QString& tag : kept.keys())
             QVERIFY2(kept.value(tag) == rebuilt.value(tag), qPrintable(tag));
