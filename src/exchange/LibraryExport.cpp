@@ -186,9 +186,7 @@ QList<int> LibraryExport::rowsSelectedBy(const QList<SetEntry>& setRows, const Q
 LibraryExport::Choice LibraryExport::everything()
 {
     Choice all;
-    all.sets = sets();
-    for (const WorkoutEntry& w : workouts())
-        all.workouts << w.name;
+    all.all = true;
     return all;
 }
 
@@ -210,18 +208,30 @@ LibraryExport::Built LibraryExport::buildScratch(const Choice& choice)
     {
         const TableCopy fromWorkout(workout, exwork);
         workout.setOrder(QStringLiteral("workout"));
-        KeyWalk byName(workout, {&workout.fields().at(workout.field(QStringLiteral("NAME")))});
         const int setName = workout.field(QStringLiteral("SET"));
         QSet<QString> named;
-        for (const QString& w : choice.workouts)
-            for (qint64 r : byName.records({w})) {
-                fromWorkout.append(r);
-                const QString s = library::trimmedRight(workout.value(r, setName).toString());
-                if (!named.contains(s)) {
-                    named.insert(s);
-                    neededInOrder << s;
-                }
+        auto take = [&](qint64 r) {
+            fromWorkout.append(r);
+            // The sets every one of them names are all there when the whole library goes.
+            if (choice.all)
+                return;
+            const QString s = library::trimmedRight(workout.value(r, setName).toString());
+            if (!named.contains(s)) {
+                named.insert(s);
+                neededInOrder << s;
             }
+        };
+        // The whole library goes in the lists' order, which is the tags' own: each workout's records,
+        // each set's rows, one name after another.
+        if (choice.all) {
+            for (qint64 r : workout.visibleRecords())
+                take(r);
+        } else {
+            KeyWalk byName(workout, {&workout.fields().at(workout.field(QStringLiteral("NAME")))});
+            for (const QString& w : choice.workouts)
+                for (qint64 r : byName.records({w}))
+                    take(r);
+        }
         built.workoutRecords = exwork.recordCount();
     }
     store::TableWriter exset(exsetPath(), set, store::TableWriter::Durability::Scratch);
@@ -230,8 +240,11 @@ LibraryExport::Built LibraryExport::buildScratch(const Choice& choice)
         const store::Field* category = &set.fields().at(set.field(QStringLiteral("CATEGORY")));
         const store::Field* name = &set.fields().at(set.field(QStringLiteral("NAME")));
         QSet<QString> present;
-        {
-            set.setOrder(QStringLiteral("catname"));
+        set.setOrder(QStringLiteral("catname"));
+        if (choice.all) {
+            for (qint64 r : set.visibleRecords())
+                fromSet.append(r);
+        } else {
             KeyWalk bySet(set, {category, name});
             for (const SetEntry& e : choice.sets) {
                 const QList<qint64> rows = bySet.records({e.category, e.name});

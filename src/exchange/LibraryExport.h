@@ -34,7 +34,9 @@ public:
     {
         QList<SetEntry> sets;
         QStringList workouts;
-        bool isEmpty() const { return sets.isEmpty() && workouts.isEmpty(); }
+        // Every set and every workout of the library, whatever the lists say.
+        bool all = false;
+        bool isEmpty() const { return !all && sets.isEmpty() && workouts.isEmpty(); }
     };
     struct Built
     {
@@ -55,7 +57,7 @@ public:
     // whose set name one of their sets carries, whatever its category.
     QList<int> rowsSelectedBy(const QList<SetEntry>& setRows, const QStringList& workouts);
 
-    // The whole library: every set and every workout.
+    // The whole library: every set and every workout (all, the lists left empty).
     Choice everything();
 
     // Builds EXWORK and EXSET afresh from the choice: the records of each chosen workout, the

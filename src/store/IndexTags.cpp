@@ -206,25 +206,37 @@ struct KeyBytes
     const char* at(quint32 recno) const { return base + recno * stride; }
 };
 
-// Eight bytes of a key from depth on, as a number that orders as the bytes do (zeros past its end).
+// Sixteen bytes of a key from depth on, as two numbers that order as the bytes do (zeros past its
+// end).
 struct Chunk
 {
-    quint64 bytes;
+    quint64 high;
+    quint64 low;
     quint32 recno;
+    bool sameBytes(const Chunk& other) const { return high == other.high && low == other.low; }
+    bool before(const Chunk& other) const
+    {
+        if (high != other.high)
+            return high < other.high;
+        if (low != other.low)
+            return low < other.low;
+        return recno < other.recno;
+    }
 };
+constexpr size_t kChunkBytes = 16;
 
-quint64 chunkOf(const char* key, size_t depth, size_t length)
+Chunk chunkOf(const char* key, size_t depth, size_t length, quint32 recno)
 {
-    quint64 v = 0;
-    const size_t take = std::min<size_t>(8, length - depth);
-    for (size_t i = 0; i < 8; ++i)
-        v = (v << 8) | (i < take ? static_cast<unsigned char>(key[depth + i]) : 0u);
-    return v;
+    quint64 part[2] = {0, 0};
+    const size_t take = std::min(kChunkBytes, length - depth);
+    for (size_t i = 0; i < kChunkBytes; ++i)
+        part[i / 8] = (part[i / 8] << 8) | (i < take ? static_cast<unsigned char>(key[depth + i]) : 0u);
+    return {part[0], part[1], recno};
 }
 
-// Sorts n record numbers by (key bytes from depth on, record number): eight bytes at a time, each
-// run of equal bytes sorted again by the next eight, so that most comparisons are of two numbers
-// in one array rather than of two records far apart; keys that share long beginnings (CATEGORY 01,
+// Sorts n record numbers by (key bytes from depth on, record number): sixteen bytes at a time, each
+// run of equal bytes sorted again by the next sixteen, so that most comparisons are of numbers in
+// one array rather than of two records far apart; keys that share long beginnings (CATEGORY 01,
 // CATEGORY 02 …) cost no more than others.
 void sortByBytes(const KeyBytes& keys, quint32* entries, Chunk* scratch, size_t n, size_t depth)
 {
@@ -238,20 +250,18 @@ void sortByBytes(const KeyBytes& keys, quint32* entries, Chunk* scratch, size_t 
         }
         bool same = true;
         for (size_t i = 0; i < n; ++i) {
-            scratch[i] = {chunkOf(keys.at(entries[i]), depth, keys.length), entries[i]};
-            same = same && scratch[i].bytes == scratch[0].bytes;
+            scratch[i] = chunkOf(keys.at(entries[i]), depth, keys.length, entries[i]);
+            same = same && scratch[i].sameBytes(scratch[0]);
         }
-        depth += 8;
+        depth += kChunkBytes;
         if (same)
-            continue; // one run: on to the next eight bytes
-        std::sort(scratch, scratch + n, [](const Chunk& a, const Chunk& b) {
-            return a.bytes < b.bytes || (a.bytes == b.bytes && a.recno < b.recno);
-        });
+            continue; // one run: on to the next bytes
+        std::sort(scratch, scratch + n, [](const Chunk& a, const Chunk& b) { return a.before(b); });
         for (size_t i = 0; i < n; ++i)
             entries[i] = scratch[i].recno;
         for (size_t start = 0; start < n;) {
             size_t end = start + 1;
-            while (end < n && scratch[end].bytes == scratch[start].bytes)
+            while (end < n && scratch[end].sameBytes(scratch[start]))
                 ++end;
             if (end - start > 1)
                 sortByBytes(keys, entries + start, scratch + start, end - start, depth);
