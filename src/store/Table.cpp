@@ -1,6 +1,7 @@
 #include "Table.h"
 
 #include "FileNames.h"
+#include "RecordExtent.h"
 #include "StoreError.h"
 #include "UnitOfWork.h"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr qint64 kRecordLockBase = 2147483646LL;
 // The open mode (shared or exclusive) is a lock on the byte above them.
 constexpr qint64 kOpenLockOffset = 2147483647LL;
-constexpr qint64 kMaxTableBytes = qint64(1) << 31;
+constexpr qint64 kMaxTableBytes = RecordExtent::kMaxTableBytes;
 // A table file up to this size is read whole when it is opened.
 constexpr qint64 kReadAtOnceBytes = qint64(1) << 20;
 
@@ -138,87 +139,15 @@ void Table::load(const QString& path, Access access)
     }
 }
 
-// The records a file holds by its header and its size, as far as they are whole and start with a
-// deletion flag, and what was repaired on the way; flagOf gives the first byte of a record.
-Table::Extent Table::checkRecords(const TableHeader& header, qint64 fileSize,
-                                  const std::function<char(qint64)>& flagOf) const
-{
-    const qint64 headerLength = header.length;
-    const qint64 headerCount = header.count;
-    const int recordLength = header.recordLength;
-    const qint64 available = (fileSize - headerLength) / recordLength;
-    auto flagged = [&](qint64 recno) {
-        const char flag = flagOf(recno);
-        return flag == ' ' || flag == '*';
-    };
-
-    Extent e;
-    qint64 count = qMin(headerCount, available);
-    for (qint64 r = 1; r <= count; ++r) {
-        const char flag = flagOf(r);
-        if (flag != ' ' && flag != '*')
-            corrupt(QStringLiteral("record %1 does not start with a deletion flag: the header does not "
-                                   "describe the records")
-                        .arg(r),
-                    m_path);
-        if (flag == ' ' && e.firstLive == 0)
-            e.firstLive = r;
-    }
-    QStringList& warnings = e.warnings;
-    if (headerCount > available) {
-        warnings
-            << QStringLiteral(
-                   "%1: the header counts %2 records but the file holds %3; the records present were read")
-                   .arg(native(m_path))
-                   .arg(headerCount)
-                   .arg(available);
-    } else {
-        // Whole records after the counted ones are what an append leaves when its header update was
-        // lost: they are read, and the next commit counts them.
-        while (count < available && flagged(count + 1)) {
-            ++count;
-            if (e.firstLive == 0 && flagOf(count) == ' ')
-                e.firstLive = count;
-        }
-        if (count > headerCount)
-            warnings << QStringLiteral("%1: the header counts %2 records but the file holds %3 whole "
-                                       "records; all of them were read")
-                            .arg(native(m_path))
-                            .arg(headerCount)
-                            .arg(count);
-    }
-    const qint64 rest = fileSize - headerLength - count * recordLength;
-    if (count == available && rest > 1)
-        warnings << QStringLiteral("%1: an incomplete record at the end of the file was ignored")
-                        .arg(native(m_path));
-    else if (count < available && rest > 1)
-        warnings << QStringLiteral("%1: %2 bytes after record %3 are no records and were ignored")
-                        .arg(native(m_path))
-                        .arg(rest)
-                        .arg(count);
-    e.count = count;
-    if (e.firstLive == 0)
-        e.firstLive = count + 1;
-    return e;
-}
-
-TableHeader Table::readHeader(qint64 fileSize) const
-{
-    TableHeader header = TableHeader::read(m_file, fileSize, m_path);
-    if ((fileSize - header.length) / header.recordLength * header.recordLength >= kMaxTableBytes)
-        corrupt(QStringLiteral("the table is too large"), m_path);
-    return header;
-}
-
 void Table::readFile()
 {
     const qint64 fileSize = m_file.size();
-    TableHeader header = readHeader(fileSize);
+    TableHeader header = RecordExtent::readHeader(m_file, fileSize, m_path);
     const int recordLength = header.recordLength;
     const qint64 bytes = (fileSize - header.length) / recordLength * recordLength;
     QByteArray data = readRecords(header.length, bytes, recordLength);
-    const Extent e =
-        checkRecords(header, fileSize, [&](qint64 recno) { return data.at((recno - 1) * recordLength); });
+    const RecordExtent e = RecordExtent::of(
+        header, fileSize, [&](qint64 recno) { return data.at((recno - 1) * recordLength); }, m_path);
     data.resize(e.count * recordLength);
     placeRead(std::move(header), fileSize, e);
     m_data = std::move(data);
@@ -228,32 +157,14 @@ void Table::readFile()
 void Table::scanFile()
 {
     const qint64 fileSize = m_file.size();
-    TableHeader header = readHeader(fileSize);
-    const int recordLength = header.recordLength;
-    const qint64 available = (fileSize - header.length) / recordLength;
-    // The deletion flags are read in pieces of 64 KiB, the piece held being the one from the record
-    // asked for (they are asked for in order): small enough to leave no mark on the memory used.
-    const qint64 perPiece = qMax<qint64>(1, (64 << 10) / recordLength);
-    QByteArray piece(perPiece * recordLength, Qt::Uninitialized);
-    qint64 pieceFirst = 0;
-    qint64 pieceRecords = 0;
-    auto flagOf = [&](qint64 recno) {
-        if (recno < pieceFirst || recno >= pieceFirst + pieceRecords) {
-            pieceFirst = recno;
-            pieceRecords = qMin(perPiece, available - recno + 1);
-            const qint64 bytes = pieceRecords * recordLength;
-            if (m_file.readInto(header.length + (recno - 1) * recordLength, piece.data(), bytes) != bytes)
-                corrupt(QStringLiteral("the table could not be read whole"), m_path);
-        }
-        return piece.at((recno - pieceFirst) * recordLength);
-    };
-    const Extent e = checkRecords(header, fileSize, flagOf);
+    TableHeader header = RecordExtent::readHeader(m_file, fileSize, m_path);
+    const RecordExtent e = RecordExtent::scan(m_file, header, fileSize, m_path);
     placeRead(std::move(header), fileSize, e);
     m_data = QByteArray();
     m_loaded = false;
 }
 
-void Table::placeRead(TableHeader header, qint64 fileSize, const Extent& extent)
+void Table::placeRead(TableHeader header, qint64 fileSize, const RecordExtent& extent)
 {
     m_header = std::move(header);
     m_blankRecord.clear();
@@ -656,6 +567,14 @@ void Table::appendBlankRecord()
     m_eof = m_bof = false;
 }
 
+void Table::reserve(qint64 records)
+{
+    ensureLoaded();
+    const qint64 bytes = records * m_header.recordLength;
+    if (bytes > m_data.capacity() && bytes < kMaxTableBytes)
+        m_data.reserve(bytes);
+}
+
 void Table::appendBlank()
 {
     appendBlankRecord();
@@ -763,10 +682,12 @@ void Table::prepareCommit(QList<Journal::FileChange>& out) const
             ++j;
         const qint64 first = recnos[i];
         const qint64 runLength = qint64(j - i) * m_header.recordLength;
-        QByteArray bytes(record(first), runLength);
+        const qint64 offset = m_header.length + (first - 1) * m_header.recordLength;
+        // The records go from the table's own memory, which nothing changes until the commit is
+        // over, rather than from a copy of them (a large import would briefly need them twice).
+        dbf.writes.append({offset, QByteArray::fromRawData(record(first), runLength)});
         if (recnos[j - 1] == m_count && m_count != m_change->count)
-            bytes.append('\x1a');
-        dbf.writes.append({m_header.length + (first - 1) * m_header.recordLength, bytes});
+            dbf.writes.append({offset + runLength, QByteArray("\x1a", 1)});
         i = j;
     }
     out.append(dbf);

@@ -25,6 +25,7 @@
 namespace vornella::store {
 
 class UnitOfWork;
+struct RecordExtent;
 
 // One open DBF table with its memo file and its index tags. The whole table is held in memory and
 // every change is written through to the file when its unit of work commits (at once when no unit
@@ -144,6 +145,9 @@ public:
     void appendRecordBytes(const char* record);
     // Appends one record with the given values, as one change.
     void appendRecord(const QList<QPair<QString, QVariant>>& values);
+    // Room for this many records in all, for a caller about to append many: the table then grows
+    // into it rather than by steps that briefly hold it twice.
+    void reserve(qint64 records);
     void deleteRecord();
     void recall();
     // Whole-file changes: the new file is written beside the old and renamed over it.
@@ -177,18 +181,9 @@ private:
     void load(const QString& path, Access access);
     // Reading the file: readFile reads and checks every record, scanFile checks them and leaves
     // reading them to their first use (ensureLoaded).
-    struct Extent
-    {
-        qint64 count = 0;
-        qint64 firstLive = 0; // the first record not deleted; count + 1 when none is
-        QStringList warnings;
-    };
     void readFile();
     void scanFile();
-    TableHeader readHeader(qint64 fileSize) const;
-    Extent checkRecords(const TableHeader& header, qint64 fileSize,
-                        const std::function<char(qint64)>& flagOf) const;
-    void placeRead(TableHeader header, qint64 fileSize, const Extent& extent);
+    void placeRead(TableHeader header, qint64 fileSize, const RecordExtent& extent);
     QByteArray readRecords(qint64 offset, qint64 bytes, int recordLength) const;
     void ensureLoaded() const
     {

@@ -3,6 +3,7 @@
 #include "FileNames.h"
 #include "StoreError.h"
 #include "Table.h"
+#include "TableReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,13 +20,29 @@ constexpr qsizetype kPiece = 1 << 20;
 
 } // namespace
 
+namespace {
+
+// A copy of a Visual FoxPro table with an autoincrement field is a plain Visual FoxPro table.
+unsigned char copiedVersion(unsigned char version)
+{
+    return version == TableHeader::VisualFoxProAuto ? static_cast<unsigned char>(TableHeader::VisualFoxPro)
+                                                    : version;
+}
+
+} // namespace
+
 TableWriter::TableWriter(const QString& path, const Table& like, Durability durability)
+    : TableWriter(path, like.structure(), copiedVersion(like.version()), durability)
+{}
+
+TableWriter::TableWriter(const QString& path, const TableReader& like, Durability durability)
+    : TableWriter(path, like.structure(), copiedVersion(like.version()), durability)
+{}
+
+TableWriter::TableWriter(const QString& path, const Structure& structure, unsigned char version,
+                         Durability durability)
     : m_path(path), m_durability(durability)
 {
-    const Structure structure = like.structure();
-    const unsigned char version = like.version() == TableHeader::VisualFoxProAuto
-                                      ? static_cast<unsigned char>(TableHeader::VisualFoxPro)
-                                      : like.version();
     TableHeader::checkStructure(structure, path);
     const bool hasMemo =
         std::any_of(structure.begin(), structure.end(), [](const FieldDef& f) { return f.type == 'M'; });

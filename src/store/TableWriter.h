@@ -13,6 +13,7 @@
 namespace vornella::store {
 
 class Table;
+class TableReader;
 
 // A new table written record after record without being held in memory, for copies of many
 // records into a table of their own (the export's tables): the records go to a draft beside the
@@ -33,6 +34,9 @@ public:
 
     // A table of the structure and format that a copy of `like` takes (Table::copyStructureTo).
     TableWriter(const QString& path, const Table& like, Durability durability = Durability::Flushed);
+    TableWriter(const QString& path, const TableReader& like, Durability durability = Durability::Flushed);
+    TableWriter(const QString& path, const Structure& structure, unsigned char version,
+                Durability durability);
     ~TableWriter();
     TableWriter(const TableWriter&) = delete;
     TableWriter& operator=(const TableWriter&) = delete;
