@@ -183,12 +183,19 @@ int IndexTags::compareWith(const Key& key, quint32 recno, const QByteArray& valu
     qsizetype at = 0;
     const qsizetype limit = prefix ? qMin<qsizetype>(value.size(), key.totalLength) : key.totalLength;
     for (const KeySegment& s : key.segments) {
-        for (int i = 0; i < s.length && at < limit; ++i, ++at) {
+        if (at >= limit)
+            break;
+        const qsizetype n = qMin<qsizetype>(s.length, limit - at);
+        const qsizetype fromValue = qBound<qsizetype>(0, value.size() - at, n);
+        if (fromValue > 0)
+            if (const int c = std::memcmp(r + s.offset, value.constData() + at, size_t(fromValue)); c != 0)
+                return c < 0 ? -1 : 1;
+        for (qsizetype i = fromValue; i < n; ++i) {
             const auto k = static_cast<unsigned char>(r[s.offset + i]);
-            const auto v = static_cast<unsigned char>(at < value.size() ? value[at] : ' ');
-            if (k != v)
-                return k < v ? -1 : 1;
+            if (k != ' ')
+                return k < ' ' ? -1 : 1;
         }
+        at += n;
     }
     if (value.size() > key.totalLength)
         return -1; // the key is a proper prefix of a longer search text

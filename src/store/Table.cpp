@@ -168,6 +168,7 @@ void Table::placeRead(TableHeader header, qint64 fileSize, const RecordExtent& e
 {
     m_header = std::move(header);
     m_blankRecord.clear();
+    m_askedFields = {};
     m_count = extent.count;
     m_firstLive = extent.firstLive;
     m_fileSize = fileSize;
@@ -211,10 +212,19 @@ Structure Table::structure() const
 
 int Table::fieldIndex(const QString& name) const
 {
+    // A caller asks for the same few names again and again, mostly by the same texts (literals):
+    // a text seen lately is known by where it lies. The entry holds the text, so that place cannot
+    // hold another text meanwhile.
+    for (const AskedField& asked : m_askedFields)
+        if (asked.name.constData() == name.constData() && asked.name.size() == name.size() && !name.isNull())
+            return asked.index;
     // Names are mostly asked for as stored; only the others are trimmed and put in upper case.
-    if (const auto it = m_header.fieldByName.constFind(name); it != m_header.fieldByName.cend())
-        return *it;
-    return m_header.fieldByName.value(name.trimmed().toUpper(), -1);
+    const auto it = m_header.fieldByName.constFind(name);
+    const int index =
+        it != m_header.fieldByName.cend() ? *it : m_header.fieldByName.value(name.trimmed().toUpper(), -1);
+    m_askedFields[m_nextAsked] = {name, index};
+    m_nextAsked = (m_nextAsked + 1) % m_askedFields.size();
+    return index;
 }
 
 int Table::field(const QString& name) const

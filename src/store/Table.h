@@ -9,6 +9,7 @@
 #include "TableHeader.h"
 #include "ValueCodec.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -231,6 +232,13 @@ private:
     mutable bool m_loaded = true;
     qint64 m_firstLive = 1;   // as the opening found it
     QByteArray m_blankRecord; // what an append starts from
+    struct AskedField
+    {
+        QString name;
+        int index = -1;
+    };
+    mutable std::array<AskedField, 16> m_askedFields; // names fieldIndex was asked for lately
+    mutable size_t m_nextAsked = 0;
     qint64 m_count = 0;
     qint64 m_fileSize = 0; // as last committed
     QStringList m_warnings;

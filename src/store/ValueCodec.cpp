@@ -163,7 +163,12 @@ void ValueCodec::encodeInto(const Field& f, const QVariant& v, char* out) const
         if (empty || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
             break;
         bool ok = false;
-        const double d = v.toDouble(&ok);
+        // A whole number given as one is taken as it is, without a conversion through QMetaType.
+        const int type = v.typeId();
+        const double d =
+            type == QMetaType::LongLong ? (ok = true, double(*static_cast<const qlonglong*>(v.constData())))
+            : type == QMetaType::Int    ? (ok = true, double(*static_cast<const int*>(v.constData())))
+                                        : v.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             throw StoreError(StoreError::ValueDoesNotFit,
                              QStringLiteral("\"%1\" is not a number for field %2").arg(v.toString(), f.name),
