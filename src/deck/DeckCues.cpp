@@ -14,12 +14,12 @@ namespace {
 
 using run::LaneStatus;
 
-// "REP 3/8": the repetition in progress of the total. A count without end (a total of 0) has no
-// total to show.
+// "REP 3/8": as the lane screen counts, what is left (the one in progress included) of the total,
+// so that the deck and the screen beside it never disagree. A count without end (a total of 0) has
+// no total to show.
 QString progress(const char* word, const run::LaneState::Count& count)
 {
-    const long long current = count.total - count.left + 1;
-    QString text = QLatin1String(word) + QLatin1Char(' ') + QString::number(std::max(1LL, current));
+    QString text = QLatin1String(word) + QLatin1Char(' ') + QString::number(count.left);
     if (count.total > 0)
         text += QLatin1Char('/') + QString::number(count.total);
     return text;
@@ -36,7 +36,7 @@ QString swimText(const run::LaneRow& row)
 
 } // namespace
 
-DeckCues::DeckCues(run::LaneRunEngine& engine, int amberSeconds, DeckSound* sound)
+DeckCues::DeckCues(const run::LaneRunEngine& engine, int amberSeconds, DeckSound* sound)
     : m_engine(engine), m_amber(std::clamp(amberSeconds, 0, core::DeckOptions::largestAmberSeconds)),
       m_sound(sound)
 {
@@ -52,6 +52,18 @@ DeckCues::~DeckCues()
 int DeckCues::lanes() const
 {
     return std::clamp(m_engine.lane_state.work_lines, 1, run::LaneState::lanes);
+}
+
+QList<int> DeckCues::shownLanes() const
+{
+    QList<int> loaded;
+    QList<int> all;
+    for (int n = 1; n <= lanes(); ++n) {
+        all.append(n);
+        if (cue(n) != Cue::Empty)
+            loaded.append(n);
+    }
+    return loaded.isEmpty() ? all : loaded;
 }
 
 long long DeckCues::secondsToSendOff(int lane) const
@@ -199,25 +211,34 @@ void DeckCues::repetitionEnded(int lane)
         m_sendOffAt.at(size_t(lane)) = m_engine.countedSeconds();
 }
 
+std::optional<DeckSound::Beep> DeckCues::asks(int lane) const
+{
+    if (cue(lane) == Cue::Go)
+        return DeckSound::Beep::Long;
+    const long long left = secondsToSendOff(lane);
+    if (left >= 1 && left <= 3)
+        return DeckSound::Beep::Short;
+    return std::nullopt;
+}
+
+std::optional<DeckSound::Beep> DeckCues::oneBeep(const QList<std::optional<DeckSound::Beep>>& asked)
+{
+    std::optional<DeckSound::Beep> beep;
+    for (const std::optional<DeckSound::Beep>& a : asked)
+        if (a == DeckSound::Beep::Long || (a && !beep))
+            beep = a;
+    return beep;
+}
+
 void DeckCues::secondCounted()
 {
     if (m_sound != nullptr) {
-        bool sendOff = false;
-        bool leading = false;
-        for (int n = 1; n <= lanes(); ++n) {
-            if (muted(n))
-                continue;
-            const Cue c = cue(n);
-            if (c == Cue::Go)
-                sendOff = true;
-            const long long left = secondsToSendOff(n);
-            if (c != Cue::Go && left >= 1 && left <= 3)
-                leading = true;
-        }
-        if (sendOff)
-            m_sound->play(DeckSound::Beep::Long);
-        else if (leading)
-            m_sound->play(DeckSound::Beep::Short);
+        QList<std::optional<DeckSound::Beep>> asked;
+        for (int n = 1; n <= lanes(); ++n)
+            if (!muted(n))
+                asked.append(asks(n));
+        if (const std::optional<DeckSound::Beep> beep = oneBeep(asked))
+            m_sound->play(*beep);
     }
     changed();
 }

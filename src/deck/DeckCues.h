@@ -1,10 +1,13 @@
 #pragma once
 
+#include "DeckSound.h"
 #include "run/LaneState.h"
 #include "run/LaneView.h"
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <QList>
 #include <QString>
 
 namespace vornella::run {
@@ -12,8 +15,6 @@ class LaneRunEngine;
 }
 
 namespace vornella::deck {
-
-class DeckSound;
 
 // What the clock of a lane row shows on the deck display.
 enum class Cue
@@ -36,8 +37,8 @@ struct DeckRow
     Cue cue = Cue::Empty;
     QString clock;  // the running clock, or WAIT, NEXT, HOLD, DONE
     QString set;    // the set's name
-    QString rep;    // "REP 3/8"
-    QString passes; // "SET 1/2"
+    QString rep;    // "REP 3/8": 3 left of 8, as the lane screen counts
+    QString passes; // "SET 2/2": the passes left of the total
     QString swim;   // distance and stroke: "100 FREE"
     QString next;   // "NEXT 4 x 100 FREE @ 1:30"
     bool muted = false;
@@ -53,7 +54,7 @@ class DeckCues : public run::LaneView
 {
 public:
     // Watches the engine from now until it is destroyed; the engine must outlive it.
-    DeckCues(run::LaneRunEngine& engine, int amberSeconds, DeckSound* sound = nullptr);
+    DeckCues(const run::LaneRunEngine& engine, int amberSeconds, DeckSound* sound = nullptr);
     ~DeckCues() override;
     DeckCues(const DeckCues&) = delete;
     DeckCues& operator=(const DeckCues&) = delete;
@@ -61,12 +62,22 @@ public:
     // Told whenever what the display shows may have changed (many times within one counted second).
     void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
 
-    // Lanes the display shows: the run screen's lane count, at least one.
+    // The lane screen's lanes: its lane count, at least one.
     int lanes() const;
+    // The lanes the display gives a row: those with something loaded, in lane order; every lane
+    // while none has (so that the display shows the lane numbers it waits for).
+    QList<int> shownLanes() const;
     DeckRow row(int lane) const;
     Cue cue(int lane) const;
     // Counted seconds to the lane's next send-off while it runs toward one, else -1.
     long long secondsToSendOff(int lane) const;
+
+    // What lane n's cue sounds at this counted second, muted or not: the long beep at its send-off,
+    // a short one in each of the three seconds before it.
+    std::optional<DeckSound::Beep> asks(int lane) const;
+    // The one beep of a counted second from what the lanes that are not muted ask: the long one
+    // before the short.
+    static std::optional<DeckSound::Beep> oneBeep(const QList<std::optional<DeckSound::Beep>>& asked);
 
     bool soundOn() const { return m_sound != nullptr; }
     void setMuted(int lane, bool muted);
@@ -86,7 +97,7 @@ private:
     void secondCounted() override;
     void changed();
 
-    run::LaneRunEngine& m_engine;
+    const run::LaneRunEngine& m_engine;
     int m_amber;
     DeckSound* m_sound;
     std::function<void()> m_onChange;

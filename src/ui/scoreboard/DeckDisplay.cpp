@@ -4,6 +4,7 @@
 #include "deck/DeckSound.h"
 #include "run/LaneRunEngine.h"
 #include "ui/scoreboard/DeckBeeps.h"
+#include "ui/scoreboard/DeckRoom.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace vornella::ui {
 
@@ -56,7 +58,11 @@ DeckDisplay* DeckDisplay::openFor(QWidget* screen, run::LaneRunEngine& engine)
     const core::DeckOptions options = core::DeckOptions::load(engine.settings().main_dir);
     auto* deck =
         new DeckDisplay(engine, options, screen, options.sound ? std::make_unique<DeckBeeps>() : nullptr);
-    deck->showOn(chosenScreen(options, screen));
+    QScreen* monitor = chosenScreen(options, screen);
+    if (screen != nullptr && monitor == screen->screen())
+        deck->showBeside(screen);
+    else
+        deck->showOn(monitor);
     return deck;
 }
 
@@ -81,32 +87,78 @@ QScreen* DeckDisplay::chosenScreen(const core::DeckOptions& options, const QWidg
 
 void DeckDisplay::showOn(QScreen* monitor)
 {
+    showFullScreenOn(this, monitor);
+}
+
+void DeckDisplay::showFullScreenOn(QWidget* window, QScreen* monitor)
+{
     if (monitor != nullptr) {
         // The size it comes back to when it leaves full screen: most of the monitor, centred.
         const QRect area = monitor->availableGeometry();
         QRect normal(QPoint(0, 0), area.size() * 3 / 4);
         normal.moveCenter(area.center());
-        setScreen(monitor);
-        setGeometry(normal);
+        window->setScreen(monitor);
+        window->setGeometry(normal);
     }
-    showFullScreen();
+    window->showFullScreen();
+    window->raise();
+    window->activateWindow();
+}
+
+bool DeckDisplay::leaveFullScreenKey(QWidget* window, QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    if (window->isFullScreen())
+        window->showNormal();
+    event->accept();
+    return true;
+}
+
+void DeckDisplay::switchFullScreen(QWidget* window)
+{
+    if (window->isFullScreen())
+        window->showNormal();
+    else
+        window->showFullScreen();
+}
+
+void DeckDisplay::showBeside(QWidget* screen)
+{
+    // On the monitor of the screen's controls: in the room they leave, the keys left with them.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    // However little room the screen leaves, the deck takes no more.
+    setMinimumSize(32, 24);
+    // The window manager keeps a window above the one it is transient for, which it reads when the
+    // window is mapped; the platform names that window only for a window of the dialog kind.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    create();
+    if (QWindow* own = windowHandle()) {
+        screen->window()->winId();
+        own->setTransientParent(screen->window()->windowHandle());
+    }
+    auto* beside = new DeckBeside(this, screen);
+    beside->place();
+    show();
     raise();
-    activateWindow();
 }
 
 QList<deck::DeckRow> DeckDisplay::rows() const
 {
     QList<deck::DeckRow> out;
-    for (int n = 1; n <= m_cues.lanes(); ++n)
+    for (const int n : m_cues.shownLanes())
         out.append(m_cues.row(n));
     return out;
 }
 
 const deck::DeckLayout& DeckDisplay::layout() const
 {
-    // Made again only when the window's size or the shown lanes changed.
-    if (m_layout.size() != size() || m_layout.lanes() != m_cues.lanes())
-        m_layout = deck::DeckLayout(size(), m_cues.lanes());
+    // Made again only when the window's size or the shown lanes changed: lanes with nothing loaded
+    // take no rows, so that the lanes in use share the whole height.
+    const QList<int> lanes = m_cues.shownLanes();
+    if (m_layout.size() != size() || m_layout.laneNumbers() != lanes)
+        m_layout = deck::DeckLayout(size(), lanes);
     return m_layout;
 }
 
@@ -118,28 +170,20 @@ void DeckDisplay::paintEvent(QPaintEvent*)
 
 void DeckDisplay::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        if (isFullScreen())
-            showNormal();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!leaveFullScreenKey(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void DeckDisplay::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (isFullScreen())
-        showNormal();
-    else
-        showFullScreen();
+    switchFullScreen(this);
     event->accept();
 }
 
 void DeckDisplay::mousePressEvent(QMouseEvent* event)
 {
     if (m_cues.soundOn() && event->button() == Qt::LeftButton) {
-        for (int n = 1; n <= layout().lanes(); ++n)
+        for (const int n : layout().laneNumbers())
             if (layout().row(n).lane.contains(event->position().toPoint()))
                 m_cues.setMuted(n, !m_cues.muted(n));
     }
