@@ -227,10 +227,12 @@ bool Session::claimedByOthers(const QString& alias, const void* holder) const
 void Session::closeUnclaimed()
 {
     for (auto it = m_areas.begin(); it != m_areas.end();) {
-        if (claimedByOthers(it->second->alias(), nullptr))
+        if (claimedByOthers(it->second->alias(), nullptr)) {
             ++it;
-        else
+        } else {
+            m_askedAs.erase(it->first);
             it = m_areas.erase(it);
+        }
     }
 }
 
