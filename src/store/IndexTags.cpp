@@ -4,7 +4,9 @@
 #include "ValueCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <numeric>
 #include <QDir>
 
 namespace vornella::store {
@@ -241,6 +243,52 @@ Chunk chunkOf(const char* key, size_t depth, size_t length, quint32 recno)
     return {part[0], part[1], recno};
 }
 
+// Few distinct values among many entries (the categories of a library): each entry goes straight
+// to its value's place, in the order the entries came (record order), without comparing them.
+// False, and nothing moved, when there are more. starts receives where each value's run begins,
+// and the end.
+bool distributeFew(const Chunk* scratch, quint32* entries, size_t n, std::vector<size_t>& starts)
+{
+    constexpr size_t kFew = 64;
+    constexpr size_t kSlots = 256;
+    std::array<int, kSlots> slot;
+    slot.fill(-1);
+    std::vector<Chunk> values;
+    values.reserve(kFew);
+    std::vector<unsigned char> which(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Chunk& c = scratch[i];
+        size_t h = size_t(((c.high * 0x9E3779B97F4A7C15ull) ^ c.low) >> 56);
+        while (slot[h] >= 0 && !values[size_t(slot[h])].sameBytes(c))
+            h = (h + 1) % kSlots;
+        if (slot[h] < 0) {
+            if (values.size() == kFew)
+                return false;
+            slot[h] = int(values.size());
+            values.push_back(c);
+        }
+        which[i] = static_cast<unsigned char>(slot[h]);
+    }
+    std::vector<size_t> order(values.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return values[a].high < values[b].high ||
+               (values[a].high == values[b].high && values[a].low < values[b].low);
+    });
+    std::vector<size_t> rank(values.size());
+    for (size_t r = 0; r < order.size(); ++r)
+        rank[order[r]] = r;
+    starts.assign(values.size() + 1, 0);
+    for (size_t i = 0; i < n; ++i)
+        ++starts[rank[which[i]] + 1];
+    for (size_t r = 1; r < starts.size(); ++r)
+        starts[r] += starts[r - 1];
+    std::vector<size_t> next(starts.begin(), starts.end() - 1);
+    for (size_t i = 0; i < n; ++i)
+        entries[next[rank[which[i]]]++] = scratch[i].recno;
+    return true;
+}
+
 // Sorts n record numbers by (key bytes from depth on, record number): sixteen bytes at a time, each
 // run of equal bytes sorted again by the next sixteen, so that most comparisons are of numbers in
 // one array rather than of two records far apart; keys that share long beginnings (CATEGORY 01,
@@ -263,6 +311,14 @@ void sortByBytes(const KeyBytes& keys, quint32* entries, Chunk* scratch, size_t 
         depth += kChunkBytes;
         if (same)
             continue; // one run: on to the next bytes
+        // The entries come in record order, so a distribution that keeps their order sorts them.
+        if (std::vector<size_t> starts; n >= 256 && distributeFew(scratch, entries, n, starts)) {
+            for (size_t r = 0; r + 1 < starts.size(); ++r)
+                if (starts[r + 1] - starts[r] > 1)
+                    sortByBytes(keys, entries + starts[r], scratch + starts[r], starts[r + 1] - starts[r],
+                                depth);
+            return;
+        }
         std::sort(scratch, scratch + n, [](const Chunk& a, const Chunk& b) { return a.before(b); });
         for (size_t i = 0; i < n; ++i)
             entries[i] = scratch[i].recno;
