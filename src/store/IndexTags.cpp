@@ -149,33 +149,31 @@ double IndexTags::numericKey(const Key& key, quint32 recno) const
     return ValueCodec::parseNumber(t, s.length).value_or(0.0);
 }
 
-int IndexTags::compareRecords(Records records, const Key& key, quint32 a, quint32 b) const
+int IndexTags::compareKeys(Records records, const Key& key, quint32 a, quint32 b) const
 {
     if (key.numeric) {
         const double x = numericKey(key, a);
         const double y = numericKey(key, b);
-        if (x != y)
-            return x < y ? -1 : 1;
-    } else {
-        const char* ra = records.at(a);
-        const char* rb = records.at(b);
-        for (const KeySegment& s : key.segments) {
-            const int c = std::memcmp(ra + s.offset, rb + s.offset, size_t(s.length));
-            if (c != 0)
-                return c;
-        }
+        return x == y ? 0 : (x < y ? -1 : 1);
     }
+    const char* ra = records.at(a);
+    const char* rb = records.at(b);
+    for (const KeySegment& s : key.segments)
+        if (const int c = std::memcmp(ra + s.offset, rb + s.offset, size_t(s.length)); c != 0)
+            return c;
+    return 0;
+}
+
+int IndexTags::compareRecords(Records records, const Key& key, quint32 a, quint32 b) const
+{
+    if (const int c = compareKeys(records, key, a, b); c != 0)
+        return c;
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 bool IndexTags::sameKey(const Key& key, quint32 a, quint32 b) const
 {
-    if (key.numeric)
-        return numericKey(key, a) == numericKey(key, b);
-    for (const KeySegment& s : key.segments)
-        if (std::memcmp(record(a) + s.offset, record(b) + s.offset, size_t(s.length)) != 0)
-            return false;
-    return true;
+    return compareKeys(records(), key, a, b) == 0;
 }
 
 int IndexTags::compareWith(const Key& key, quint32 recno, const QByteArray& value, bool prefix) const
@@ -488,24 +486,37 @@ qint64 IndexTags::positionOf(quint32 recno) const
     return m_order >= 0 ? positionIn(currentKey(), recno) : qint64(recno) - 1;
 }
 
+// A group's ends are looked for a few entries either way, then by a search: a unique tag over a few
+// keys (the categories) is walked in O(keys log n), not by every record.
+constexpr int kGroupSteps = 16;
+
 qint64 IndexTags::groupEnd(qint64 pos) const
 {
     const Key& key = currentKey();
+    const Records all = records();
     const quint32 r = key.entries.at(pos);
     const qint64 n = key.entries.size();
     qint64 p = pos + 1;
-    while (p < n && sameKey(key, key.entries.at(p), r))
-        ++p;
-    return p;
+    for (int step = 0; p < n && step < kGroupSteps; ++step, ++p)
+        if (compareKeys(all, key, key.entries.at(p), r) != 0)
+            return p;
+    if (p >= n)
+        return n;
+    return key.entries.partitionPoint([&](quint32 e) { return compareKeys(all, key, e, r) <= 0; });
 }
 
 IndexTags::Group IndexTags::groupAt(qint64 pos) const
 {
     const Key& key = currentKey();
+    const Records all = records();
     const quint32 r = key.entries.at(pos);
     qint64 start = pos;
-    while (start > 0 && sameKey(key, key.entries.at(start - 1), r))
-        --start;
+    int step = 0;
+    for (; start > 0 && step < kGroupSteps; ++step, --start)
+        if (compareKeys(all, key, key.entries.at(start - 1), r) != 0)
+            break;
+    if (start > 0 && step == kGroupSteps)
+        start = key.entries.partitionPoint([&](quint32 e) { return compareKeys(all, key, e, r) < 0; });
     const qint64 end = groupEnd(pos);
     qint64 first = start;
     while (first < end && record(key.entries.at(first))[0] == '*')

@@ -113,6 +113,7 @@ private:
     Records records() const { return {m_data.constData(), m_recordLength}; }
     const Key& currentKey() const { return built(size_t(m_tags.at(m_order).keyIndex)); }
     const Key& built(size_t keyIndex) const;
+    int compareKeys(Records records, const Key& key, quint32 a, quint32 b) const; // record numbers aside
     int compareRecords(Records records, const Key& key, quint32 a, quint32 b) const;
     bool sameKey(const Key& key, quint32 a, quint32 b) const;
     int compareWith(const Key& key, quint32 recno, const QByteArray& value, bool prefix) const;

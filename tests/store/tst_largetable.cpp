@@ -4,6 +4,7 @@
 #include "store/UnitOfWork.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QTest>
@@ -94,6 +95,33 @@ private slots:
             t->goBottom();
             QCOMPARE(t->recno(), qint64(kRows));
         }
+    }
+
+    // A unique tag over a few keys of thousands of rows each steps from key to key, forwards and
+    // backwards, each time to the first live row of the key.
+    void aUniqueTagStepsOverLargeGroups()
+    {
+        const QString path = write(QStringLiteral("SET.DBF"), 3);
+        auto t = Table::open(path, Table::Access::Exclusive);
+        Schema::addTags(*t);
+        QMap<QString, qint64> firstOf; // category -> its first live record
+        for (qint64 r = kRows; r >= 1; --r)
+            if (!t->isDeleted(r))
+                firstOf.insert(t->value(r, t->field("CATEGORY")).toString().trimmed(), r);
+        t->setOrder("uniqcat");
+        QList<QPair<QString, qint64>> forwards;
+        for (t->goTop(); !t->eof(); t->skip())
+            forwards.append({t->text("CATEGORY").trimmed(), t->recno()});
+        QList<QPair<QString, qint64>> expected;
+        for (auto it = firstOf.cbegin(); it != firstOf.cend(); ++it)
+            expected.append({it.key(), it.value()});
+        QCOMPARE(forwards, expected);
+        QList<QPair<QString, qint64>> backwards;
+        for (t->goBottom(); !t->bof(); t->skip(-1))
+            backwards.prepend({t->text("CATEGORY").trimmed(), t->recno()});
+        QCOMPARE(backwards, expected);
+        QVERIFY(t->seek("CAT 4"));
+        QCOMPARE(t->recno(), firstOf.value("CAT 4"));
     }
 
     // Every record deleted: the opening is at the end, as on an empty table.
