@@ -88,18 +88,6 @@ Ran run(const QString& program, const QStringList& args, QElapsedTimer* timer = 
     return ran;
 }
 
-void copyFolder(const QString& from, const QString& to)
-{
-    QDir(to).removeRecursively();
-    QDir().mkpath(to);
-    for (const QFileInfo& f : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (f.isDir())
-            copyFolder(f.filePath(), QDir(to).filePath(f.fileName()));
-        else
-            QFile::copy(f.filePath(), QDir(to).filePath(f.fileName()));
-    }
-}
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -164,7 +152,7 @@ int main(int argc, char** argv)
     std::vector<double> importPeaks;
     Ran imported;
     for (int i = 0; i < runs; ++i) {
-        copyFolder(pristine, target);
+        bench::copyFolder(pristine, target);
         QElapsedTimer t;
         imported = run(cli, {"--home", target, "import", archive, "--add"}, &t);
         importing.add(t);

@@ -34,18 +34,6 @@ bool run(const QString& program, const QStringList& args, QElapsedTimer* timer =
     return true;
 }
 
-void copyFolder(const QString& from, const QString& to)
-{
-    QDir(to).removeRecursively();
-    QDir().mkpath(to);
-    for (const QFileInfo& f : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (f.isDir())
-            copyFolder(f.filePath(), QDir(to).filePath(f.fileName()));
-        else
-            QFile::copy(f.filePath(), QDir(to).filePath(f.fileName()));
-    }
-}
-
 // A workout of sets whose names the generated library does not hold, each of 8 rows.
 qsizetype writeText(const QString& path, int sets)
 {
@@ -97,15 +85,15 @@ int main(int argc, char** argv)
     bench::Figures adding;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
-        copyFolder(library, target);
+        bench::copyFolder(library, target);
         if (!run(cli, {"--home", target, "import-text", small}, &t))
             return 1;
         smallText.add(t);
-        copyFolder(library, target);
+        bench::copyFolder(library, target);
         if (!run(cli, {"--home", target, "import-text", large}, &t))
             return 1;
         largeText.add(t);
-        copyFolder(library, target);
+        bench::copyFolder(library, target);
         if (!run(cli, {"--home", target, "import", archive, "--add"}, &t))
             return 1;
         adding.add(t);

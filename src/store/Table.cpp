@@ -203,11 +203,7 @@ QString Table::memoPath() const
 
 Structure Table::structure() const
 {
-    Structure s;
-    for (const Field& f : m_header.fields)
-        if (!f.hidden())
-            s.append(f);
-    return s;
+    return structureOf(m_header.fields);
 }
 
 int Table::fieldIndex(const QString& name) const

@@ -46,11 +46,7 @@ TableReader::TableReader(const QString& path) : m_path(path)
 
 Structure TableReader::structure() const
 {
-    Structure s;
-    for (const Field& f : m_header.fields)
-        if (!f.hidden())
-            s.append(f);
-    return s;
+    return structureOf(m_header.fields);
 }
 
 int TableReader::fieldIndex(const QString& name) const

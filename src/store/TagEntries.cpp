@@ -85,25 +85,28 @@ int TagEntries::least(const Node* node)
     return (node->leaf ? kLeafMax : kInnerMax) / 4;
 }
 
+// The child of an inner node that holds position p, p made a position in it; a position between two
+// children goes to the end of the first when an entry is to be placed there (atEnd).
+int TagEntries::childFor(const Inner* in, qint64& p, bool atEnd)
+{
+    int i = 0;
+    while (i < in->n - 1 && (atEnd ? p > in->counts[i] : p >= in->counts[i])) {
+        p -= in->counts[i];
+        ++i;
+    }
+    return i;
+}
+
 quint32 TagEntries::at(qint64 pos) const
 {
     if (m_finger != nullptr && pos >= m_fingerStart && pos - m_fingerStart < m_finger->n)
         return m_finger->entries[pos - m_fingerStart];
     const Node* node = m_root;
-    qint64 start = 0;
     qint64 p = pos;
-    while (!node->leaf) {
-        const Inner* in = asInner(node);
-        int i = 0;
-        while (i < in->n - 1 && p >= in->counts[i]) {
-            p -= in->counts[i];
-            start += in->counts[i];
-            ++i;
-        }
-        node = in->children[i];
-    }
+    while (!node->leaf)
+        node = asInner(node)->children[childFor(asInner(node), p, false)];
     m_finger = asLeaf(node);
-    m_fingerStart = start;
+    m_fingerStart = pos - p;
     return m_finger->entries[p];
 }
 
@@ -170,11 +173,7 @@ void TagEntries::insert(qint64 pos, quint32 recno)
     qint64 p = pos;
     while (!node->leaf) {
         Inner* in = asInner(node);
-        int i = 0;
-        while (i < in->n - 1 && p > in->counts[i]) {
-            p -= in->counts[i];
-            ++i;
-        }
+        int i = childFor(in, p, true);
         if (full(in->children[i])) {
             splitChild(in, i);
             if (p > in->counts[i]) {
@@ -281,11 +280,7 @@ void TagEntries::erase(qint64 pos)
     qint64 p = pos;
     while (!node->leaf) {
         Inner* in = asInner(node);
-        int i = 0;
-        while (i < in->n - 1 && p >= in->counts[i]) {
-            p -= in->counts[i];
-            ++i;
-        }
+        const int i = childFor(in, p, false);
         path[depth] = in;
         index[depth] = i;
         ++depth;

@@ -1,3 +1,4 @@
+#include "DbfFixture.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "store/Table.h"
@@ -38,18 +39,6 @@ class TestLargeTable : public QObject
         }
         work.commit();
         return path;
-    }
-
-    static QByteArray bytes(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void overwrite(const QString& path, const QByteArray& content)
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
     }
 
 private slots:
@@ -140,14 +129,14 @@ private slots:
     void damageIsFoundAtTheOpening()
     {
         const QString path = write(QStringLiteral("DAMAGED.DBF"));
-        const QByteArray good = bytes(path);
+        const QByteArray good = readFile(path);
         const int headerLength = qFromLittleEndian<quint16>(good.constData() + 8);
         const int recordLength = qFromLittleEndian<quint16>(good.constData() + 10);
 
         // A record in the middle that does not start with a deletion flag.
         QByteArray bad = good;
         bad[headerLength + 15000 * recordLength] = 'X';
-        overwrite(path, bad);
+        writeFile(path, bad);
         try {
             Table::open(path, Table::Access::Exclusive);
             QFAIL("a damaged record was accepted");
@@ -161,7 +150,7 @@ private slots:
         qToLittleEndian<quint32>(kRows - 1, bad.data() + 4);
         bad.chop(1); // the end-of-file byte
         bad.append(QByteArray(recordLength / 2, ' '));
-        overwrite(path, bad);
+        writeFile(path, bad);
         auto t = Table::open(path, Table::Access::Exclusive);
         QCOMPARE(t->recordCount(), qint64(kRows));
         QCOMPARE(t->warnings().size(), 2);

@@ -1,3 +1,4 @@
+#include "DbfFixture.h"
 #include "store/StoreError.h"
 #include "store/Table.h"
 #include "store/TableReader.h"
@@ -46,18 +47,6 @@ class TestTableStreams : public QObject
         return file;
     }
 
-    static QByteArray bytes(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void overwrite(const QString& file, const QByteArray& content)
-    {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-    }
-
     // Every record of both, flag and values, compared.
     static void compareRecords(const Table& table, TableReader& reader)
     {
@@ -95,11 +84,11 @@ private slots:
         const QString file =
             write(QStringLiteral("READ%1%2%3.DBF").arg(rows).arg(memo).arg(damaged), rows, memo);
         if (damaged) {
-            QByteArray content = bytes(file);
+            QByteArray content = readFile(file);
             qToLittleEndian<quint32>(quint32(rows - 1), content.data() + 4);
             content.chop(1);
             content.append("  torn");
-            overwrite(file, content);
+            writeFile(file, content);
         }
         const auto table = Table::open(file, Table::Access::ReadOnly);
         TableReader reader(file);
@@ -110,11 +99,11 @@ private slots:
     void readerRefusesWhatATableRefuses()
     {
         const QString file = write(QStringLiteral("BAD.DBF"), 1000, false);
-        QByteArray content = bytes(file);
+        QByteArray content = readFile(file);
         const int headerLength = qFromLittleEndian<quint16>(content.constData() + 8);
         const int recordLength = qFromLittleEndian<quint16>(content.constData() + 10);
         content[headerLength + 700 * recordLength] = 'X';
-        overwrite(file, content);
+        writeFile(file, content);
         QVERIFY_THROWS_EXCEPTION(StoreError, Table::open(file, Table::Access::ReadOnly));
         try {
             TableReader reader(file);
@@ -123,7 +112,7 @@ private slots:
             QCOMPARE(e.code(), StoreError::CorruptTable);
             QVERIFY(e.message().contains("record 701"));
         }
-        overwrite(file, "no table at all");
+        writeFile(file, "no table at all");
         QVERIFY_THROWS_EXCEPTION(StoreError, TableReader{file});
         QVERIFY_THROWS_EXCEPTION(StoreError, TableReader{path("MISSING.DBF")});
     }
@@ -142,14 +131,14 @@ private slots:
         const QString source = write(QStringLiteral("SOURCE%1.DBF").arg(memo), 30000, memo);
         const auto from = Table::open(source, Table::Access::ReadOnly);
         const QString target = path(QStringLiteral("COPY%1.DBF").arg(memo));
-        overwrite(target, "an older file");
+        writeFile(target, "an older file");
         {
             TableWriter writer(target, *from);
             for (qint64 r = 1; r <= 10; ++r)
                 writer.appendRecordBytes(from->rawRecord(r));
             // Dropped before it is finished: the older file stays, no draft is left.
         }
-        QCOMPARE(bytes(target), QByteArray("an older file"));
+        QCOMPARE(readFile(target), QByteArray("an older file"));
         QCOMPARE(QDir(m_dir.path()).entryList({"~*"}, QDir::Files), QStringList());
         {
             TableWriter writer(target, *from);
