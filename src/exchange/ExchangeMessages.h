@@ -20,6 +20,7 @@ Message importFrom(const QString& imfile); // "Do you want to import from ... ? 
 Message unzipped();                        // "The data has been imported!"
 Message refused(const QString& reason);    // the import refused, the library unchanged
 Message importComplete();                  // "IMPORT IS COMPLETE!"
+Message packLeft(const QString& reason);   // imported, the old records left to the next re-index
 Message importCancelled();                 // the coach abandoned the import
 
 // The conflict dialog.

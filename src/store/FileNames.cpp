@@ -37,4 +37,67 @@ QString sibling(const QString& path, const QString& suffix)
     return resolve(info.absolutePath(), info.completeBaseName() + suffix);
 }
 
+bool isLink(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isSymbolicLink() || info.isJunction();
+}
+
+bool removeFolder(const QString& path, QString* why)
+{
+    const QFileInfo info(path);
+    if (isLink(path)) {
+        if (why)
+            *why = QStringLiteral("%1 is a link, which the program never follows")
+                       .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (!info.exists())
+        return true;
+    if (!info.isDir()) {
+        if (why)
+            *why = QStringLiteral("%1 is no folder").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    // QDir removes a link found inside as a link, never what it points to.
+    if (!QDir(path).removeRecursively()) {
+        if (why)
+            *why = QStringLiteral("%1 cannot be removed").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return true;
+}
+
+bool makeFolder(const QString& base, const QString& path, QString* why, QStringList* made)
+{
+    const QString top = QDir::cleanPath(QFileInfo(base).absoluteFilePath());
+    const QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList missing;
+    QString up = target;
+    while (up != top && up.size() > top.size()) {
+        const QFileInfo info(up);
+        if (isLink(up) || (info.exists() && !info.isDir())) {
+            if (why)
+                *why = QStringLiteral("%1 is %2")
+                           .arg(QDir::toNativeSeparators(up),
+                                isLink(up) ? QStringLiteral("a link, which the program never follows")
+                                           : QStringLiteral("no folder"));
+            return false;
+        }
+        if (!info.exists())
+            missing.prepend(up);
+        up = QFileInfo(up).absolutePath();
+    }
+    for (const QString& folder : std::as_const(missing)) {
+        if (!QDir().mkdir(folder)) {
+            if (why)
+                *why = QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
+            return false;
+        }
+        if (made)
+            made->append(folder);
+    }
+    return QFileInfo(target).isDir();
+}
+
 } // namespace vornella::store::FileNames

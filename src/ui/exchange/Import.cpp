@@ -120,6 +120,8 @@ void Import::importNow()
         resolver);
     switch (outcome.result) {
     case exchange::LibraryImport::Outcome::Result::Imported:
+        if (!outcome.packProblem.isEmpty())
+            m_dialogs.ask(exchange::ExchangeMessages::packLeft(outcome.packProblem));
         m_dialogs.ask(exchange::ExchangeMessages::importComplete());
         break;
     case exchange::LibraryImport::Outcome::Result::Cancelled:
