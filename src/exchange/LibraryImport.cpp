@@ -161,8 +161,8 @@ bool LibraryImport::WorkFolder::make(QString* why)
     // Whoever holds the library's tables is the one import at work here: a folder another import
     // left is one whose program is gone.
     const QDir temp(m_temp);
-    for (const QString& left : temp.entryList({kWorkPrefix + QLatin1Char('*')},
-                                             QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+    for (const QString& left :
+         temp.entryList({kWorkPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
         store::FileNames::removeFolder(temp.filePath(left));
     const QString path = temp.filePath(kWorkPrefix + QString::number(QCoreApplication::applicationPid()));
     if (!QDir().mkdir(path)) {
@@ -332,7 +332,8 @@ LibraryImport::Outcome LibraryImport::run(const QString& file, Source source, Mo
             if (!workoutsFile.isEmpty())
                 workout.pack();
         } catch (const store::StoreError& e) {
-            out.packProblem = e.file().isEmpty() ? e.message() : e.message() + QStringLiteral(": ") + e.file();
+            out.packProblem =
+                e.file().isEmpty() ? e.message() : e.message() + QStringLiteral(": ") + e.file();
         }
     }
     return out;

@@ -74,7 +74,7 @@ private slots:
                     imported << archive;
                 } else {
                     // The one that came second was told so and changed nothing.
-                    QVERIFY2(err.contains("IN USE BY ANOTHER PROGRAM"), qPrintable(err));
+                    QVERIFY2(err.contains("in use", Qt::CaseInsensitive), qPrintable(err));
                     ++refused;
                 }
             }

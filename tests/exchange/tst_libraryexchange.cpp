@@ -158,8 +158,34 @@ private slots:
         QCOMPARE(got, want);
         // Removed for good: the files hold no deleted records.
         QCOMPARE(target.session->GF("0", "SET", true).recordCount(), qint64(source.rows("SET").size()));
-        QVERIFY(QFile::exists(target.temp() + "ITEMP.DBF"));
-        QVERIFY(QFile::exists(target.temp() + "EXSET.DBF"));
+        // The import's working files went with it.
+        QCOMPARE(QDir(target.temp()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // The import is committed before the pack that removes the old records: a pack that fails (here
+    // its draft's name is taken, as a full disk would refuse it) leaves the import in and says so.
+    void aFailedPackLeavesTheImportIn()
+    {
+        LibraryInstallation source;
+        source.add("WORKOUT", {{"NAME", "ONLY IN SOURCE"}, {"SET", "EASY 200"}});
+        const QString archive = source.dir.filePath("all.zwk");
+        QCOMPARE(exportEverything(source, archive), QString());
+        LibraryInstallation target;
+        target.add("WORKOUT", {{"NAME", "TARGET ONLY"}, {"SET", "EASY 200"}});
+        QVERIFY(QDir().mkpath(target.installation.dataDir() + "~new_WORKOUT.DBF/x"));
+        const LibraryImport::Outcome out =
+            LibraryImport(*target.session)
+                .run(archive, LibraryImport::Source::Archive, LibraryImport::Mode::Overwrite, {});
+        QVERIFY2(out.ok(), qPrintable(out.message));
+        QVERIFY2(out.packProblem.contains("WORKOUT"), qPrintable(out.packProblem));
+        QStringList got = names(target.rows("WORKOUT"), 0), want = names(source.rows("WORKOUT"), 0);
+        got.sort();
+        want.sort();
+        QCOMPARE(got, want);
+        // The old records are still in the file, deleted, for the next re-index.
+        QVERIFY(target.session->GF("0", "WORKOUT", true).recordCount() >
+                qint64(source.rows("WORKOUT").size()));
     }
 
     // Add To Existing with every name in use: each choice of the conflict dialog, for sets and
