@@ -3,6 +3,8 @@
 #include "ArchiveFixture.h"
 #include "core/Installation.h"
 #include "exchange/Backup.h"
+#include "exchange/LibraryExport.h"
+#include "exchange/LibraryImport.h"
 #include "exchange/Restore.h"
 #include "LibraryFingerprint.h"
 #include "store/StoreError.h"
@@ -54,6 +56,22 @@ class TestBackupRestore : public QObject
     {
         store::Table* table = session.table(alias);
         return table ? tableFingerprint(*table) : QByteArray("closed");
+    }
+
+    // The live records of SET and WORKOUT, sorted: which library a session holds.
+    static QStringList content(store::Session& session)
+    {
+        QStringList all;
+        for (const char* alias : {"SET", "WORKOUT"}) {
+            store::Table& table = session.GF("0", alias, true);
+            QStringList rows;
+            for (qint64 recno = 1; recno <= table.recordCount(); ++recno)
+                if (!table.isDeleted(recno))
+                    rows << QString::fromLatin1(table.rawRecord(recno), table.recordLength());
+            rows.sort();
+            all << rows << "--";
+        }
+        return all;
     }
 
 private slots:
@@ -177,6 +195,68 @@ private slots:
         QCOMPARE(folderFingerprint(home.installation.dataDir()), home.live);
         QVERIFY(!QFileInfo::exists(Restore::scratchFolder(home.installation.dataDir())));
         QVERIFY(!QFileInfo::exists(Restore::previousFolder(home.installation.dataDir())));
+    }
+
+    // Backups taken while another program commits import after import (each one replacing both
+    // tables, then packing them): every archive restores, with no table repaired, to the library
+    // of one import, never to a mix.
+    void backupsWhileAnotherProgramCommitsHoldOneState()
+    {
+        const QString child = qEnvironmentVariable("IMPORT_CHILD");
+        QVERIFY2(QFile::exists(child), "IMPORT_CHILD names the importing program");
+        const QString main = m_dir.filePath("busy");
+        core::Installation installation(main);
+        installation.ensure();
+        const QString a = m_dir.filePath("busy-a.zwk");
+        const QString b = m_dir.filePath("busy-b.zwk");
+        QList<QStringList> libraries;
+        {
+            store::Session session(installation.mainDir(), installation.dataDir());
+            exchange::LibraryExport exporter(session);
+            exporter.buildScratch(exporter.everything());
+            QVERIFY(exporter.writeArchive(a).ok);
+            session.GF("0", "SET", true)
+                .appendRecord({{"CATEGORY", "MAIN"}, {"NAME", "ONLY IN B"}, {"DIST", 50}});
+            session.GF("0", "WORKOUT", true).appendRecord({{"NAME", "ONLY IN B"}, {"SET", "ONLY IN B"}});
+            exporter.buildScratch(exporter.everything());
+            QVERIFY(exporter.writeArchive(b).ok);
+            for (const QString& archive : {a, b}) {
+                using exchange::LibraryImport;
+                QVERIFY(LibraryImport(session)
+                            .run(archive, LibraryImport::Source::Archive, LibraryImport::Mode::Overwrite, {})
+                            .ok());
+                libraries << content(session);
+            }
+        }
+        QVERIFY(libraries.at(0) != libraries.at(1));
+
+        const QString check = m_dir.filePath("busy-check");
+        core::Installation(check).ensure();
+        store::Session restored(core::Installation(check).mainDir(), core::Installation(check).dataDir());
+        const QString saves = m_dir.filePath("busy-saves");
+        QDir().mkpath(saves);
+        QProcess importing;
+        importing.start(child, {installation.mainDir(), installation.dataDir(), a, b});
+        QVERIFY(importing.waitForStarted());
+        QVERIFY2(importing.waitForReadyRead(20000), "the importing program reports no import");
+        int waits = 0;
+        for (int round = 0; round < 30; ++round) {
+            QString archive;
+            const ZipReport backup = Backup::backUp(installation.mainDir(), saves, QDate(2009, 10, 20), {},
+                                                    &archive, [&](const QString&) { ++waits; });
+            QVERIFY2(backup.complete(), qPrintable(backup.message));
+            const ZipReport report = Restore::restore(restored, archive);
+            QVERIFY2(report.complete(), qPrintable(QString("round %1: %2").arg(round).arg(report.message)));
+            QVERIFY2(libraries.contains(content(restored)),
+                     qPrintable(QString("round %1: the backup holds a mix of two libraries").arg(round)));
+            QTest::qSleep(round % 7);
+        }
+        importing.kill();
+        importing.waitForFinished();
+        const qsizetype imports = importing.readAllStandardOutput().count('\n');
+        qInfo("%lld imports committed during the backups, %d backups waited for one", qlonglong(imports),
+              waits);
+        QVERIFY(imports > 30);
     }
 
     // A restore killed at any moment, a hundred times and more: afterwards every table opens and the

@@ -141,7 +141,8 @@ void BackupScreen::backUp()
     exchange::ZipReport report;
     {
         BusyCursor busy;
-        report = exchange::Backup::backUp(m_context.settings.main_dir, m_driveId, today(), {}, &archive);
+        report = exchange::Backup::backUp(m_context.settings.main_dir, m_driveId, today(), {}, &archive,
+                                          m_context.session.lockWait);
     }
     if (!report.complete()) {
         m_context.dialogs.refuse(
