@@ -83,9 +83,16 @@ QString checkTables(const QString& folder)
                 table->rawRecord(recno);
             // A table that opens only with a repair (a count out of step with its records, a
             // missing end) is no true copy of one moment: it is not restored.
-            if (!table->warnings().isEmpty())
-                return QStringLiteral("The table %1 of the backup is damaged (%2); it is no true copy.")
-                    .arg(file.fileName(), table->warnings().first());
+            if (!table->warnings().isEmpty()) {
+                QString why = table->warnings().first();
+                const QString prefix =
+                    QDir::toNativeSeparators(file.absoluteFilePath()) + QStringLiteral(": ");
+                if (why.startsWith(prefix))
+                    why = why.mid(prefix.size());
+                return QStringLiteral("The table %1 of the backup is damaged: %2. It is no true copy of the "
+                                      "library.")
+                    .arg(file.fileName(), why);
+            }
         } catch (const std::exception& error) {
             return QStringLiteral("The table %1 of the backup cannot be opened: %2")
                 .arg(file.fileName(), QString::fromUtf8(error.what()));

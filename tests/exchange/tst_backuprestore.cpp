@@ -7,6 +7,7 @@
 #include "exchange/LibraryImport.h"
 #include "exchange/Restore.h"
 #include "LibraryFingerprint.h"
+#include "store/Schema.h"
 #include "store/StoreError.h"
 
 #include <QProcess>
@@ -138,6 +139,8 @@ private slots:
         QTest::newRow("a table missing") << QList<ArchiveEntry>{{"DATA/NOTES.TXT", "x"}} << "no table SET";
         QTest::newRow("damaged") << QList<ArchiveEntry>{} << "no sound zip archive";
         QTest::newRow("a table that does not open") << QList<ArchiveEntry>{} << "SET.DBF";
+        QTest::newRow("a table that opens with a repair")
+            << QList<ArchiveEntry>{} << "WORKOUT.DBF of the backup is damaged: the header counts";
     }
     void refusedRestoresLeaveTheDataInUse()
     {
@@ -148,13 +151,19 @@ private slots:
         if (QString(QTest::currentDataTag()) == "damaged") {
             QByteArray bytes = fileBytes(home.archive);
             QVERIFY(writeBytes(bad, bytes.left(bytes.size() / 2)));
-        } else if (QString(QTest::currentDataTag()) == "a table that does not open") {
-            // Every table of the backup but SET, which is no table at all.
+        } else if (QString(QTest::currentDataTag()).startsWith("a table that ")) {
+            // Every table of the backup, one of them no table at all, or one whose header counts
+            // more records than it holds (a copy taken in the middle of a commit).
+            const bool repair = QString(QTest::currentDataTag()).endsWith("repair");
             QList<ArchiveEntry> tables;
-            for (const QFileInfo& f : QDir(home.installation.dataDir()).entryInfoList(QDir::Files))
-                tables.append({"DATA/" + f.fileName().toUtf8(), f.fileName() == "SET.DBF"
-                                                                    ? QByteArray(900, 'x')
-                                                                    : fileBytes(f.absoluteFilePath())});
+            for (const QFileInfo& f : QDir(home.installation.dataDir()).entryInfoList(QDir::Files)) {
+                QByteArray bytes = fileBytes(f.absoluteFilePath());
+                if (!repair && f.fileName() == "SET.DBF")
+                    bytes = QByteArray(900, 'x');
+                if (repair && f.fileName() == "WORKOUT.DBF")
+                    bytes[4] = char(bytes[4] + 5);
+                tables.append({"DATA/" + f.fileName().toUtf8(), bytes});
+            }
             QVERIFY(writeArchive(bad, tables));
         } else {
             QVERIFY(writeArchive(bad, entries));
@@ -179,6 +188,52 @@ private slots:
         };
         QCOMPARE(records(folderFingerprint(home.installation.dataDir()).value("SET.DBF")),
                  records(home.live.value("SET.DBF")) + 1);
+    }
+
+    // The data folder after a restore is the old one's files with the archive's over them: the
+    // error log and a table made since the backup stay.
+    void restoreKeepsWhatTheBackupDoesNotHold()
+    {
+        Home home = makeHome("keeps");
+        const QString data = home.installation.dataDir();
+        QVERIFY(writeBytes(data + "ERRORLOG.TXT", "an error of yesterday\n"));
+        store::Table::create(data + "NOTES.DBF", store::Schema::workoutTable());
+        store::Session session(home.installation.mainDir(), data);
+        const ZipReport report = Restore::restore(session, home.archive);
+        QVERIFY2(report.complete(), qPrintable(report.message));
+        session.closeAll();
+        QCOMPARE(fileBytes(data + "ERRORLOG.TXT"), QByteArray("an error of yesterday\n"));
+        QMap<QString, QByteArray> want = home.backedUp;
+        want.insert("NOTES.DBF", folderFingerprint(Restore::previousFolder(data)).value("NOTES.DBF"));
+        QCOMPARE(folderFingerprint(data), want);
+    }
+
+    // A link planted where the restore makes or removes its folders is never followed: the restore
+    // is refused, and neither the folder the link points to nor the data changes.
+    void plantedLinksAreRefused_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::newRow("the old data's place") << "DATA.before-restore";
+        QTest::newRow("the scratch folder") << "DATA.restoring";
+    }
+    void plantedLinksAreRefused()
+    {
+        QFETCH(QString, at);
+        Home home = makeHome("links");
+        const QString outside = m_dir.filePath("links-outside");
+        QDir(outside).removeRecursively();
+        QVERIFY(writeBytes(outside + "/PRECIOUS.TXT", "keep me"));
+        const QString main = home.installation.mainDir();
+        QVERIFY(QFile::link(outside, main + at));
+        const QStringList before = treeListing(m_dir.path());
+        store::Session session(main, home.installation.dataDir());
+        const ZipReport report = Restore::restore(session, home.archive);
+        QVERIFY(!report.complete());
+        QVERIFY2(report.message.contains("link"), qPrintable(report.message));
+        QCOMPARE(treeListing(m_dir.path()), before);
+        QVERIFY(!QFileInfo(home.installation.dataDir()).isSymLink());
+        QCOMPARE(fileBytes(outside + "/PRECIOUS.TXT"), QByteArray("keep me"));
+        QVERIFY(!Restore::finishInterrupted(home.installation.dataDir()));
     }
 
     void tablesHeldByAnotherProgramAreNotReplaced()
