@@ -101,6 +101,32 @@ QString checkTables(const QString& folder)
     return QString();
 }
 
+// Every folder the restored settings name lies below the installation folder: the message board
+// and the error log would otherwise read and write wherever a doctored backup points.
+QString checkFolders(const QString& folder, const QString& mainDir)
+{
+    try {
+        const auto syscom = store::Table::open(
+            store::FileNames::resolve(folder, QStringLiteral("SYSCOM.DBF")), store::Table::Access::ReadOnly);
+        const int directory = syscom->fieldIndex(QStringLiteral("DIRECTORY"));
+        for (qint64 recno = 1; directory >= 0 && recno <= syscom->recordCount(); ++recno) {
+            if (syscom->isDeleted(recno))
+                continue;
+            const QString value = syscom->value(recno, directory).toString().trimmed();
+            if (store::FileNames::resolveBelow(mainDir, value).isEmpty())
+                return QStringLiteral(
+                           "Record %1 of the backup's SYSCOM names the folder %2, which lies outside "
+                           "the installation folder.")
+                    .arg(recno)
+                    .arg(value);
+        }
+    } catch (const std::exception& error) {
+        return QStringLiteral("The table SYSCOM of the backup cannot be read: %1")
+            .arg(QString::fromUtf8(error.what()));
+    }
+    return QString();
+}
+
 // What the store writes for a moment only, never carried from one data folder into another.
 bool isPassing(const QString& name)
 {
@@ -235,7 +261,10 @@ ZipReport Restore::restore(store::Session& session, const QString& archive,
         return refused(report,
                        QStringLiteral("The backup holds a damaged journal: %1.").arg(error.message()));
     }
-    if (const QString problem = checkTables(scratch); !problem.isEmpty()) {
+    QString problem = checkTables(scratch);
+    if (problem.isEmpty())
+        problem = checkFolders(scratch, session.mainDir());
+    if (!problem.isEmpty()) {
         removeScratch();
         return refused(report, problem);
     }

@@ -344,11 +344,10 @@ QStringList UpdatePackage::clearErrorLogs(store::Session& session, const QString
     for (syscom.goTop(); !syscom.eof(); syscom.skip()) {
         const QString folder = syscom.value(field).toString().remove(u' ');
         // A folder of the settings is a folder below the installation, never a path elsewhere.
-        const EntryName name = EntryName::check(folder);
-        if (folder.isEmpty() || !name.problem.isEmpty())
+        const QString below = store::FileNames::resolveBelow(mainDir, folder);
+        if (folder.isEmpty() || below.isEmpty())
             continue;
-        logs.append(
-            store::FileNames::resolvePath(mainDir, name.normalized + QStringLiteral("/ERRORLOG.TXT")));
+        logs.append(store::FileNames::resolve(below, QStringLiteral("ERRORLOG.TXT")));
     }
     session.close(QStringLiteral("SYSCOM"));
     logs.append(store::FileNames::resolve(dataDir, QStringLiteral("ERRORLOG.TXT")));

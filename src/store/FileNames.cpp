@@ -31,6 +31,35 @@ QString resolvePath(const QString& folder, const QString& relativePath)
     return current;
 }
 
+QString resolveBelow(const QString& folder, const QString& relativePath)
+{
+    QString path = relativePath;
+    while (path.endsWith(QLatin1Char(' ')))
+        path.chop(1);
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // The walk starts in folder and may climb above it on the way ("..\\VORNELLA2\\LOGS" from
+    // VORNELLA2), as long as it ends below it again.
+    const QStringList top = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()).split(QLatin1Char('/'));
+    QStringList at = top;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (at.size() <= 1)
+                return QString();
+            at.removeLast();
+            continue;
+        }
+        at.append(part);
+    }
+    if (at.size() < top.size())
+        return QString();
+    for (qsizetype i = 0; i < top.size(); ++i)
+        if (at.at(i).compare(top.at(i), Qt::CaseInsensitive) != 0)
+            return QString();
+    return resolvePath(folder, at.mid(top.size()).join(QLatin1Char('/')));
+}
+
 QString sibling(const QString& path, const QString& suffix)
 {
     const QFileInfo info(path);

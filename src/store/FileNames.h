@@ -16,6 +16,12 @@ QString resolve(const QString& folder, const QString& name);
 // Resolves every segment of a relative path below folder in the same way.
 QString resolvePath(const QString& folder, const QString& relativePath);
 
+// A relative path taken from a table (a settings record's folder), resolved below folder as
+// resolvePath does, or an empty text when a ".." would lead above folder. Blanks at its end are
+// dropped; '\' and '/' both separate, and the forms older installations wrote ("C:\VORNELLA2\LOGS")
+// stay below folder as they always did.
+QString resolveBelow(const QString& folder, const QString& relativePath);
+
 // The path with its suffix replaced (".DBF" -> ".FPT"), matched against existing files.
 QString sibling(const QString& path, const QString& suffix);
 

@@ -94,10 +94,11 @@ public:
     std::function<void(const QString& message)> warning;
     // How long RL pauses between attempts.
     int lockRetryMilliseconds = 100;
+    // Tells the warning receiver (or the program's warning output).
+    void warn(const QString& message) const;
 
 private:
     Table& openIn(int area, const QString& path, bool exclusive);
-    void warn(const QString& message) const;
 
     QString m_mainDir;
     QString m_dataDir;

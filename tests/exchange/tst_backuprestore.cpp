@@ -141,6 +141,8 @@ private slots:
         QTest::newRow("a table that does not open") << QList<ArchiveEntry>{} << "SET.DBF";
         QTest::newRow("a table that opens with a repair")
             << QList<ArchiveEntry>{} << "WORKOUT.DBF of the backup is damaged: the header counts";
+        QTest::newRow("a settings folder outside the installation")
+            << QList<ArchiveEntry>{} << "Record 2 of the backup's SYSCOM names the folder ../../escape";
     }
     void refusedRestoresLeaveTheDataInUse()
     {
@@ -151,14 +153,26 @@ private slots:
         if (QString(QTest::currentDataTag()) == "damaged") {
             QByteArray bytes = fileBytes(home.archive);
             QVERIFY(writeBytes(bad, bytes.left(bytes.size() / 2)));
-        } else if (QString(QTest::currentDataTag()).startsWith("a table that ")) {
+        } else if (QString(QTest::currentDataTag()).startsWith("a table that ") ||
+                   QString(QTest::currentDataTag()).startsWith("a settings folder")) {
             // Every table of the backup, one of them no table at all, or one whose header counts
-            // more records than it holds (a copy taken in the middle of a commit).
+            // more records than it holds (a copy taken in the middle of a commit), or a settings
+            // record whose folder leads out of the installation.
             const bool repair = QString(QTest::currentDataTag()).endsWith("repair");
+            const bool noTable = QString(QTest::currentDataTag()).endsWith("does not open");
+            const QString copy = m_dir.filePath("refusals-copy");
+            QDir(copy).removeRecursively();
+            QDir().mkpath(copy);
+            for (const QFileInfo& f : QDir(home.installation.dataDir()).entryInfoList(QDir::Files))
+                QFile::copy(f.absoluteFilePath(), copy + '/' + f.fileName());
+            if (QString(QTest::currentDataTag()).contains("folder")) {
+                auto syscom = store::Table::open(copy + "/SYSCOM.DBF", store::Table::Access::Exclusive);
+                syscom->appendRecord({{"DIRECTORY", "../../escape"}});
+            }
             QList<ArchiveEntry> tables;
-            for (const QFileInfo& f : QDir(home.installation.dataDir()).entryInfoList(QDir::Files)) {
+            for (const QFileInfo& f : QDir(copy).entryInfoList(QDir::Files)) {
                 QByteArray bytes = fileBytes(f.absoluteFilePath());
-                if (!repair && f.fileName() == "SET.DBF")
+                if (noTable && f.fileName() == "SET.DBF")
                     bytes = QByteArray(900, 'x');
                 if (repair && f.fileName() == "WORKOUT.DBF")
                     bytes[4] = char(bytes[4] + 5);
