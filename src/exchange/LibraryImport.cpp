@@ -446,8 +446,6 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
                     g.finalName = n;
                     givenNames.insert(n);
                     ++take.out->renamed;
-                    if (sets && !take.setRenames.contains(g.name))
-                        take.setRenames.insert(g.name, n);
                     break;
                 }
                 case ConflictDecision::Kind::Keep:
@@ -455,6 +453,19 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
                 }
             }
             earlierNames.insert(g.finalName);
+        }
+        // A workout row names a set by its name alone and finds, as the library's own lookup does,
+        // the set whose rows come first: it follows that set's rename, whatever became of another
+        // category's set of the same name.
+        if (sets) {
+            QSet<QString> seen;
+            for (const Group& g : std::as_const(groups)) {
+                if (seen.contains(g.name))
+                    continue;
+                seen.insert(g.name);
+                if (g.finalName != g.name)
+                    take.setRenames.insert(g.name, g.finalName);
+            }
         }
     }
 

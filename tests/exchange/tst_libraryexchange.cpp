@@ -315,6 +315,88 @@ private slots:
         QVERIFY(!rows.filter("ELSEWHERE|EASY 200|").isEmpty());
     }
 
+    // An EXSET with a memo field of its own (another program's export): its memo file travels
+    // with it, and the rows come in, the memo left behind as SET has no such field.
+    void aTableWithAMemoFileIsImported()
+    {
+        LibraryInstallation home;
+        const QString made = home.dir.filePath("made");
+        QDir().mkpath(made);
+        store::Structure sets = store::Schema::setTable();
+        sets.append({"NOTES", 'M', 10, 0});
+        store::Table::create(made + "/EXSET.DBF", sets);
+        store::Table::create(made + "/EXWORK.DBF", store::Schema::workoutTable());
+        {
+            auto t = store::Table::open(made + "/EXSET.DBF", store::Table::Access::Exclusive);
+            t->appendRecord({{"CATEGORY", "MEMO"},
+                             {"NAME", "WITH NOTES"},
+                             {"INT_REP", 2},
+                             {"DIST", 100},
+                             {"NOTES", "a long note on the set"}});
+        }
+        QVERIFY(QFile::exists(made + "/EXSET.FPT"));
+        const QString archive = home.dir.filePath("memo.zwk");
+        QVERIFY(writeArchive(archive, {{"DATA/EXSET.DBF", fileBytes(made + "/EXSET.DBF")},
+                                       {"DATA/EXSET.FPT", fileBytes(made + "/EXSET.FPT")},
+                                       {"DATA/EXWORK.DBF", fileBytes(made + "/EXWORK.DBF")}}));
+        const LibraryImport::Outcome out =
+            LibraryImport(*home.session).run(archive, LibraryImport::Source::Archive, LibraryImport::Mode::Add, {});
+        QVERIFY2(out.ok(), qPrintable(out.message));
+        QCOMPARE(home.rows("SET").filter("MEMO|WITH NOTES|").size(), 1);
+    }
+
+    // One set name held by two categories of the archive: a workout row follows the set that
+    // answers to the name in the archive (its rows come first), whatever became of the other.
+    void workoutsFollowTheSetTheirNameFinds_data()
+    {
+        QTest::addColumn<ConflictDecision::Kind>("first");
+        QTest::addColumn<ConflictDecision::Kind>("second");
+        QTest::addColumn<QString>("named");
+        using K = ConflictDecision::Kind;
+        QTest::newRow("both renamed") << K::Rename << K::Rename << "PYRAMID (2)";
+        QTest::newRow("the first kept, the second renamed") << K::Keep << K::Rename << "PYRAMID";
+    }
+    void workoutsFollowTheSetTheirNameFinds()
+    {
+        QFETCH(ConflictDecision::Kind, first);
+        QFETCH(ConflictDecision::Kind, second);
+        QFETCH(QString, named);
+        LibraryInstallation home;
+        const QString made = home.dir.filePath("made");
+        QDir().mkpath(made);
+        store::Table::create(made + "/EXSET.DBF", store::Schema::setTable());
+        store::Table::create(made + "/EXWORK.DBF", store::Schema::workoutTable());
+        {
+            // The 900-yard pyramid answers to the name; a 400-yard drill copy comes after it.
+            auto t = store::Table::open(made + "/EXSET.DBF", store::Table::Access::Exclusive);
+            t->appendRecord(
+                {{"CATEGORY", "MAIN"}, {"NAME", "PYRAMID"}, {"INT_REP", 9}, {"DIST", 100}, {"SET_DIST", 900}});
+            t->appendRecord(
+                {{"CATEGORY", "DRILL"}, {"NAME", "PYRAMID"}, {"INT_REP", 4}, {"DIST", 100}, {"SET_DIST", 400}});
+            auto w = store::Table::open(made + "/EXWORK.DBF", store::Table::Access::Exclusive);
+            w->appendRecord({{"NAME", "LONG DAY"}, {"SET", "PYRAMID"}, {"SET_DIST", 900}});
+        }
+        const QString archive = home.dir.filePath("two.zwk");
+        QVERIFY(writeArchive(archive, {{"DATA/EXSET.DBF", fileBytes(made + "/EXSET.DBF")},
+                                       {"DATA/EXWORK.DBF", fileBytes(made + "/EXWORK.DBF")}}));
+        QStringList asked;
+        const LibraryImport::Outcome out =
+            LibraryImport(*home.session)
+                .run(archive, LibraryImport::Source::Archive, LibraryImport::Mode::Add,
+                     [&](const exchange::ImportConflict& c) {
+                         if (!c.sets)
+                             return ConflictDecision{};
+                         asked << c.category;
+                         ConflictDecision d{asked.size() == 1 ? first : second, {}};
+                         if (d.kind == ConflictDecision::Kind::Rename)
+                             d.newName = LibraryImport::numberedName(c.name, c.nameWidth, c.nameTaken);
+                         return d;
+                     });
+        QVERIFY2(out.ok(), qPrintable(out.message));
+        QCOMPARE(asked, (QStringList{"MAIN", "DRILL"}));
+        QCOMPARE(home.rows("WORKOUT").filter("LONG DAY|").first().section('|', 1, 1), named);
+    }
+
     // The first version's tables: SET without the display length, WORKOUT rows without their set's
     // distance and length; the name of the file says what it holds.
     void firstVersionTablesAreRepaired()
