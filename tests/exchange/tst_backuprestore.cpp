@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace vornella;
 using exchange::Backup;
@@ -202,6 +203,63 @@ private slots:
         };
         QCOMPARE(records(folderFingerprint(home.installation.dataDir()).value("SET.DBF")),
                  records(home.live.value("SET.DBF")) + 1);
+    }
+
+    // A table that is a link to a file is backed up as the file, and the backup restores.
+    void aLinkedTableIsBackedUpAsTheFile()
+    {
+        Home home = makeHome("linked");
+        const QString data = home.installation.dataDir();
+        const QString elsewhere = m_dir.filePath("linked-WORKXX.DBF");
+        QVERIFY(QFile::rename(data + "WORKXX.DBF", elsewhere));
+        QVERIFY(QFile::link(elsewhere, data + "WORKXX.DBF"));
+        const QString saves = m_dir.filePath("linked-saves2");
+        QDir().mkpath(saves);
+        QString archive;
+        const ZipReport report =
+            Backup::backUp(home.installation.mainDir(), saves, QDate(2009, 10, 21), {}, &archive);
+        QVERIFY2(report.complete(), qPrintable(report.message));
+        store::Session session(home.installation.mainDir(), data);
+        QVERIFY(Restore::restore(session, archive).complete());
+        session.closeAll();
+        QVERIFY(!QFileInfo(data + "WORKXX.DBF").isSymLink());
+        QCOMPARE(fileBytes(data + "WORKXX.DBF"), fileBytes(elsewhere));
+    }
+
+    // What no backup can hold refuses the backup, named, and leaves no archive: a name no
+    // extraction would accept (with the rule), a link to no file, a pipe.
+    void oddFilesRefuseTheBackup_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a name with a colon") << "meet 10:30.txt"
+                                             << "no character a file name cannot hold (:)";
+        QTest::newRow("a link to nothing") << "GONE.DBF"
+                                           << "which is no file";
+        QTest::newRow("a pipe") << "PIPE"
+                                << "is no file";
+    }
+    void oddFilesRefuseTheBackup()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, said);
+        Home home = makeHome("odd");
+        const QString path = home.installation.dataDir() + name;
+        if (name == "GONE.DBF")
+            QVERIFY(QFile::link(m_dir.filePath("nothing-there"), path));
+        else if (name == "PIPE")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(writeBytes(path, "at the meet"));
+        const QString saves = m_dir.filePath("odd-saves2");
+        QDir(saves).removeRecursively();
+        QDir().mkpath(saves);
+        const ZipReport report = Backup::backUp(home.installation.mainDir(), saves, QDate(2009, 10, 21));
+        QVERIFY(!report.complete());
+        QVERIFY2(report.message.contains(name) && report.message.contains(said), qPrintable(report.message));
+        QCOMPARE(QDir(saves).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(home.installation.folder("TEMP")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // The data folder after a restore is the old one's files with the archive's over them: the
