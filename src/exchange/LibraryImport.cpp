@@ -193,7 +193,8 @@ QString LibraryImport::numberedName(const QString& name, int width,
 {
     const QString base = library::trimmedRight(name);
     for (int n = 2;; ++n) {
-        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        // A blank name becomes "(2)": a name never starts with a blank.
+        const QString suffix = (base.isEmpty() ? QStringLiteral("(%1)") : QStringLiteral(" (%1)")).arg(n);
         const QString candidate =
             library::trimmedRight(base.left(qMax(0, width - int(suffix.size())))) + suffix;
         if (!taken(candidate))

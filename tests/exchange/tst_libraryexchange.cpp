@@ -340,7 +340,8 @@ private slots:
                                        {"DATA/EXSET.FPT", fileBytes(made + "/EXSET.FPT")},
                                        {"DATA/EXWORK.DBF", fileBytes(made + "/EXWORK.DBF")}}));
         const LibraryImport::Outcome out =
-            LibraryImport(*home.session).run(archive, LibraryImport::Source::Archive, LibraryImport::Mode::Add, {});
+            LibraryImport(*home.session)
+                .run(archive, LibraryImport::Source::Archive, LibraryImport::Mode::Add, {});
         QVERIFY2(out.ok(), qPrintable(out.message));
         QCOMPARE(home.rows("SET").filter("MEMO|WITH NOTES|").size(), 1);
     }
@@ -369,10 +370,16 @@ private slots:
         {
             // The 900-yard pyramid answers to the name; a 400-yard drill copy comes after it.
             auto t = store::Table::open(made + "/EXSET.DBF", store::Table::Access::Exclusive);
-            t->appendRecord(
-                {{"CATEGORY", "MAIN"}, {"NAME", "PYRAMID"}, {"INT_REP", 9}, {"DIST", 100}, {"SET_DIST", 900}});
-            t->appendRecord(
-                {{"CATEGORY", "DRILL"}, {"NAME", "PYRAMID"}, {"INT_REP", 4}, {"DIST", 100}, {"SET_DIST", 400}});
+            t->appendRecord({{"CATEGORY", "MAIN"},
+                             {"NAME", "PYRAMID"},
+                             {"INT_REP", 9},
+                             {"DIST", 100},
+                             {"SET_DIST", 900}});
+            t->appendRecord({{"CATEGORY", "DRILL"},
+                             {"NAME", "PYRAMID"},
+                             {"INT_REP", 4},
+                             {"DIST", 100},
+                             {"SET_DIST", 400}});
             auto w = store::Table::open(made + "/EXWORK.DBF", store::Table::Access::Exclusive);
             w->appendRecord({{"NAME", "LONG DAY"}, {"SET", "PYRAMID"}, {"SET_DIST", 900}});
         }
@@ -515,6 +522,7 @@ private slots:
                            "ABCDEFGHIJKLMNOPQRSTUVWXYZ (6)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ (7)",
                            "ABCDEFGHIJKLMNOPQRSTUVWXYZ (8)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ (9)"}
             << "ABCDEFGHIJKLMNOPQRSTUVWXY (10)";
+        QTest::newRow("a blank name") << "   " << QStringList{} << "(2)";
         QTest::newRow("no blank before the number")
             << "ABCDEFGHIJKLMNOPQRSTUVWXY Z123" << QStringList{} << "ABCDEFGHIJKLMNOPQRSTUVWXY (2)";
     }
