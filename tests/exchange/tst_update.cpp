@@ -369,12 +369,13 @@ private slots:
         QVERIFY(writeBytes(installation.dataDir() + "ERRORLOG.TXT", "data"));
         QVERIFY(writeBytes(m_dir.filePath("outside/ERRORLOG.TXT"), "not ours"));
         store::Session session(installation.mainDir(), installation.dataDir());
+        const QStringList workingFolder = treeListing(QDir::currentPath());
         const QStringList moved =
             UpdatePackage::clearErrorLogs(session, installation.mainDir(), installation.dataDir());
         QCOMPARE(moved.size(), 3);
         // Into the trash where the desktop keeps it, made when the user had none yet.
         QCOMPARE(QDir(m_dir.filePath("trash-home/Trash/files")).entryList(QDir::Files).size(), 3);
-        QVERIFY(!QFileInfo::exists(QDir::current().filePath("files")));
+        QCOMPARE(treeListing(QDir::currentPath()), workingFolder);
         QVERIFY(!QFileInfo::exists(main + "/SECOND/ERRORLOG.TXT"));
         QVERIFY(!QFileInfo::exists(installation.dataDir() + "ERRORLOG.TXT"));
         QVERIFY(QFileInfo::exists(m_dir.filePath("outside/ERRORLOG.TXT")));
