@@ -36,19 +36,12 @@ struct DataFile
 
 ZipReport refusedBackup(const QString& entry, const QString& message)
 {
-    ZipReport report;
-    report.result = ZipReport::Result::Refused;
-    report.entry = entry;
-    report.message = message;
-    return report;
+    return ZipReport::stopped(ZipReport::Result::Refused, entry, message);
 }
 
-ZipReport failedBackup(const QString& message)
+ZipReport failedBackup(const QString& message, const QString& entry = QString())
 {
-    ZipReport report;
-    report.result = ZipReport::Result::Failed;
-    report.message = message;
-    return report;
+    return ZipReport::stopped(ZipReport::Result::Failed, entry, message);
 }
 
 // What the store writes for a moment only: a commit's journal, a new file before it is renamed into

@@ -51,11 +51,7 @@ struct ManifestLine
 
 ZipReport refusedPackage(const QString& entry, const QString& message)
 {
-    ZipReport report;
-    report.result = ZipReport::Result::Refused;
-    report.entry = entry;
-    report.message = message;
-    return report;
+    return ZipReport::stopped(ZipReport::Result::Refused, entry, message);
 }
 
 // What a package may not write: the coach's data and settings. The data folder, every table with

@@ -1,7 +1,6 @@
 // Two programs at work on one installation at once, as real processes: terminal imports of
 // different archives started together never mix the two, and a refused one leaves TEMP as it was.
 #include "CliProcess.h"
-#include "exchange/LibraryExport.h"
 #include "LibraryExchangeFixture.h"
 
 #include <QProcess>
@@ -13,17 +12,6 @@ class TestTwoPrograms : public QObject
 {
     Q_OBJECT
 
-    // The library's live records, sorted, read by a fresh session: which archive it holds.
-    static QStringList content(LibraryInstallation& home)
-    {
-        QStringList sets = home.rows("SET");
-        QStringList workouts = home.rows("WORKOUT");
-        sets.sort();
-        workouts.sort();
-        home.session->closeAll();
-        return sets + QStringList{"--"} + workouts;
-    }
-
 private slots:
     void initTestCase() { QVERIFY(!qEnvironmentVariableIsEmpty("VORNELLA_CLI")); }
 
@@ -33,27 +21,14 @@ private slots:
         // Archive A is the sample library; B differs from it in both tables.
         const QString a = home.dir.filePath("a.zwk");
         const QString b = home.dir.filePath("b.zwk");
-        {
-            exchange::LibraryExport exporter(*home.session);
-            exporter.buildScratch(exporter.everything());
-            QVERIFY(exporter.writeArchive(a).ok);
-            home.add("SET", {{"CATEGORY", "MAIN"},
-                             {"NAME", "ONLY IN B"},
-                             {"SET_REP", 1},
-                             {"INT_REP", 8},
-                             {"DIST", 50},
-                             {"STROKE", "FREE"}});
-            home.add("WORKOUT", {{"NAME", "ONLY IN B"}, {"SET", "ONLY IN B"}, {"SET_DIST", 400}});
-            exporter.buildScratch(exporter.everything());
-            QVERIFY(exporter.writeArchive(b).ok);
-        }
+        QVERIFY(home.writeTwoArchives(a, b));
         const QString main = home.installation.mainDir();
         QMap<QString, QStringList> held;
         for (const QString& archive : {a, b}) {
             home.session->closeAll();
             const CliResult r = runCli({"--home", main, "import", archive, "--overwrite"});
             QVERIFY2(r.status == 0, qPrintable(r.err));
-            held.insert(archive, content(home));
+            held.insert(archive, home.content());
         }
         QVERIFY(held.value(a) != held.value(b));
         const QStringList emptyTemp = treeListing(home.temp());
@@ -79,7 +54,7 @@ private slots:
                 }
             }
             QVERIFY2(!imported.isEmpty(), qPrintable(QString("round %1: neither import ran").arg(round)));
-            const QStringList now = content(home);
+            const QStringList now = home.content();
             QVERIFY2(now == held.value(a) || now == held.value(b),
                      qPrintable(QString("round %1: the library mixes the two archives").arg(round)));
             // An import that said it imported an archive left that archive in the library, unless

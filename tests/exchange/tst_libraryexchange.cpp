@@ -23,6 +23,32 @@ QString exportEverything(LibraryInstallation& from, const QString& archive)
     return written.ok ? QString() : written.message;
 }
 
+using Records = QList<QList<QPair<QString, QVariant>>>;
+
+// An archive as another program makes one: EXSET of the structure given and EXWORK, holding the
+// records given, every file of the two (a memo file too) stored under DATA/. Empty when it failed.
+QString madeArchive(LibraryInstallation& home, const QString& name, const store::Structure& sets,
+                    const Records& setRecords, const Records& workoutRecords)
+{
+    const QString made = home.dir.filePath(name + "-made");
+    QDir().mkpath(made);
+    store::Table::create(made + "/EXSET.DBF", sets);
+    store::Table::create(made + "/EXWORK.DBF", store::Schema::workoutTable());
+    {
+        auto set = store::Table::open(made + "/EXSET.DBF", store::Table::Access::Exclusive);
+        for (const auto& record : setRecords)
+            set->appendRecord(record);
+        auto workout = store::Table::open(made + "/EXWORK.DBF", store::Table::Access::Exclusive);
+        for (const auto& record : workoutRecords)
+            workout->appendRecord(record);
+    }
+    QList<ArchiveEntry> entries;
+    for (const QFileInfo& file : QDir(made).entryInfoList(QDir::Files, QDir::Name))
+        entries.append({"DATA/" + file.fileName().toUtf8(), fileBytes(file.absoluteFilePath())});
+    const QString archive = home.dir.filePath(name + ".zwk");
+    return writeArchive(archive, entries) ? archive : QString();
+}
+
 QStringList names(const QStringList& rows, int column)
 {
     QStringList out;
@@ -320,25 +346,16 @@ private slots:
     void aTableWithAMemoFileIsImported()
     {
         LibraryInstallation home;
-        const QString made = home.dir.filePath("made");
-        QDir().mkpath(made);
         store::Structure sets = store::Schema::setTable();
         sets.append({"NOTES", 'M', 10, 0});
-        store::Table::create(made + "/EXSET.DBF", sets);
-        store::Table::create(made + "/EXWORK.DBF", store::Schema::workoutTable());
-        {
-            auto t = store::Table::open(made + "/EXSET.DBF", store::Table::Access::Exclusive);
-            t->appendRecord({{"CATEGORY", "MEMO"},
-                             {"NAME", "WITH NOTES"},
-                             {"INT_REP", 2},
-                             {"DIST", 100},
-                             {"NOTES", "a long note on the set"}});
-        }
-        QVERIFY(QFile::exists(made + "/EXSET.FPT"));
-        const QString archive = home.dir.filePath("memo.zwk");
-        QVERIFY(writeArchive(archive, {{"DATA/EXSET.DBF", fileBytes(made + "/EXSET.DBF")},
-                                       {"DATA/EXSET.FPT", fileBytes(made + "/EXSET.FPT")},
-                                       {"DATA/EXWORK.DBF", fileBytes(made + "/EXWORK.DBF")}}));
+        const QString archive = madeArchive(home, "memo", sets,
+                                            {{{"CATEGORY", "MEMO"},
+                                              {"NAME", "WITH NOTES"},
+                                              {"INT_REP", 2},
+                                              {"DIST", 100},
+                                              {"NOTES", "a long note on the set"}}},
+                                            {});
+        QVERIFY(archive.endsWith(".zwk"));
         const LibraryImport::Outcome out =
             LibraryImport(*home.session)
                 .run(archive, LibraryImport::Source::Archive, LibraryImport::Mode::Add, {});
@@ -363,29 +380,13 @@ private slots:
         QFETCH(ConflictDecision::Kind, second);
         QFETCH(QString, named);
         LibraryInstallation home;
-        const QString made = home.dir.filePath("made");
-        QDir().mkpath(made);
-        store::Table::create(made + "/EXSET.DBF", store::Schema::setTable());
-        store::Table::create(made + "/EXWORK.DBF", store::Schema::workoutTable());
-        {
-            // The 900-yard pyramid answers to the name; a 400-yard drill copy comes after it.
-            auto t = store::Table::open(made + "/EXSET.DBF", store::Table::Access::Exclusive);
-            t->appendRecord({{"CATEGORY", "MAIN"},
-                             {"NAME", "PYRAMID"},
-                             {"INT_REP", 9},
-                             {"DIST", 100},
-                             {"SET_DIST", 900}});
-            t->appendRecord({{"CATEGORY", "DRILL"},
-                             {"NAME", "PYRAMID"},
-                             {"INT_REP", 4},
-                             {"DIST", 100},
-                             {"SET_DIST", 400}});
-            auto w = store::Table::open(made + "/EXWORK.DBF", store::Table::Access::Exclusive);
-            w->appendRecord({{"NAME", "LONG DAY"}, {"SET", "PYRAMID"}, {"SET_DIST", 900}});
-        }
-        const QString archive = home.dir.filePath("two.zwk");
-        QVERIFY(writeArchive(archive, {{"DATA/EXSET.DBF", fileBytes(made + "/EXSET.DBF")},
-                                       {"DATA/EXWORK.DBF", fileBytes(made + "/EXWORK.DBF")}}));
+        // The 900-yard pyramid answers to the name; a 400-yard drill copy comes after it.
+        const QString archive = madeArchive(
+            home, "two", store::Schema::setTable(),
+            {{{"CATEGORY", "MAIN"}, {"NAME", "PYRAMID"}, {"INT_REP", 9}, {"DIST", 100}, {"SET_DIST", 900}},
+             {{"CATEGORY", "DRILL"}, {"NAME", "PYRAMID"}, {"INT_REP", 4}, {"DIST", 100}, {"SET_DIST", 400}}},
+            {{{"NAME", "LONG DAY"}, {"SET", "PYRAMID"}, {"SET_DIST", 900}}});
+        QVERIFY(archive.endsWith(".zwk"));
         QStringList asked;
         const LibraryImport::Outcome out =
             LibraryImport(*home.session)
