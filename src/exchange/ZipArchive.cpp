@@ -567,6 +567,8 @@ bool keepOld(const QString& path, const QString& kept)
     if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
         return true;
 #endif
+    if (store::FileNames::isLink(path))
+        return QFile::link(QFileInfo(path).symLinkTarget(), kept);
     return QFile::copy(path, kept);
 }
 
@@ -615,7 +617,8 @@ public:
             const QString& draft = m_drafts.at(i);
             const QString path = draft.chopped(DraftSuffix.size());
             const QString kept = path + KeptSuffix;
-            const bool replaces = QFileInfo(path).isFile() && !store::FileNames::isLink(path);
+            // A link there is kept as the link (a second name for it, never for what it points to).
+            const bool replaces = store::FileNames::isLink(path) || QFileInfo(path).isFile();
             try {
                 if (replaces && !keepOld(path, kept))
                     throw store::StoreError(store::StoreError::IoFailure,
