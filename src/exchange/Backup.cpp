@@ -217,11 +217,6 @@ ZipReport Backup::backUp(const QString& mainDir, const QString& folder, const QD
         *archivePath = archive;
     const core::Installation installation(mainDir);
     const QString data = installation.dataDir();
-    if (store::FileNames::isLink(QDir::cleanPath(data)))
-        return refusedBackup(kDataEntry,
-                             QStringLiteral("The data folder %1 is a link, which the program never "
-                                            "follows; nothing was backed up.")
-                                 .arg(QDir::toNativeSeparators(data)));
     // The copy is made beside the installation's other working files, on the same disk.
     const QString temp = installation.folder(QStringLiteral("TEMP"));
     QString why;
