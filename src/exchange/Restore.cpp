@@ -253,7 +253,11 @@ ZipReport Restore::restore(store::Session& session, const QString& archive,
         removeScratch();
         return report;
     }
-    // A unit of work left unfinished in the backup's tables is rolled back before they are read.
+    // What a store writes for a moment only (an older backup may hold a draft) is no data, and a
+    // unit of work left unfinished in the backup's tables is rolled back before they are read.
+    for (const QString& name : QDir(scratch).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (isPassing(name) && !name.startsWith(QLatin1String("_vnjournal.")))
+            QFile::remove(QDir(scratch).filePath(name));
     try {
         store::Journal::recoverFolder(scratch, store::Journal::Recovery{[](const QString&) {}, {}, 0});
     } catch (const store::StoreError& error) {

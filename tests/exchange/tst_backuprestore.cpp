@@ -280,6 +280,24 @@ private slots:
         QCOMPARE(folderFingerprint(data), want);
     }
 
+    // A draft an older backup took in (a pack's new table half written) is no data: it is left
+    // out, and the backup restores.
+    void anOlderBackupsDraftIsLeftOut()
+    {
+        Home home = makeHome("draft");
+        QList<ArchiveEntry> entries;
+        for (const QFileInfo& f : QDir(home.installation.dataDir()).entryInfoList(QDir::Files))
+            entries.append({"DATA/" + f.fileName().toUtf8(), fileBytes(f.absoluteFilePath())});
+        entries.append({"DATA/~new_SET.DBF", fileBytes(home.installation.dataDir() + "SET.DBF").left(100)});
+        const QString archive = QFileInfo(home.archive).absolutePath() + "/VNBU_121212.ZIP";
+        QVERIFY(writeArchive(archive, entries));
+        store::Session session(home.installation.mainDir(), home.installation.dataDir());
+        const ZipReport report = Restore::restore(session, archive);
+        QVERIFY2(report.complete(), qPrintable(report.message));
+        session.closeAll();
+        QVERIFY(!QFileInfo::exists(home.installation.dataDir() + "~new_SET.DBF"));
+    }
+
     // A link planted where the restore makes or removes its folders is never followed: the restore
     // is refused, and neither the folder the link points to nor the data changes.
     void plantedLinksAreRefused_data()
