@@ -215,6 +215,13 @@ ZipReport Backup::backUp(const QString& mainDir, const QString& folder, const QD
     const QString archive = QDir(folder).absoluteFilePath(archiveName(day));
     if (archivePath)
         *archivePath = archive;
+    return backUpTo(mainDir, archive, progress, lockWait);
+}
+
+ZipReport Backup::backUpTo(const QString& mainDir, const QString& archive,
+                           const ZipArchive::Progress& progress,
+                           const std::function<void(const QString&)>& lockWait)
+{
     const core::Installation installation(mainDir);
     const QString data = installation.dataDir();
     // The copy is made beside the installation's other working files, on the same disk.

@@ -31,6 +31,10 @@ public:
     static ZipReport backUp(const QString& mainDir, const QString& folder, const QDate& day,
                             const ZipArchive::Progress& progress = {}, QString* archivePath = nullptr,
                             const std::function<void(const QString&)>& lockWait = {});
+    // The same into an archive the coach named (a second backup of the day kept beside the first).
+    static ZipReport backUpTo(const QString& mainDir, const QString& archive,
+                              const ZipArchive::Progress& progress = {},
+                              const std::function<void(const QString&)>& lockWait = {});
 };
 
 } // namespace vornella::exchange
