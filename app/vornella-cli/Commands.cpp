@@ -24,6 +24,7 @@ int runRestore(Context&, const QStringList&);
 int runUpdateKey(Context&, const QStringList&);
 int runUpdatePack(Context&, const QStringList&);
 int runUpdate(Context&, const QStringList&);
+int runLog(Context&, const QStringList&);
 
 const QList<Command>& commands()
 {
@@ -33,7 +34,11 @@ const QList<Command>& commands()
         {"dump", "dump TABLE | --file PATH.DBF [--deleted]   print a table as CSV", runDump},
         {"reindex", "reindex                   pack SET and WORKOUT and rebuild their index tags",
          runReindex},
-        {"setup", "setup --lane N WORKOUT ...   assign workouts to lanes and build the lane files", runSetup},
+        {"setup",
+         "setup --lane N WORKOUT [--pace +S|-S|P%] ... [--start H:MM] [--end H:MM] [--fit]   assign workouts "
+         "to "
+         "lanes, each at its own pace, build the lane files, and tell when each lane ends",
+         runSetup},
         {"run",
          "run [--device PATH] [--speed F] [--stop-after-set] [--remote [PORT]]   run the lanes on the board",
          runRun},
@@ -41,12 +46,17 @@ const QList<Command>& commands()
          "ez [--device PATH] [--speed F] --lane N \"REPS x DIST STROKE @ TIME [down]\" | --lane N --set "
          "CATEGORY/NAME ...   load EZ lanes on the spot and run them",
          runEz},
+        {"log",
+         "log [--from DATE] [--to DATE] [--lane N] [--by day|week|month] [--csv] | --clear [--from DATE] "
+         "--to DATE "
+         "| --record on|off   the training log's totals, a period of it cleared, recording on or off",
+         runLog},
         {"clock", "clock [--device PATH] [--seconds N]   the time of day on the board, a frame a second",
          runClock},
         {"test-board", "test-board [--device PATH]   the scoreboard test: every line through every character",
          runTestBoard},
         {"print",
-         "print set NAME | workout NAME [--start H:MM [--am|--pm]] [--between MIN] | library sets|workouts "
+         "print set NAME | workout NAME [--start H:MM [--am|--pm]] [--between MIN] [--lanes] | library sets|workouts "
          "[--pdf OUT.pdf] [--copies N]   print to the default printer or a PDF file",
          runPrint},
         {"search",

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -222,9 +223,9 @@ int main(int argc, char** argv)
         // Each picture shows one screen over the main window: the one before is closed first.
         auto closeOthers = [&program] {
             program.help()->close();
-            for (const char* done :
-                 {"system", "rest", "s_search", "w_search", "work_main", "set_main", "library", "TOD",
-                  "scbdtest", "RUNSCBD", "message", "backup", "update", "imp_err", "import", "export"})
+            for (const char* done : {"system", "rest", "s_search", "w_search", "work_main", "set_main",
+                                     "library", "frmTRAININGLOG", "TOD", "scbdtest", "RUNSCBD", "message",
+                                     "backup", "update", "imp_err", "import", "export"})
                 if (QWidget* screen = visibleTop(done)) {
                     // Lanes left running would make the EZ workout ask before it closes.
                     if (auto* all = screen->findChild<QPushButton*>(QStringLiteral("cmdstart")))
@@ -290,6 +291,33 @@ int main(int argc, char** argv)
                  return search;
              }},
             // Several sets picked for a category change, and the sets of a workout shown by a right-click.
+            // The training log of the sample season (scripts/sample-log.py) by week, and the sessions
+            // of its busiest week.
+            {QStringLiteral("training-log.png"),
+             [menuScreen]() -> QWidget* {
+                 QWidget* screen = menuScreen(vornella::ui::MainMenu::Names::trainingLog, "frmTRAININGLOG")();
+                 if (screen == nullptr)
+                     return nullptr;
+                 auto* period = screen->findChild<QComboBox*>(QStringLiteral("cmbPERIOD"));
+                 period->setCurrentIndex(3);
+                 emit period->activated(3);
+                 auto* by = screen->findChild<QComboBox*>(QStringLiteral("cmbBY"));
+                 by->setCurrentIndex(1);
+                 emit by->activated(1);
+                 return screen;
+             },
+             1000},
+            {QStringLiteral("training-log-sessions.png"),
+             []() -> QWidget* {
+                 QWidget* screen = visibleTop("frmTRAININGLOG");
+                 auto* table =
+                     screen ? screen->findChild<QTableWidget*>(QStringLiteral("tblPERIODS")) : nullptr;
+                 if (table == nullptr || table->rowCount() == 0)
+                     return screen; // an installation without a log: the empty screen again
+                 emit table->cellDoubleClicked(std::min(2, table->rowCount() - 1), 0);
+                 return screen->findChild<QDialog*>(QStringLiteral("frmSESSIONS"));
+             },
+             1000},
             {QStringLiteral("library-functions.png"),
              [menuScreen]() -> QWidget* {
                  QWidget* screen = menuScreen(vornella::ui::MainMenu::Names::libraryFunctions, "library")();
@@ -445,27 +473,36 @@ int main(int argc, char** argv)
                  auto* setup = qobject_cast<vornella::ui::ScbSetup*>(visibleTop("SCB_SETUP"));
                  if (setup == nullptr)
                      return nullptr;
-                 // The sample library's workouts, one a lane, on the first two lanes.
+                 // One of the sample library's workouts on three lanes of three speeds, and a practice
+                 // from 6:00 to 6:40 that the two slower lanes run past; another workout on lane 4.
                  const QStringList workouts = setup->setup().workoutNames();
-                 for (int n = 1; n <= std::min(2, setup->setup().work_lines()); ++n) {
-                     const QString name = workouts.value((n - 1) % std::max<qsizetype>(1, workouts.size()));
-                     setup->setup().setLane(n, name);
-                     if (auto* box = setup->findChild<QLineEdit*>(QStringLiteral("LANE%1").arg(n)))
-                         box->setText(name);
+                 const QString main = workouts.contains(QStringLiteral("MONDAY AEROBIC"))
+                                          ? QStringLiteral("MONDAY AEROBIC")
+                                          : workouts.value(0);
+                 const QStringList paces{QString(), QStringLiteral("+10"), QStringLiteral("+20"),
+                                         QStringLiteral("95%")};
+                 const QString other = workouts.contains(QStringLiteral("FRIDAY SPEED"))
+                                           ? QStringLiteral("FRIDAY SPEED")
+                                           : workouts.value(workouts.size() - 1);
+                 for (int n = 1; n <= std::min(4, setup->setup().work_lines()); ++n) {
+                     setup->setup().setLane(n, n < 4 ? main : other);
+                     setup->setup().setPace(n, paces.at(n - 1));
                  }
+                 setup->setup().setPractice(6 * 3600, 6 * 3600 + 40 * 60);
+                 setup->showLanes();
                  return setup;
              }},
             {QStringLiteral("run-scoreboard.png"),
              []() -> QWidget* {
                  // RUN SCOREBOARD builds the lane files and goes on to the run screen, which shows
-                 // the virtual board inside itself; the first two lanes are started.
+                 // the virtual board inside itself; the three lanes of one workout are started.
                  if (QWidget* setup = visibleTop("SCB_SETUP"))
                      if (auto* run = setup->findChild<QPushButton*>(QStringLiteral("cmdRunScoreboard")))
                          run->click();
                  QCoreApplication::processEvents();
                  QWidget* screen = visibleTop("RUNSCBD");
                  if (screen != nullptr)
-                     for (const char* lane : {"btnLANE1", "btnLANE2"})
+                     for (const char* lane : {"btnLANE1", "btnLANE2", "btnLANE3"})
                          if (auto* button = screen->findChild<QPushButton*>(QString::fromLatin1(lane)))
                              if (button->isEnabled())
                                  button->click();

@@ -3,7 +3,9 @@
 #include "board/Scoreboard.h"
 #include "core/Dialogs.h"
 #include "core/SysSettings.h"
+#include "core/TrainingLogOptions.h"
 #include "LaneFiles.h"
+#include "LaneSettings.h"
 #include "store/Session.h"
 #include "WorkLines.h"
 
@@ -41,6 +43,21 @@ ScoreboardRun::Opened ScoreboardRun::open()
         }
     }
     st.set_stop = false;
+    // What the setup kept of each lane, for the lane files it describes; a lane file built since
+    // by another way (or set aside) shows no pace.
+    const LaneSettings kept = LaneSettings::read(m_session, m_dialogs);
+    for (int n = 1; n <= LaneState::lanes; ++n) {
+        const LaneSetting& s = kept.lanes.at(size_t(n));
+        const QString workout = m_engine.laneFile(n).workoutName().trimmed();
+        QStringList shown;
+        if (!workout.isEmpty() && s.workout == workout) {
+            if (!s.pace.isEmpty())
+                shown.append(s.pace);
+            if (s.fit)
+                shown.append(QStringLiteral("FIT"));
+        }
+        m_paces.at(size_t(n)) = shown.join(QLatin1Char(' '));
+    }
     m_open = true;
 
     if (!m_board.TIMRINIT()) {
@@ -48,10 +65,17 @@ ScoreboardRun::Opened ScoreboardRun::open()
         return Opened::PortFailed;
     }
     m_board.SBCLR(board::Scoreboard::wholeBoard);
+    if (core::TrainingLogOptions::load(m_settings.main_dir).record)
+        m_recorder = std::make_unique<TrainingLogRecorder>(m_session, m_engine, QStringLiteral("RUN"));
     m_engine.startClock();
     for (int n = 1; n <= st.work_lines; ++n)
         m_engine.openLane(n);
     return anyFile ? Opened::Running : Opened::NotSetUp;
+}
+
+QString ScoreboardRun::paceShown(int n) const
+{
+    return n >= 1 && n <= LaneState::lanes ? m_paces.at(size_t(n)) : QString();
 }
 
 void ScoreboardRun::close(bool exitButton, bool clearBoard)
@@ -59,6 +83,8 @@ void ScoreboardRun::close(bool exitButton, bool clearBoard)
     if (!m_open)
         return;
     m_open = false;
+    // What the lanes swam goes into the log before their files close.
+    m_recorder.reset();
     if (m_board.timer_ok()) {
         if (exitButton && clearBoard)
             m_board.SBCLR(board::Scoreboard::wholeBoard);

@@ -99,6 +99,7 @@ public:
     void setFilter(Filter filter);
     void clearFilter() { setFilter({}); }
     bool hasFilter() const { return bool(m_filter); }
+    const Filter& filter() const { return m_filter; }
 
     // Movement in the current order under the current filter.
     void goTop();

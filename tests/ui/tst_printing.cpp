@@ -56,7 +56,8 @@ class TestPrinting : public QObject, private LibraryScreenFixture<QWidget>
         auto* screen = new ui::SetMain(*m_session, m_values, m_dialogs, m_installation->mainDir());
         screen->printSet = [this](const QString& category, const QString& name, int copies, bool preview) {
             library::SetLibrary sets(*m_session);
-            return m_printer->print(library::Report::sets({sets.read(category, name)}), preview, copies);
+            return m_printer->print(
+                library::Report::sets({sets.read(category, name)}, library::Report::kYards), preview, copies);
         };
         m_screen = screen;
         m_screen->show();
@@ -68,7 +69,8 @@ class TestPrinting : public QObject, private LibraryScreenFixture<QWidget>
     {
         auto* screen = new ui::WorkMain(*m_session, m_values, m_dialogs, m_installation->mainDir());
         screen->printWorkout = [this](const library::WorkoutPrint::Cursor& cursor, bool preview, int copies) {
-            return m_printer->print(library::Report::workout(cursor), preview, copies);
+            return m_printer->print(library::Report::workout(cursor, library::Report::kYards), preview,
+                                    copies);
         };
         m_screen = screen;
         m_screen->show();
@@ -142,6 +144,42 @@ private slots:
         QVERIFY(!lines.filter(QRegularExpression("^SET 1: .* START 7:30 AM$")).isEmpty());
         QCOMPARE(lines.filter(QRegularExpression("^END TIME \\d+:\\d\\d AM$")).size(), 1);
         QVERIFY(box("txtSTIME")->text().isEmpty());
+    }
+
+    // SEND-OFFS PER LANE: a column for each lane that runs the workout, its pace on every swim row;
+    // for a workout no lane runs, a refusal and nothing printed.
+    void workoutEditorPrintsTheLanesSendOffs()
+    {
+        openWorkoutEditor();
+        auto* screen = qobject_cast<ui::WorkMain*>(m_screen.data());
+        QString asked;
+        screen->lanesRunning = [&asked](const QString& workout) {
+            asked = workout;
+            return QList<library::WorkoutPrint::Lane>{{1, "", false, {}, {}}, {3, "+10", false, {}, {}}};
+        };
+        combo("cmbWORKOUT")->setCurrentText("MONDAY AEROBIC");
+        emit combo("cmbWORKOUT")->activated(combo("cmbWORKOUT")->currentIndex());
+        button("btnPRINTWORK")->click();
+        control<QCheckBox>("chkPREVIEW")->setChecked(false);
+        control<QCheckBox>("chkLANES")->setChecked(true);
+        button("btnPRINTGO")->click();
+        QCOMPARE(asked, QString("MONDAY AEROBIC"));
+        QCOMPARE(box("txtSTATUS")->text(), QString("DONE..SPOOLING TO BUFFER"));
+        const QStringList lines = pdfLines(m_printer->filesPrinted().first());
+        QVERIFY2(lines.contains("WORKOUT: MONDAY AEROBIC LANE 1 LANE 3"), qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains("10 x 100 FREE @ 1:30 1:30 1:40"));
+        QVERIFY(lines.contains("REST :30 :30 :30"));
+        QVERIFY(lines.contains("LANE 3 AT +10 37:50"));
+        QVERIFY(m_values.P_LANES);
+
+        screen->lanesRunning = [](const QString&) {
+            return QList<library::WorkoutPrint::Lane>();
+        };
+        button("btnPRINTGO")->click();
+        QCOMPARE(m_dialogs.asked.size(), 1);
+        QCOMPARE(m_dialogs.asked.first().title, QString("SEND-OFFS PER LANE"));
+        QVERIFY(m_dialogs.asked.first().text.contains("NOTHING WAS PRINTED"));
+        QCOMPARE(m_printer->filesPrinted().size(), 1);
     }
 
     void aFailedPrintSaysSo_data()

@@ -31,6 +31,7 @@ class Session;
 namespace vornella::ui {
 
 class SetMain;
+class StrokeChart;
 class TableClaim;
 class WorkoutPrintPanel;
 class WorkoutSetPanel;
@@ -85,6 +86,9 @@ public:
     std::function<library::PrintOutcome(const library::WorkoutPrint::Cursor& cursor, bool preview,
                                         int copies)>
         printWorkout;
+    // The lanes of the scoreboard that run the workout, with their paces, for the printout's lane
+    // columns. Left empty, no lane runs it.
+    std::function<QList<library::WorkoutPrint::Lane>(const QString& workout)> lanesRunning;
 
     bool closeBoxEnabled() const { return !m_nameRefused; }
     QList<library::WorkoutRow> rows() const;
@@ -145,6 +149,8 @@ private:
     void showSetDetails(const QPoint& where);
     void exitClicked();
     bool refuseSave(library::WorkoutLibrary::SaveResult result);
+    // The profile follows the list: one bar per set as the list holds them now.
+    void showProfile();
 
     store::Session& m_session;
     library::EditingValues& m_values;
@@ -185,6 +191,7 @@ private:
     QLabel* m_copyToLabel;
     QLineEdit* m_copyTo;
     QListWidget* m_details;
+    StrokeChart* m_profile;
 };
 
 } // namespace vornella::ui
