@@ -364,11 +364,12 @@ void verifyBoardInFront(QWidget* board, QWidget* screen)
                             .arg(frameOf(screen).height())));
 }
 
-// What a deck display on the lane screen's own monitor covers of the screen: the first of the
-// screen's controls its frame meets (the board drawn inside the screen aside), else nothing.
-QString coveredBy(const QWidget* deck, const QWidget* screen)
+// What a window on the lane screen's own monitor (the deck display, the board's separate window)
+// covers of the screen: the first of the screen's controls its frame meets (the board drawn inside
+// the screen aside), else nothing.
+QString coveredBy(const QWidget* window, const QWidget* screen)
 {
-    const QRect frame = frameOf(deck);
+    const QRect frame = frameOf(window);
     const boardsim::BoardPanel* inside = screen->findChild<boardsim::BoardPanel*>();
     for (QWidget* control : screen->findChildren<QWidget*>()) {
         const bool leaf =
@@ -389,46 +390,27 @@ QString coveredBy(const QWidget* deck, const QWidget* screen)
     return frame.top() < screen->geometry().top() ? QStringLiteral("the title bar") : QString();
 }
 
-// A deck display on the lane screen's own monitor, once the window manager has framed it: a window
-// of its own, whole on the desktop, over none of the screen's controls, large enough to read, and
-// above the screen.
-void verifyDeckBeside(QWidget* deck, QWidget* screen, const char* when)
+// A window kept beside a lane screen on its own monitor (the deck display, the board's separate
+// window), once the window manager has framed it: a window of its own, whole on the desktop, over
+// none of the screen's controls (the board drawn inside the screen aside) however little room they
+// leave, large enough to read, and above the screen.
+void verifyBeside(QWidget* window, QWidget* screen, const char* when)
 {
-    QVERIFY(!deck->isFullScreen());
-    QTRY_COMPARE(coveredBy(deck, screen), QString());
-    const QRect frame = frameOf(deck);
-    const QString at = QLatin1String(when) + QStringLiteral(": deck %1,%2 %3x%4")
-                                                 .arg(frame.x())
-                                                 .arg(frame.y())
-                                                 .arg(frame.width())
-                                                 .arg(frame.height());
+    QVERIFY(!window->isFullScreen());
+    QTRY_COMPARE(coveredBy(window, screen), QString());
+    const QRect frame = frameOf(window);
+    const QString at = QStringLiteral("%1: %2 %3,%4 %5x%6")
+                           .arg(QLatin1String(when), window->objectName())
+                           .arg(frame.x())
+                           .arg(frame.y())
+                           .arg(frame.width())
+                           .arg(frame.height());
     QVERIFY2(screen->screen()->availableGeometry().contains(frame), qPrintable(at));
-    QVERIFY2(deck->width() >= 300 && deck->height() >= 40, qPrintable(at));
+    QVERIFY2(window->width() >= 300 && window->height() >= 40, qPrintable(at));
     if (hasXprop())
-        QTRY_VERIFY2(stackedAbove(deck, screen),
+        QTRY_VERIFY2(stackedAbove(window, screen),
                      qPrintable(at + QStringLiteral(", %1 above %2? %3")
-                                         .arg(deck->winId(), 0, 16)
-                                         .arg(screen->winId(), 0, 16)
-                                         .arg(xprop({"-root", "_NET_CLIENT_LIST_STACKING"}))));
-}
-
-// The board's separate window opened from a lane screen on its own monitor: over none of the
-// screen's controls (the board drawn inside the screen aside), whole on the desktop, and above the
-// screen.
-void verifyBoardBeside(QWidget* board, QWidget* screen, const char* when)
-{
-    QTRY_COMPARE(coveredBy(board, screen), QString());
-    const QRect frame = frameOf(board);
-    const QString at = QLatin1String(when) + QStringLiteral(": board %1,%2 %3x%4")
-                                                 .arg(frame.x())
-                                                 .arg(frame.y())
-                                                 .arg(frame.width())
-                                                 .arg(frame.height());
-    QVERIFY2(screen->screen()->availableGeometry().contains(frame), qPrintable(at));
-    if (hasXprop())
-        QTRY_VERIFY2(stackedAbove(board, screen),
-                     qPrintable(at + QStringLiteral(", %1 above %2? %3")
-                                         .arg(board->winId(), 0, 16)
+                                         .arg(window->winId(), 0, 16)
                                          .arg(screen->winId(), 0, 16)
                                          .arg(xprop({"-root", "_NET_CLIENT_LIST_STACKING"}))));
 }
@@ -959,7 +941,7 @@ private slots:
             return;
         // Beside the lanes, the buttons and the remote's panel, however little room the screen
         // leaves it; over the board inside.
-        verifyBoardBeside(separate, run, "opened");
+        verifyBeside(separate, run, "opened");
         if (QTest::currentTestFailed())
             return;
         QVERIFY(!QGuiApplication::modalWindow() || QGuiApplication::modalWindow() == run->windowHandle());
@@ -972,7 +954,7 @@ private slots:
         QVERIFY(deck);
         QVERIFY(QTest::qWaitForWindowExposed(deck.data()));
         settle();
-        verifyDeckBeside(deck, run, "opened");
+        verifyBeside(deck, run, "opened");
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(deck->layout().lanes(), 9);
@@ -987,10 +969,10 @@ private slots:
                           startAll->mapTo(run, startAll->rect().center()));
         QTRY_COMPARE(startAll->text(), QStringLiteral("STOP ALL"));
         settle();
-        verifyDeckBeside(deck, run, "START ALL");
+        verifyBeside(deck, run, "START ALL");
         if (QTest::currentTestFailed())
             return;
-        verifyBoardBeside(separate, run, "START ALL");
+        verifyBeside(separate, run, "START ALL");
         if (QTest::currentTestFailed())
             return;
         const QPoint middle = deck->rect().center();
@@ -1000,7 +982,7 @@ private slots:
         QTest::keyClick(deck->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!deck->isFullScreen());
         settle();
-        verifyDeckBeside(deck, run, "Escape");
+        verifyBeside(deck, run, "Escape");
         if (QTest::currentTestFailed())
             return;
         QTest::mouseClick(child<QPushButton>(run, "cmdexit"), Qt::LeftButton);
@@ -1029,7 +1011,7 @@ private slots:
         QVERIFY(deck);
         QVERIFY(QTest::qWaitForWindowExposed(deck.data()));
         settle();
-        verifyDeckBeside(deck, ez, "opened with the screen");
+        verifyBeside(deck, ez, "opened with the screen");
         if (QTest::currentTestFailed())
             return;
         for (int n = 1; n <= 2; ++n) {
@@ -1047,7 +1029,7 @@ private slots:
                           startAll->mapTo(ez, startAll->rect().center()));
         QTRY_COMPARE(child<QLineEdit>(ez, "TXTST1")->text(), QStringLiteral("RUN"));
         settle();
-        verifyDeckBeside(deck, ez, "START ALL");
+        verifyBeside(deck, ez, "START ALL");
         if (QTest::currentTestFailed())
             return;
         // Running lanes: EXIT asks first.
@@ -1087,7 +1069,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(panel, "btnSEPARATEBOARD"), Qt::LeftButton);
         QTRY_VERIFY(separate->isVisible());
         settle();
-        verifyBoardBeside(separate, ez, "opened");
+        verifyBeside(separate, ez, "opened");
         if (QTest::currentTestFailed())
             return;
         auto* categories = child<QComboBox>(ez, "CMBCAT1");

@@ -113,6 +113,16 @@ struct Ez
         return QTest::qWaitForWindowActive(screen.get());
     }
 
+    // Opened with lane 1 on WAIT, which starts with a PAUSE row, and lane 2 on another set.
+    bool openWithAPause(const QString& category, const QString& set)
+    {
+        if (!open())
+            return false;
+        chooseSet(1, QStringLiteral("MISC"), QStringLiteral("WAIT"));
+        chooseSet(2, category, set);
+        return true;
+    }
+
     void seconds(long long k)
     {
         const long long target = screen->engine().countedSeconds() + k;
@@ -405,10 +415,8 @@ void tst_ezwork::aLineOfNotationLoadsTheLaneItNames()
 void tst_ezwork::startAllLeavesAPausedLaneAlone()
 {
     Ez ez;
-    QVERIFY(ez.open());
+    QVERIFY(ez.openWithAPause(QStringLiteral("WARM UP"), QStringLiteral("SWIM KICK PULL")));
     ui::Ezwork& screen = *ez.screen;
-    ez.chooseSet(1, QStringLiteral("MISC"), QStringLiteral("WAIT"));
-    ez.chooseSet(2, QStringLiteral("WARM UP"), QStringLiteral("SWIM KICK PULL"));
     // A set that starts with a PAUSE row waits in PAUSE from the moment it is loaded.
     QCOMPARE(text(screen, QStringLiteral("TXTST1")), QStringLiteral("PAUSE"));
     auto* all = child<QPushButton>(screen, QStringLiteral("cmdstart"));
@@ -434,10 +442,8 @@ void tst_ezwork::startAllLeavesAPausedLaneAlone()
 void tst_ezwork::startAllFollowsTheLanes()
 {
     Ez ez;
-    QVERIFY(ez.open());
+    QVERIFY(ez.openWithAPause(QStringLiteral("MISC"), QStringLiteral("QUICK")));
     ui::Ezwork& screen = *ez.screen;
-    ez.chooseSet(1, QStringLiteral("MISC"), QStringLiteral("WAIT"));
-    ez.chooseSet(2, QStringLiteral("MISC"), QStringLiteral("QUICK"));
     QCOMPARE(ez.status(1), QStringLiteral("PAUSE"));
     choose(child<QComboBox>(screen, QStringLiteral("CMBINT1")), QStringLiteral("2"));
     QCOMPARE(ez.status(1), QStringLiteral("STOP"));
