@@ -91,7 +91,8 @@ const QList<Command>& commands()
          "update-key PATH           make a signing key pair PATH.key and PATH.pub, print the public key",
          runUpdateKey},
         {"update-pack",
-         "update-pack --key PATH.key DIR OUT.zip   pack every file below DIR into a signed update package",
+         "update-pack --key PATH.key [--sequence N] DIR OUT.zip   pack every file below DIR into a signed "
+         "update package numbered N (without it, the seconds since 1970)",
          runUpdatePack},
         {"update", "update FILE               install a signed update package VN2UPDATE.zip", runUpdate},
     };

@@ -3,6 +3,7 @@
 #include "SetLibrary.h"
 #include "SetTotals.h"
 #include "store/Session.h"
+#include "store/Table.h"
 #include "WorkoutLibrary.h"
 
 #include <algorithm>
@@ -302,6 +303,12 @@ QStringList WorkoutText::store(store::Session& session, const WorkoutText& w)
     if (!errors.isEmpty())
         return inTextOrder(errors);
 
+    // The library grows by the new sets' rows at once rather than step by step.
+    qint64 newRows = 0;
+    for (const Entry* entry : newSets)
+        newRows += entry->set.rows.size();
+    store::Table& setTable = sets.setTable();
+    setTable.reserve(setTable.recordCount() + newRows);
     try {
         session.inOneUnit([&] {
             for (const Entry* entry : newSets) {

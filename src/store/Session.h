@@ -109,10 +109,11 @@ public:
     std::function<void(const QString& message)> warning;
     // How long RL pauses between attempts.
     int lockRetryMilliseconds = 100;
+    // Tells the warning receiver (or the program's warning output).
+    void warn(const QString& message) const;
 
 private:
     Table& openIn(int area, const QString& path, bool exclusive);
-    void warn(const QString& message) const;
     void tellClaims(const QStringList& changed) const;
 
     struct Claim
@@ -125,6 +126,7 @@ private:
     QString m_mainDir;
     QString m_dataDir;
     std::map<int, std::unique_ptr<Table>> m_areas;
+    std::map<int, QString> m_askedAs; // each area's table: the name and folder GF found it by
     int m_current = 1;
     QString m_lastAsked;
     bool m_exact = true;

@@ -8,7 +8,14 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-deb=$("$source_dir/scripts/package.sh" "$scratch/out" | tail -n 1)
+# The build's own output goes to a log, shown when the build fails: a failure says why. Four jobs,
+# since the build runs beside the other tests.
+if ! CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4} \
+    "$source_dir/scripts/package.sh" "$scratch/out" >"$scratch/package.log" 2>&1; then
+  tail -n 80 "$scratch/package.log" >&2
+  fail "scripts/package.sh failed"
+fi
+deb=$(tail -n 1 "$scratch/package.log")
 [ -f "$deb" ] || fail "no package written"
 [ "$(ls "$scratch/out" | wc -l)" -eq 1 ] || fail "more than one file in the output folder"
 case "$(basename "$deb")" in
@@ -33,7 +40,8 @@ for f in ./usr/bin/vornella ./usr/bin/vornella-cli ./usr/bin/vornella-board \
          ./usr/share/man/man1/vornella.1.gz ./usr/share/man/man1/vornella-cli.1.gz \
          ./usr/share/man/man1/vornella-board.1.gz \
          ./usr/share/bash-completion/completions/vornella-cli \
-         ./usr/share/doc/vornella/copyright ./usr/share/doc/vornella/changelog.gz; do
+         ./usr/share/doc/vornella/copyright ./usr/share/doc/vornella/changelog.gz \
+         ./usr/lib/vornella/modules/libvornella-deckbeeps.so; do
   grep -qx -- "$f" <<<"$listing" || fail "$f is not in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -53,7 +61,10 @@ for program in vornella vornella-cli vornella-board; do
     grep -qxF "$owner" <<<"$depended" || fail "Depends does not name $owner (for $lib): $depends"
   done
 done
-if dpkg-deb -c "$deb" | grep -qE '\.so(\.|$)'; then fail "the package bundles a shared library"; fi
+# The program's own sound module is the one shared object it carries.
+if grep -E '\.so(\.|$)' <<<"$listing" | grep -qvx './usr/lib/vornella/modules/libvornella-deckbeeps.so'; then
+  fail "the package bundles a shared library"
+fi
 desktop-file-validate "$root/usr/share/applications/vornella.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.vornella.Vornella.metainfo.xml" ||
   fail "metainfo"

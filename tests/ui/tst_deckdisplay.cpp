@@ -11,7 +11,7 @@
 #include "RunFixture.h"
 #include "ui/scoreboard/DeckBeeps.h"
 #include "ui/scoreboard/DeckDisplay.h"
-#include "ui/scoreboard/DeckRoom.h"
+#include "ui/scoreboard/KeptBeside.h"
 #include "ui/scoreboard/Runscbd.h"
 
 #include <QFontMetrics>
@@ -221,7 +221,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(deck.data()));
         // On the screen's only monitor: in the room its controls leave, the keys left with it.
         QVERIFY(!deck->isFullScreen());
-        QTRY_VERIFY(ui::deckRoom(screen.get()).contains(deck->geometry()));
+        QTRY_VERIFY(ui::roomBeside(screen.get()).contains(deck->geometry()));
         QVERIFY(deck->testAttribute(Qt::WA_ShowWithoutActivating));
         QCOMPARE(deck->windowHandle()->transientParent(), screen->windowHandle());
         // A second press brings the same display forward.
@@ -233,7 +233,7 @@ private slots:
         QTRY_VERIFY(deck->isFullScreen());
         QTest::keyClick(deck->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!deck->isFullScreen());
-        QTRY_VERIFY(ui::deckRoom(screen.get()).contains(deck->geometry()));
+        QTRY_VERIFY(ui::roomBeside(screen.get()).contains(deck->geometry()));
         QTest::mouseDClick(deck->windowHandle(), Qt::LeftButton, {}, middle);
         QTRY_VERIFY(deck->isFullScreen());
         QTest::mouseDClick(deck->windowHandle(), Qt::LeftButton, {}, middle);
@@ -321,6 +321,18 @@ private slots:
         QVERIFY(!deck.cues().muted(2));
         QTest::mouseClick(deck.windowHandle(), Qt::LeftButton, {}, lane3);
         QVERIFY(!deck.cues().muted(3));
+    }
+
+    // The beeps' player is a module of its own, loaded beside the program when beeps are first
+    // wanted; both tones play through it.
+    void beepsComeFromTheirModule()
+    {
+        ui::DeckBeeps beeps;
+        QVERIFY(beeps.heard());
+        beeps.play(deck::DeckSound::Beep::Short);
+        beeps.play(deck::DeckSound::Beep::Long);
+        ui::DeckBeeps again;
+        QVERIFY(again.heard());
     }
 
     // The beeps are the program's own: a mono 16-bit PCM WAV file of the tone's length, faded in.
