@@ -20,7 +20,7 @@ const Command* commandOf(int argc, char** argv)
     return nullptr;
 }
 
-int runCommandLine(QCoreApplication& app, Run (*find)(const QString& name))
+int runCommandLine(QCoreApplication& app, const QList<NamedRun>& runs)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -55,7 +55,9 @@ int runCommandLine(QCoreApplication& app, Run (*find)(const QString& name))
         help(args.isEmpty() ? err : out);
         return args.isEmpty() ? 2 : 0;
     }
-    if (const Run run = find(args.first())) {
+    for (const auto& [name, run] : runs) {
+        if (args.first() != QLatin1String(name))
+            continue;
         try {
             const int status = run(context, args.mid(1));
             out.flush();

@@ -20,26 +20,16 @@ int runTestBoard(Context&, const QStringList&);
 int runPrint(Context&, const QStringList&);
 int runMessage(Context&, const QStringList&);
 
-namespace {
-
-Run toolCommand(const QString& name)
-{
-    static const QList<QPair<const char*, Run>> runs = {
-        {"run", runRun},
-        {"ez", runEz},
-        {"log", runLog},
-        {"clock", runClock},
-        {"test-board", runTestBoard},
-        {"print", runPrint},
-        {"message", runMessage},
-    };
-    for (const auto& [command, run] : runs)
-        if (name == QLatin1String(command))
-            return run;
-    return nullptr;
-}
-
-} // namespace
+// The module's commands.
+const QList<NamedRun> toolCommands = {
+    {"run", runRun},
+    {"ez", runEz},
+    {"log", runLog},
+    {"clock", runClock},
+    {"test-board", runTestBoard},
+    {"print", runPrint},
+    {"message", runMessage},
+};
 
 } // namespace vornella::cli
 
@@ -60,7 +50,7 @@ extern "C" Q_DECL_EXPORT int vornella_cli_tools_main(int* argc, char** argv)
         paints ? std::make_unique<QApplication>(*argc, argv)
                : std::make_unique<QCoreApplication>(*argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vornella-cli"));
-    return cli::runCommandLine(*application, cli::toolCommand);
+    return cli::runCommandLine(*application, cli::toolCommands);
 }
 
 static_assert(std::is_same_v<decltype(&vornella_cli_tools_main), cli::ToolsMain>);

@@ -27,36 +27,25 @@ int runUpdateKey(Context&, const QStringList&);
 int runUpdatePack(Context&, const QStringList&);
 int runUpdate(Context&, const QStringList&);
 
-namespace {
-
 // The program's own commands.
-Run programCommand(const QString& name)
-{
-    static const QList<QPair<const char*, Run>> runs = {
-        {"init", runInit},
-        {"dump", runDump},
-        {"reindex", runReindex},
-        {"setup", runSetup},
-        {"search", runSearch},
-        {"add-set", runAddSet},
-        {"show", runShow},
-        {"import-text", runImportText},
-        {"export-text", runExportText},
-        {"export", runExport},
-        {"import", runImport},
-        {"backup", runBackup},
-        {"restore", runRestore},
-        {"update-key", runUpdateKey},
-        {"update-pack", runUpdatePack},
-        {"update", runUpdate},
-    };
-    for (const auto& [command, run] : runs)
-        if (name == QLatin1String(command))
-            return run;
-    return nullptr;
-}
-
-} // namespace
+const QList<NamedRun> programCommands = {
+    {"init", runInit},
+    {"dump", runDump},
+    {"reindex", runReindex},
+    {"setup", runSetup},
+    {"search", runSearch},
+    {"add-set", runAddSet},
+    {"show", runShow},
+    {"import-text", runImportText},
+    {"export-text", runExportText},
+    {"export", runExport},
+    {"import", runImport},
+    {"backup", runBackup},
+    {"restore", runRestore},
+    {"update-key", runUpdateKey},
+    {"update-pack", runUpdatePack},
+    {"update", runUpdate},
+};
 
 } // namespace vornella::cli
 
@@ -66,5 +55,5 @@ int main(int argc, char** argv)
         return cli::runInTools(*command, argc, argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vornella-cli"));
-    return cli::runCommandLine(app, cli::programCommand);
+    return cli::runCommandLine(app, cli::programCommands);
 }

@@ -83,20 +83,9 @@ for program in vornella vornella-cli vornella-board; do
 done
 cli=$root/usr/bin/vornella-cli
 home=$scratch/home
-# --help, the man page and the bash completion name the same commands, in the same order.
+# The commands --help lists (tst_manuals holds the manual page and the completion to them).
 listed=$("$cli" --help | awk '/^  [a-z]/ {print $1}' | tr '\n' ' ')
 [ -n "$listed" ] || fail "vornella-cli --help lists no commands"
-paged=$(gzip -dc "$root/usr/share/man/man1/vornella-cli.1.gz" | awk '
-  /^\.SH COMMANDS/ {inside = 1; next}
-  /^\.SH/ {inside = 0}
-  inside && named {
-    line = $0; gsub(/\\f[BIR]/, "", line); gsub(/\\-/, "-", line); sub(/^\.B[IR]? /, "", line)
-    gsub(/"/, "", line); split(line, word, " "); print word[1]; named = 0; next
-  }
-  inside && /^\.TP/ {named = 1}' | tr '\n' ' ')
-[ "$paged" = "$listed" ] || fail "the man page lists the commands $paged; --help lists $listed"
-completed=$(sed -n 's/^ *local commands="\(.*\)"$/\1 /p' "$root/usr/share/bash-completion/completions/vornella-cli")
-[ "$completed" = "$listed" ] || fail "the completion offers the commands $completed; --help lists $listed"
 
 # Every command works from the unpacked tree, the ones of the tools module (found where the package
 # puts it) as well; the board commands drive the unpacked virtual board over a pseudo-terminal pair.
