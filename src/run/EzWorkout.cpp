@@ -172,6 +172,12 @@ void EzWorkout::close()
     m_session.release(this);
 }
 
+void EzWorkout::rowEdited(int lane)
+{
+    if (m_recorder)
+        m_recorder->rowEdited(lane);
+}
+
 bool EzWorkout::refuse(const QString& text)
 {
     m_dialogs.refuse(text, notLoadedTitle);
@@ -276,6 +282,7 @@ bool EzWorkout::setDistance(int lane, const QString& text)
     if (!distance)
         return refuse(distanceRefusal());
     lt->replace(QStringLiteral("DIST"), double(*distance));
+    rowEdited(lane);
     return true;
 }
 
@@ -285,6 +292,7 @@ bool EzWorkout::setStroke(int lane, const QString& text)
     if (lt == nullptr)
         return false;
     lt->replace(QStringLiteral("STROKE"), text.trimmed().toUpper().left(strokeWidth));
+    rowEdited(lane);
     return true;
 }
 
@@ -302,6 +310,7 @@ bool EzWorkout::setRepetitions(int lane, const QString& text)
         lt->replace(QStringLiteral("INT_NUM"), 1.0);
     });
     m_engine.lane_state.INT_REP[lane] = {*reps, *reps, LaneState::countText(*reps, *reps)};
+    rowEdited(lane);
     return true;
 }
 

@@ -110,6 +110,8 @@ private:
     // The lane table at the record the row's boxes show (a finished set's last interval), or none.
     store::Table* currentRecord(int lane);
     bool refuse(const QString& text);
+    // The lane's current row was written from its boxes: the log records the row as it is now.
+    void rowEdited(int lane);
     void emptyLane(int lane);
     void clearLaneState(int lane);
     void loadFromFirstRecord(int lane);

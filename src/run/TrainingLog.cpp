@@ -6,6 +6,7 @@
 #include "store/Table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -65,9 +66,13 @@ store::Table& TrainingLog::table()
         // Made under a name of its own and moved into place only where no log is yet: another
         // program that made one meanwhile keeps its log and its records.
         const QString path = QDir(m_session.dataDir()).filePath(tableName() + QStringLiteral(".DBF"));
-        const QString draft =
-            QDir(m_session.dataDir())
-                .filePath(QStringLiteral("~log%1.DBF").arg(QCoreApplication::applicationPid()));
+        // The draft's name is this program's and this making's: a log writer of another thread of
+        // the program may be making one too.
+        static std::atomic<int> drafts{0};
+        const QString draft = QDir(m_session.dataDir())
+                                  .filePath(QStringLiteral("~log%1-%2.DBF")
+                                                .arg(QCoreApplication::applicationPid())
+                                                .arg(drafts.fetch_add(1)));
         QFile::remove(draft);
         store::Table::create(draft, store::Schema::swimlogTable());
         if (!QFile::rename(draft, path))

@@ -2,30 +2,33 @@
 
 #include "LaneRunEngine.h"
 #include "store/Session.h"
-#include "store/StoreError.h"
 #include "store/Table.h"
 
-#include <algorithm>
 #include <QtDebug>
 
 namespace vornella::run {
 
 namespace {
 
-// The largest distance the log's field holds.
-constexpr long long largestDistance = 999'999'999'999'999;
+// Room for the stretches closed between two turns of the event loop: every lane closing a few rows.
+constexpr size_t kClosedRoom = 4 * LaneState::lanes;
 
 } // namespace
 
 TrainingLogRecorder::TrainingLogRecorder(store::Session& session, LaneRunEngine& engine, QString source)
-    : m_session(session), m_engine(engine), m_source(std::move(source)), m_log(session)
+    : m_engine(engine), m_session(session), m_source(std::move(source)),
+      m_writer(session.mainDir(), session.dataDir(), [this] {
+          // On the writer's thread: the problem is told on this one.
+          QMetaObject::invokeMethod(
+              &m_here, [this] { tellProblems(); }, Qt::QueuedConnection);
+      })
 {
-    m_closed.reserve(4 * LaneState::lanes);
-    // Started once at the end of a counted second that closed anything: the write comes in the
-    // event loop's next turn.
-    m_flushTimer.setSingleShot(true);
-    m_flushTimer.setInterval(0);
-    QObject::connect(&m_flushTimer, &QTimer::timeout, [this] { afterSecond(); });
+    m_closed.reserve(kClosedRoom);
+    // Started at the end of a counted second that closed anything: the hand-over comes in the event
+    // loop's next turn.
+    m_turn.setSingleShot(true);
+    m_turn.setInterval(0);
+    QObject::connect(&m_turn, &QTimer::timeout, &m_here, [this] { afterSecond(); });
     m_engine.addWatcher(this);
     for (int n = 1; n <= LaneState::lanes; ++n)
         copyRow(n);
@@ -33,35 +36,32 @@ TrainingLogRecorder::TrainingLogRecorder(store::Session& session, LaneRunEngine&
 
 TrainingLogRecorder::~TrainingLogRecorder()
 {
-    m_engine.removeWatcher(this);
     try {
         finish();
     } catch (...) {
-        // A destructor throws nothing; finish() has told what it could not write.
+        // A destructor throws nothing; the writer has told what it could not write.
     }
 }
 
 void TrainingLogRecorder::copyRow(int lane)
 {
+    Lane& l = m_lanes.at(size_t(lane));
+    l.stale = false;
     const LaneFile& file = m_engine.laneFile(lane);
     const store::Table* table = file.table();
-    if (table == nullptr || !file.atRow()) {
-        m_row.at(size_t(lane)).reset();
+    l.present = table != nullptr && file.atRow();
+    if (!l.present)
         return;
-    }
-    Row row;
-    row.table = table;
-    row.recno = file.recno();
-    row.record = QByteArray(table->rawRecord(row.recno), table->recordLength());
-    const LaneRow values = file.row(row.recno);
-    row.pause = values.intRep == 0 && values.stroke.trimmed() == QLatin1String("PAUSE");
-    LogPiece& p = row.values;
+    const qint64 recno = file.recno();
+    const LaneRow values = file.row(recno);
+    l.pause = values.intRep == 0 && values.stroke.trimmed() == QLatin1String("PAUSE");
+    LogPiece p;
     p.source = m_source;
     p.lane = lane;
     p.workout = file.workoutName();
     const int category = table->fieldIndex(QStringLiteral("CATEGORY"));
     if (category >= 0)
-        p.category = table->value(row.recno, category).toString();
+        p.category = table->value(recno, category).toString();
     p.set = values.name;
     p.setNum = values.setNum;
     p.intNum = values.intNum;
@@ -70,22 +70,7 @@ void TrainingLogRecorder::copyRow(int lane)
     p.stroke = values.stroke;
     p.time = values.time;
     p.countsUp = values.countsUp;
-    m_row.at(size_t(lane)) = std::move(row);
-}
-
-LogPiece TrainingLogRecorder::pieceOf(const Stretch& stretch) const
-{
-    LogPiece p = stretch.row.values;
-    p.session = stretch.session;
-    p.reps = stretch.tally.reps;
-    p.seconds = stretch.tally.seconds;
-    const QDateTime began = QDateTime::fromMSecsSinceEpoch(stretch.tally.first - 1000);
-    p.date = began.date();
-    p.started = began.time();
-    p.ended = QDateTime::fromMSecsSinceEpoch(stretch.tally.last).time();
-    const long long dist = std::max(0LL, p.dist);
-    p.distance = dist != 0 && p.reps > largestDistance / dist ? largestDistance : p.reps * dist;
-    return p;
+    m_values.at(size_t(lane)) = std::move(p);
 }
 
 qint64 TrainingLogRecorder::stamp()
@@ -99,41 +84,28 @@ void TrainingLogRecorder::laneCounted(int lane)
 {
     if (!LaneState::valid(lane))
         return;
+    Lane& l = m_lanes[size_t(lane)];
     // The row was copied from the event loop when the lane came onto it; a lane that got there
-    // without one (no turn of the event loop since) copies it now.
-    auto& row = m_row.at(size_t(lane));
-    if (!row || row->stale)
+    // without a turn of the event loop since copies it now.
+    if (l.stale)
         copyRow(lane);
     // The second that releases a PAUSE row is no swimming time.
-    if (!row || row->pause)
+    if (!l.present || l.pause)
         return;
-    Tally& tally = m_tally.at(size_t(lane));
     const qint64 t = stamp();
-    if (tally.seconds == 0 && tally.reps == 0)
-        tally.first = t;
-    ++tally.seconds;
-    tally.last = t;
+    if (!l.swam())
+        l.first = t;
+    ++l.seconds;
+    l.last = t;
 }
 
 void TrainingLogRecorder::repetitionEnded(int lane)
 {
     if (!LaneState::valid(lane))
         return;
-    auto& row = m_row.at(size_t(lane));
-    if (!row || row->stale || row->pause)
-        return;
-    // A row edited under the lane (an EZ distance typed anew): the repetition that ended counts in
-    // a stretch of the row as it is now.
-    const LaneFile& file = m_engine.laneFile(lane);
-    const store::Table* table = file.table();
-    if (table != row->table || !file.atRow() || file.recno() != row->recno ||
-        row->record != QByteArray::fromRawData(table->rawRecord(row->recno), table->recordLength())) {
-        const qint64 at = m_tally.at(size_t(lane)).last;
-        close(lane);
-        copyRow(lane);
-        m_tally.at(size_t(lane)).first = m_tally.at(size_t(lane)).last = at;
-    }
-    ++m_tally.at(size_t(lane)).reps;
+    Lane& l = m_lanes[size_t(lane)];
+    if (!l.stale && l.present && !l.pause)
+        ++l.reps;
 }
 
 void TrainingLogRecorder::moveIntervalList(int lane)
@@ -142,7 +114,7 @@ void TrainingLogRecorder::moveIntervalList(int lane)
     if (!LaneState::valid(lane))
         return;
     close(lane);
-    m_row.at(size_t(lane))->stale = true; // copied again from the event loop
+    m_lanes[size_t(lane)].stale = true; // copied again from the event loop
     m_pending = true;
 }
 
@@ -162,69 +134,86 @@ void TrainingLogRecorder::secondCounted()
     // here, and its row is copied again.
     const LaneState& st = m_engine.lane_state;
     for (int n = 1; n <= LaneState::lanes; ++n) {
-        const Tally& tally = m_tally.at(size_t(n));
-        if ((tally.seconds != 0 || tally.reps != 0) && !(st.ACTIVE[n] && st.LN_CNT[n])) {
+        Lane& l = m_lanes[size_t(n)];
+        if (l.swam() && !(st.ACTIVE[n] && st.LN_CNT[n])) {
             close(n);
-            m_row.at(size_t(n))->stale = true;
+            l.stale = true;
             m_pending = true;
         }
     }
     // What closed in this second, or by the coach's hand since the last one.
-    if (m_pending && !m_flushTimer.isActive())
-        m_flushTimer.start();
+    if (m_pending && !m_turn.isActive())
+        m_turn.start();
 }
 
 void TrainingLogRecorder::close(int lane)
 {
-    Tally& tally = m_tally.at(size_t(lane));
-    auto& row = m_row.at(size_t(lane));
-    if ((tally.seconds != 0 || tally.reps != 0) && row && !row->stale) {
+    Lane& l = m_lanes.at(size_t(lane));
+    if (l.swam() && l.present && !l.stale) {
         long long& session = m_laneSession.at(size_t(lane));
-        if (session == 0 || tally.first - m_lastCounted.at(size_t(lane)) > sessionGapSeconds * 1000)
+        if (session == 0 || l.first - m_lastCounted.at(size_t(lane)) > sessionGapSeconds * 1000)
             session = m_nextStandIn--;
-        m_lastCounted.at(size_t(lane)) = tally.last;
-        // The row goes with its stretch; the lane's is copied again from the event loop.
-        m_closed.append({lane, session, std::move(*row), tally});
-        row->stale = true;
+        m_lastCounted.at(size_t(lane)) = l.last;
+        // The row's values go with the stretch (moved into the room kept for it); the lane's row is
+        // copied again from the event loop.
+        LogStretch& closed = m_closed.emplace_back();
+        closed.piece = std::move(m_values.at(size_t(lane)));
+        closed.piece.session = session;
+        closed.piece.reps = l.reps;
+        closed.piece.seconds = l.seconds;
+        closed.first = l.first;
+        closed.last = l.last;
+        l.stale = true;
         m_pending = true;
     }
-    tally = Tally();
+    l.reps = l.seconds = 0;
+    l.first = l.last = 0;
+}
+
+void TrainingLogRecorder::rowEdited(int lane)
+{
+    if (!LaneState::valid(lane) || m_finished)
+        return;
+    Lane& l = m_lanes.at(size_t(lane));
+    if (l.stale) {
+        copyRow(lane);
+        return;
+    }
+    // The row as the lane swam it so far, and as it is now.
+    const Lane was = l;
+    LogPiece before = std::move(m_values.at(size_t(lane)));
+    copyRow(lane);
+    const Lane edited = l;
+    // A box left as it was changes nothing.
+    if (edited.present == was.present && (!edited.present || m_values.at(size_t(lane)) == before))
+        return;
+    LogPiece after = std::exchange(m_values.at(size_t(lane)), std::move(before));
+    l = was;
+    // What was swum so far belongs to the row as it was; the lane swims on in the row as it is.
+    close(lane);
+    m_values.at(size_t(lane)) = std::move(after);
+    l.present = edited.present;
+    l.pause = edited.pause;
+    l.stale = false;
+    if (m_pending && !m_turn.isActive())
+        m_turn.start();
 }
 
 void TrainingLogRecorder::afterSecond()
 {
+    m_pending = false;
     // The rows the lanes stand on now, copied before their next counted second.
     for (int n = 1; n <= LaneState::lanes; ++n)
-        if (!m_row.at(size_t(n)) || m_row.at(size_t(n))->stale)
+        if (m_lanes[size_t(n)].stale)
             copyRow(n);
-    flush();
+    m_writer.handOver(m_closed);
+    if (m_closed.capacity() < kClosedRoom)
+        m_closed.reserve(kClosedRoom);
 }
 
-void TrainingLogRecorder::flush()
+void TrainingLogRecorder::tellProblems()
 {
-    m_pending = false;
-    for (const Stretch& closed : std::as_const(m_closed))
-        m_waiting.append(pieceOf(closed));
-    m_closed.clear();
-    if (m_waiting.isEmpty())
-        return;
-    // A unit of work the screen has open (waiting in a message box) is not joined: its rollback
-    // would take the log's records with it.
-    if (m_session.inWork()) {
-        m_pending = true; // tried again after the next counted second
-        return;
-    }
-    try {
-        m_log.append(m_waiting, m_numbers);
-        m_waiting.clear();
-        m_warned = false;
-    } catch (const store::StoreError& e) {
-        // The run goes on; what was not written waits for the next row's end.
-        if (m_warned)
-            return;
-        m_warned = true;
-        const QString problem = QStringLiteral("THE TRAINING LOG COULD NOT BE WRITTEN: ") + e.message() +
-                                (e.file().isEmpty() ? QString() : QStringLiteral(": ") + e.file());
+    for (const QString& problem : m_writer.takeProblems()) {
         if (warning)
             warning(problem);
         else if (m_session.warning)
@@ -236,9 +225,16 @@ void TrainingLogRecorder::flush()
 
 void TrainingLogRecorder::finish()
 {
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_engine.removeWatcher(this);
+    m_turn.stop();
     for (int n = 1; n <= LaneState::lanes; ++n)
         close(n);
-    flush();
+    m_writer.handOver(m_closed);
+    m_writer.finish();
+    tellProblems();
 }
 
 } // namespace vornella::run

@@ -219,8 +219,11 @@ struct FolderJournal
 
     void remove()
     {
-        file.close();
+        // Removed while still locked: a program (or another session of this one) waiting for the lock
+        // to recover the folder must find the journal gone once it gets the lock, never a finished
+        // commit's journal that it would roll back.
         QFile::remove(placed ? path : draftPath);
+        file.close();
         RawFile::syncFolder(folder);
     }
 };

@@ -1,17 +1,23 @@
 // The training log as the runs write it: the worked example on lanes stopped half way, held,
 // paused and moved to another set records what each lane completed (read back by python3-dbfread),
 // EZ lanes record their set or typed interval, recording off writes nothing, and the log's own
-// reading and clearing.
+// reading and clearing. The log's writer thread: what another program's lock holds up is all
+// written when the run closes or the program ends, and a write that fails is told once, on the
+// run's thread, and made again at the next row's end.
 #include "core/TrainingLogOptions.h"
 #include "LogReader.h"
 #include "run/EzWorkout.h"
 #include "run/ScoreboardRun.h"
 #include "run/TrainingLog.h"
 #include "RunFixture.h"
+#include "store/Schema.h"
+#include "store/Table.h"
 #include "VirtualBoardFixture.h"
 
+#include <optional>
 #include <QDir>
 #include <QJsonObject>
+#include <QThread>
 #include <QtTest>
 
 using namespace vornella;
@@ -26,6 +32,9 @@ private slots:
     void recordingOffWritesNothing();
     void readingAndClearingPeriods();
     void anotherProgramsAppendIsKept();
+    void everythingHandedOverIsWrittenAtTheEnd_data();
+    void everythingHandedOverIsWrittenAtTheEnd();
+    void aFailedWriteIsToldOnceAndMadeAgain();
 };
 
 namespace {
@@ -79,6 +88,50 @@ struct Run
     run::ManualRunClock clock;
     run::ScoreboardRun run;
 };
+
+// Another program holding one lock byte of a table (python3, a POSIX lock, which meets the store's
+// own locks) until it is told to let go; it lets go a moment after that.
+class ProgramHoldingLock
+{
+public:
+    static constexpr qint64 headerLock = 2147483646;   // record 0: what a commit to a shared table takes
+    static constexpr qint64 exclusiveUse = 2147483647; // what opening a table for exclusive use takes
+
+    bool hold(const QString& path, qint64 offset)
+    {
+        m_process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import fcntl, os, sys, time
+fd = os.open(sys.argv[1], os.O_RDWR)
+fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB, 1, int(sys.argv[2]), os.SEEK_SET)
+print("held", flush=True)
+sys.stdin.readline()
+time.sleep(0.3)
+)"),
+                                                             path, QString::number(offset)});
+        return m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == "held";
+    }
+    // Lets go 0.3 s from now.
+    void letGo()
+    {
+        m_process.write("go\n");
+        m_process.waitForBytesWritten(1000);
+    }
+    bool gone() { return m_process.waitForFinished(10000) && m_process.exitCode() == 0; }
+
+private:
+    QProcess m_process;
+};
+
+// The counted seconds of a run with a turn of the event loop after each, as a run screen has them.
+void countSeconds(run::LaneRunEngine& engine, run::ManualRunClock& clock, long long k)
+{
+    const long long target = engine.countedSeconds() + k;
+    while (engine.countedSeconds() < target) {
+        clock.advance(0.09);
+        if (engine.UP_CLK())
+            QCoreApplication::processEvents();
+    }
+}
 
 } // namespace
 
@@ -189,10 +242,17 @@ void TestTrainingLog::ezLanesLogTheirSetOrTypedInterval()
     ez.chooseCategory(1, QStringLiteral("DISTANCE"));
     QVERIFY(ez.chooseSet(1, QStringLiteral("LONG")));
     QVERIFY(ez.loadInterval(2, *run::EzWorkout::readInterval(u"3 x 50 BACK @ :05")));
-    ez.engine().laneButton(1);
-    ez.engine().laneButton(2);
-    seconds(45); // lane 1: four FREE and 0.5 of a kick; lane 2: done after 15 seconds
+    QVERIFY(ez.loadInterval(3, *run::EzWorkout::readInterval(u"4 x 25 FLY @ :10")));
+    for (int n = 1; n <= 3; ++n)
+        ez.engine().laneButton(n);
+    seconds(15);
+    // Lane 3's distance typed anew half way through its second repetition: what it swam so far is
+    // recorded as it was, the rest as it is now; a box left as it was changes nothing.
+    QVERIFY(ez.setDistance(3, QStringLiteral("25")));
+    QVERIFY(ez.setDistance(3, QStringLiteral("50")));
+    seconds(30); // lane 1: four FREE and 0.5 of a kick; lanes 2 and 3 done after 15 and 40 seconds
     QCOMPARE(ez.engine().lane_state.LN_STATUS[2], run::LaneStatus::DONE);
+    QCOMPARE(ez.engine().lane_state.LN_STATUS[3], run::LaneStatus::DONE);
     f.dialogs.answers.enqueue(core::Dialogs::Answer::Yes);
     QVERIFY(ez.clearLane(1)); // cleared while it runs: what it completed stays recorded
     seconds(3);
@@ -201,7 +261,9 @@ void TestTrainingLog::ezLanesLogTheirSetOrTypedInterval()
     const QJsonArray rows = readLogIndependently(QDir(f.installation.dataDir()).filePath("SWIMLOG.DBF"));
     QCOMPARE(swum(rows), (QList<Swum>{{1, "LONG", "FREE", 4, 800, 40},
                                       {1, "LONG", "free kick", 0, 0, 5},
-                                      {2, "", "BACK", 3, 150, 15}}));
+                                      {2, "", "BACK", 3, 150, 15},
+                                      {3, "", "FLY", 1, 25, 15},
+                                      {3, "", "FLY", 3, 150, 25}}));
     for (const QJsonValue& v : rows) {
         const QJsonObject r = v.toObject();
         QCOMPARE(r["SOURCE"].toString(), QStringLiteral("EZ"));
@@ -317,6 +379,103 @@ void TestTrainingLog::anotherProgramsAppendIsKept()
     for (const QJsonValue& v : rows)
         sessions << v.toObject()["SESSION"].toInt();
     QCOMPARE(sessions, (QList<int>{1, 2, 1, 3}));
+}
+
+void TestTrainingLog::everythingHandedOverIsWrittenAtTheEnd_data()
+{
+    QTest::addColumn<bool>("programEnds");
+    QTest::newRow("the run screen closes") << false;
+    QTest::newRow("the program ends with the run screen open") << true;
+}
+
+void TestTrainingLog::everythingHandedOverIsWrittenAtTheEnd()
+{
+    // Another program's commit holds the log's header lock while the lanes swim: every write waits
+    // on the writer's thread, the lanes count on, and what was handed over meanwhile, and what the
+    // lanes swam of the rows they are on, is all in the log once the run is over.
+    QFETCH(bool, programEnds);
+    VirtualBoardFixture f(boardSettings(QStringLiteral("ZOR"), 4));
+    QStringList told;
+    f.session->warning = [&told](const QString& message) {
+        told << message;
+    };
+    for (int n = 1; n <= 2; ++n)
+        writeLaneFile(f.session->tablePath(QStringLiteral("WORK%1").arg(n)), workedExampleRows(),
+                      QStringLiteral("EXAMPLE"));
+    const QString logPath = QDir(f.installation.dataDir()).filePath(QStringLiteral("SWIMLOG.DBF"));
+    store::Table::create(logPath, store::Schema::swimlogTable());
+    ProgramHoldingLock other;
+    QVERIFY(other.hold(logPath, ProgramHoldingLock::headerLock));
+
+    run::ManualRunClock clock;
+    std::optional<run::ScoreboardRun> screen;
+    screen.emplace(*f.session, f.s, f.board, f.dialogs, clock);
+    QCOMPARE(screen->open(), run::ScoreboardRun::Opened::Running);
+    run::LaneRunEngine& e = screen->engine();
+    e.laneButton(1);
+    countSeconds(e, clock, 200);
+    e.laneButton(2);
+    countSeconds(e, clock, 200); // lane 1: FREE and REST ended, 10 s into FREE; lane 2: 200 s of FREE
+    QCOMPARE(e.countedSeconds(), 400);
+    QVERIFY(readLogIndependently(logPath).isEmpty());
+
+    other.letGo();
+    if (programEnds)
+        screen.reset();
+    else
+        screen->close(true);
+    QVERIFY(other.gone());
+    const QList<Swum> expected{{1, "WARM", "FREE", 4, 400, 360},
+                               {1, "WARM", "REST", 1, 0, 30},
+                               {1, "WARM", "FREE", 0, 0, 10},
+                               {2, "WARM", "FREE", 2, 200, 200}};
+    QCOMPARE(swum(readLogIndependently(logPath)), expected);
+    QCoreApplication::processEvents();
+    QVERIFY2(told.isEmpty(), qPrintable(told.join('\n')));
+}
+
+void TestTrainingLog::aFailedWriteIsToldOnceAndMadeAgain()
+{
+    // Another program holds the log for its own use: the writes fail, the problem is told once on
+    // the run's thread, the lane runs on, and once the log is free again the next row's end writes
+    // everything that waited.
+    Run r;
+    QStringList told;
+    QList<QThread*> threads;
+    r.f.session->warning = [&](const QString& message) {
+        told << message;
+        threads << QThread::currentThread();
+    };
+    r.lane(1, workedExampleRows());
+    store::Table::create(r.logPath(), store::Schema::swimlogTable());
+    ProgramHoldingLock other;
+    QVERIFY(other.hold(r.logPath(), ProgramHoldingLock::exclusiveUse));
+    QCOMPARE(r.run.open(), run::ScoreboardRun::Opened::Running);
+    run::LaneRunEngine& e = r.run.engine();
+    e.laneButton(1);
+    countSeconds(e, r.clock, 370); // FREE ended
+    QTRY_COMPARE(r.run.recorder()->writes().failed, 1);
+    QTRY_COMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(QStringLiteral("THE TRAINING LOG COULD NOT BE WRITTEN: ")),
+             qPrintable(told.first()));
+    QCOMPARE(threads.first(), QThread::currentThread());
+    countSeconds(e, r.clock, 30); // REST ended: tried again, not told again
+    QTRY_COMPARE(r.run.recorder()->writes().failed, 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(e.countedSeconds(), 400);
+
+    other.letGo();
+    QVERIFY(other.gone());
+    countSeconds(e, r.clock, 360); // FREE ended again: everything that waited is written
+    QTRY_COMPARE(r.run.recorder()->writes().units, 1);
+    QCOMPARE(readLogIndependently(r.logPath()).size(), 3);
+    r.run.close(true);
+    QCOMPARE(swum(readLogIndependently(r.logPath())), (QList<Swum>{{1, "WARM", "FREE", 4, 400, 360},
+                                                                   {1, "WARM", "REST", 1, 0, 30},
+                                                                   {1, "WARM", "FREE", 4, 400, 360},
+                                                                   {1, "WARM", "REST", 0, 0, 10}}));
+    QCOMPARE(told.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestTrainingLog)
