@@ -35,10 +35,10 @@ QString native(const QString& path)
 // ---------------------------------------------------------------------------------------------
 // Opening and creating
 
-std::unique_ptr<Table> Table::open(const QString& path, Access access)
+std::unique_ptr<Table> Table::open(const QString& path, Access access, Links links)
 {
     std::unique_ptr<Table> table(new Table);
-    table->load(path, access);
+    table->load(path, access, links);
     return table;
 }
 
@@ -89,11 +89,15 @@ Table::~Table()
         discardChanges();
 }
 
-void Table::load(const QString& path, Access access)
+void Table::load(const QString& path, Access access, Links links)
 {
     m_path = path;
     m_access = access;
-    if (!m_file.open(path, access == Access::ReadOnly ? RawFile::Mode::ReadOnly : RawFile::Mode::ReadWrite)) {
+    const bool follow = links == Links::Follow;
+    const RawFile::Mode mode = access == Access::ReadOnly
+                                   ? (follow ? RawFile::Mode::ReadOnly : RawFile::Mode::ReadOnlyNoLink)
+                                   : (follow ? RawFile::Mode::ReadWrite : RawFile::Mode::ReadWriteNoLink);
+    if (!m_file.open(path, mode)) {
         if (m_file.missing())
             throw StoreError(StoreError::FileMissing, QStringLiteral("the table file does not exist"),
                              native(path));
@@ -114,7 +118,8 @@ void Table::load(const QString& path, Access access)
     if (hasMemo) {
         const QString memoPath = FileNames::sibling(path, TableHeader::memoSuffix(m_header.version));
         m_memo = std::make_unique<MemoFile>();
-        if (!m_memo->open(memoPath, TableHeader::memoKind(m_header.version), access == Access::ReadOnly))
+        if (!m_memo->open(memoPath, TableHeader::memoKind(m_header.version), access == Access::ReadOnly,
+                          links == Links::Follow))
             throw StoreError(StoreError::CorruptMemo, QStringLiteral("the memo file of the table is missing"),
                              native(memoPath));
         m_warnings += m_memo->warnings();
@@ -769,7 +774,7 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
         MemoFile::create(memoDraft, kind);
         m_memo->close();
         RawFile::replaceFile(memoDraft, memoPath);
-        m_memo->open(memoPath, kind, false);
+        m_memo->open(memoPath, kind, false, false);
     }
     if (hadIndexFile) {
         const QString cdx = FileNames::sibling(m_path, QStringLiteral(".CDX"));
@@ -816,7 +821,7 @@ void Table::copyTo(const QString& path) const
         }
     };
     try {
-        auto target = Table::open(draft, Access::Exclusive);
+        auto target = Table::open(draft, Access::Exclusive, Links::Refuse);
         UnitOfWork work;
         work.enlist(*target);
         QList<int> targetFields;

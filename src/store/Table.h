@@ -47,8 +47,16 @@ public:
 
     using Filter = std::function<bool(const Table&, qint64 recno)>;
 
+    // Whether a link in the place of the table file (or its memo file) leads to the file it names:
+    // a file the store has just checked or written is opened as that file, never through a link.
+    enum class Links
+    {
+        Follow,
+        Refuse
+    };
+
     // Throws StoreError naming the file when it is missing, held by another program, or no table.
-    static std::unique_ptr<Table> open(const QString& path, Access access);
+    static std::unique_ptr<Table> open(const QString& path, Access access, Links links = Links::Follow);
 
     // Creates an empty table (and its memo file when a field is a memo). Without a version, a table
     // without memos is written as dBase III and one with memos as FoxPro 2 with an FPT file.
@@ -171,7 +179,7 @@ public:
 
 private:
     Table() = default;
-    void load(const QString& path, Access access);
+    void load(const QString& path, Access access, Links links);
     void readFile();
     char* record(qint64 recno) { return m_data.data() + (recno - 1) * m_header.recordLength; }
     const char* record(qint64 recno) const
