@@ -638,7 +638,7 @@ void appendRow(QString& out, long long repeats, long long distance, QStringView 
 {
     const bool countDown = count == QLatin1String("D");
     const QLatin1String down(countDown ? " DOWN" : "");
-    if (repeats == 0 && distance == 0 && stroke == QLatin1String("PAUSE") && time.isEmpty()) {
+    if (repeats == 0 && stroke == QLatin1String("PAUSE")) {
         // Only a pause says UP: without a count it is the row INSERT PAUSE makes.
         out.append(QLatin1String("PAUSE"))
             .append(countDown         ? QLatin1String(" DOWN")

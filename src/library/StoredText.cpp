@@ -65,6 +65,12 @@ QString StoredText::refusal(const QString& what, QStringView text, const store::
         .arg(what, text.toString(), named(text, at), codePage.name());
 }
 
+core::Dialogs::Message StoredText::message(const QString& refusal)
+{
+    return core::Dialogs::refusal(refusal.left(1).toUpper() + refusal.mid(1) + QLatin1Char('.'),
+                                  QStringLiteral("ERROR... Character the library cannot hold"));
+}
+
 QString StoredText::refusal(const QString& what, QStringView text, const store::Table& table)
 {
     return refusal(what, text, table.codePage());

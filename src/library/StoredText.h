@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Dialogs.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -32,6 +34,9 @@ struct StoredText
 
     // The refusal of a control character alone, for readers that know no table yet.
     static QString controlRefusal(const QString& what, QStringView text, qsizetype at);
+
+    // The message box of a refused text: the refusal as a sentence, OK and the stop icon.
+    static core::Dialogs::Message message(const QString& refusal);
 
     // The text as a message can show it: every control character as its picture (␃ for ETX).
     static QString shown(QStringView text);

@@ -5,6 +5,7 @@
 #include "core/SysSettings.h"
 #include "core/TimeFormat.h"
 #include "library/Notation.h"
+#include "library/StoredText.h"
 #include "store/Schema.h"
 #include "store/Session.h"
 #include "store/StoreError.h"
@@ -255,7 +256,13 @@ bool EzWorkout::setStroke(int lane, const QString& text)
     store::Table* lt = laneTable(lane);
     if (lt == nullptr || lt->eof())
         return false;
-    lt->replace(QStringLiteral("STROKE"), text.trimmed().toUpper().left(strokeWidth));
+    const QString stroke = text.trimmed().toUpper().left(strokeWidth);
+    // What the lane file would hold otherwise than as typed, or send to the board as a control
+    // byte, is refused.
+    if (const QString why = library::StoredText::refusal(QStringLiteral("the stroke"), stroke, *lt);
+        !why.isEmpty())
+        return refuse(why.left(1).toUpper() + why.mid(1) + QLatin1Char('.'));
+    lt->replace(QStringLiteral("STROKE"), stroke);
     return true;
 }
 
@@ -326,12 +333,16 @@ bool EzWorkout::loadInterval(int lane, const Interval& interval)
         return refuse(distanceRefusal());
     if (interval.seconds < 0 || interval.seconds > 999999)
         return refuse(timeRefusal());
+    const QString stroke = interval.stroke.trimmed().toUpper().left(strokeWidth);
+    if (const QString why = library::StoredText::refusal(QStringLiteral("the stroke"), stroke, *lt);
+        !why.isEmpty())
+        return refuse(why.left(1).toUpper() + why.mid(1) + QLatin1Char('.'));
     m_lnSet.at(size_t(lane)) = {};
     m_session.inOneUnit([&] {
         for (lt->goTop(); !lt->eof(); lt->skip())
             lt->deleteRecord();
         lt->appendRecord(
-            {{QStringLiteral("STROKE"), interval.stroke.trimmed().toUpper().left(strokeWidth)},
+            {{QStringLiteral("STROKE"), stroke},
              {QStringLiteral("DIST"), double(interval.distance)},
              {QStringLiteral("TIME"), double(interval.seconds)},
              {QStringLiteral("INT_REP"), double(interval.reps)},

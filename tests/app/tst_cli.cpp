@@ -529,6 +529,121 @@ private slots:
         QCOMPARE(cli({"--home", home, "show", "set", "BAD"}).status, 1);
         QCOMPARE(cli({"--home", home, "show", "workout", "NO SUCH"}).status, 1);
     }
+
+    // Text that no table can hold as typed, or that would reach the board's wire as control bytes,
+    // or that no reader can take without running out of stack: refused by every command that takes
+    // it in, each with a message naming what, and nothing stored.
+    void hostileTextIsRefusedByEveryCommand_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("error");
+        auto nested = [](int depth, const char* open, const char* close) {
+            QString text;
+            for (int i = 0; i < depth; ++i)
+                text += QLatin1String(open);
+            text += "25 FLY";
+            for (int i = 0; i < depth; ++i)
+                text += QLatin1String(close);
+            return text;
+        };
+        QTest::newRow("groups nested 12,000 deep")
+            << "MAIN"
+            << "DEEP" << nested(12000, "2 x [ ", " ]") << "groups nested at most 8 deep";
+        QTest::newRow("groups nested 9 deep over lines")
+            << "MAIN"
+            << "DEEP" << nested(9, "1 x [\n", "\n]") << "column 5: groups nested at most 8 deep";
+        QTest::newRow("ETX and STX in a stroke") << "MAIN"
+                                                 << "WIRE"
+                                                 << "4 x 50 \"\x03\x02"
+                                                    "25\" @ 12:34"
+                                                 << "control character U+0003";
+        QTest::newRow("a tab in a stroke") << "MAIN"
+                                           << "TAB"
+                                           << "4 x 50 FREE\tKICK @ :50"
+                                           << "control character U+0009";
+        QTest::newRow("a line break in a category") << "MAIN\nSET"
+                                                    << "BROKEN"
+                                                    << "4 x 50 FREE"
+                                                    << "control character U+000a";
+        QTest::newRow("ETX in a name") << "MAIN"
+                                       << "SPRINT\x03"
+                                       << "4 x 50 FREE"
+                                       << "control character U+0003";
+        QTest::newRow("DEL in a category") << "MA\x7fIN"
+                                           << "DELETED"
+                                           << "4 x 50 FREE"
+                                           << "control character U+007f";
+        QTest::newRow("a Cyrillic name")
+            << "TEST" << QString::fromUtf8("ПЛАВ") << "4 x 50 FREE"
+            << QString::fromUtf8("П, which the library's code page (Windows-1252)");
+        QTest::newRow("a Cyrillic category")
+            << QString::fromUtf8("ЖЖЖЖ") << "SWIM"
+            << "4 x 50 FREE" << QString::fromUtf8("the category ЖЖЖЖ holds Ж");
+        QTest::newRow("a Greek stroke") << "MAIN"
+                                        << "GREEK" << QString::fromUtf8("4 x 50 ΔΕΛΤΑ @ :50")
+                                        << QString::fromUtf8("the stroke ΔΕΛΤΑ holds Δ");
+    }
+
+    void hostileTextIsRefusedByEveryCommand()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, name);
+        QFETCH(QString, lines);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        QCOMPARE(cli({"--home", home, "init"}).status, 0);
+        const QString data = home + "/DATA";
+        const auto before = snapshot(data);
+        auto file = [&](const char* fileName, const QString& text) {
+            QFile f(dir.filePath(fileName));
+            f.open(QIODevice::WriteOnly);
+            f.write(text.toUtf8());
+            return f.fileName();
+        };
+
+        Result r = cli({"--home", home, "add-set", category, name, file("lines.txt", lines)});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(error) && r.err.contains("nothing stored"), qPrintable(r.err));
+        QCOMPARE(snapshot(data), before);
+
+        // A line break splits a heading in two, and the text is refused for what the halves say.
+        r = cli({"--home", home, "import-text",
+                 file("workout.txt", "WORKOUT HOSTILE\n\n" + category + " / " + name + "\n" + lines + "\n")});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("nothing stored"), qPrintable(r.err));
+        if (!category.contains('\n'))
+            QVERIFY2(r.err.contains(error), qPrintable(r.err));
+        QCOMPARE(snapshot(data), before);
+
+        // A lane typed in refuses what the reader refuses, before any board is opened.
+        if (lines.contains('[') || lines.contains('\x03') || lines.contains('\t')) {
+            r = cli({"--home", home, "ez", "--lane", "1", lines});
+            QCOMPARE(r.status, 2);
+            QVERIFY2(r.err.contains(error), qPrintable(r.err));
+        }
+    }
+
+    // What the code page holds stays accepted: letters of Windows-1252 and the multiplication sign.
+    void lettersTheCodePageHoldsAreStored()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        QCOMPARE(cli({"--home", home, "init"}).status, 0);
+        QFile f(dir.filePath("lines.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QString::fromUtf8("4 × 50 \"Écho\" @ :50\n2 x 100 NIÑO ÜBER\n").toUtf8());
+        f.close();
+        const QString name = QString::fromUtf8("CAFÉ CRÈME");
+        const Result r = cli({"--home", home, "add-set", QString::fromUtf8("ÉTÉ"), name, f.fileName()});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QCOMPARE(cli({"--home", home, "show", "set", name}).out,
+                 QString::fromUtf8("4 x 50 \"Écho\" @ :50\n2 x 100 NIÑO ÜBER\n"));
+        QVERIFY(cli({"--home", home, "dump", "SET"})
+                    .out.contains(QString::fromUtf8("ÉTÉ,CAFÉ CRÈME,1,4,50,Écho")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -229,12 +229,13 @@ private slots:
         QVERIFY(m_dialogs.asked.isEmpty());
         QCOMPARE(stored("MAIN", "TYPED"), stored("MAIN", "SPUN"));
         QCOMPARE(stored("MAIN", "TYPED").size(), 3);
-        // Ctrl+C puts the set on screen on the clipboard in swim notation.
+        // Ctrl+C puts the set on screen on the clipboard in swim notation; its pause, read back from
+        // the table, counts up and says so.
         m_screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_screen));
         QTest::keyClick(m_screen, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QString("2 x [\n  4 x 100 BACK @ 1:30 DOWN\n  2 x 50 FLY @ :45\n  PAUSE\n]\n"));
+                 QString("2 x [\n  4 x 100 BACK @ 1:30 DOWN\n  2 x 50 FLY @ :45\n  PAUSE UP\n]\n"));
 
         // While editing, pasted lines go to the end of the set, all at once.
         m_values.ICAT = "MAIN";

@@ -121,7 +121,7 @@ private slots:
         QTest::keyClick(m_screen, Qt::Key_C, Qt::ControlModifier);
         const QString text = QGuiApplication::clipboard()->text();
         QVERIFY2(text.startsWith("WORKOUT FRIDAY SPEED\n\nWARM UP / EASY 400\n1 x 400 FREE @ 7:00\n\n"
-                                 "MAIN / 3 ROUNDS 4X50\n3 x [\n  4 x 50 FREE @ :50 DOWN\n  PAUSE\n]\n"),
+                                 "MAIN / 3 ROUNDS 4X50\n3 x [\n  4 x 50 FREE @ :50 DOWN\n  PAUSE UP\n]\n"),
                  qPrintable(text));
         QVERIFY(text.endsWith("\nCOOL DOWN / EASY 200\n1 x 200 BACK @ 4:00\n"));
     }
