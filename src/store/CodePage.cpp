@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -61,14 +62,21 @@ qsizetype CodePage::firstUnheld(QStringView text) const
         }
         return -1;
     }
-    // Every code page here is one byte a character: a character it holds comes back from its byte.
-    QStringEncoder encoder(m_qtName.constData(), QStringConverter::Flag::Stateless);
-    QStringDecoder decoder(m_qtName.constData(), QStringConverter::Flag::Stateless);
+    // Every code page here is one byte a character and holds ASCII as it is; any other character it
+    // holds comes back from its byte. The converters are made only for such a character.
+    std::optional<QStringEncoder> encoder;
+    std::optional<QStringDecoder> decoder;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).unicode() < 0x80)
+            continue;
+        if (!encoder) {
+            encoder.emplace(m_qtName.constData(), QStringConverter::Flag::Stateless);
+            decoder.emplace(m_qtName.constData(), QStringConverter::Flag::Stateless);
+        }
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QStringView one = text.mid(i, length);
-        const QByteArray byte = encoder.encode(one);
-        if (byte.size() != 1 || QString(decoder.decode(byte)) != one)
+        const QByteArray byte = encoder->encode(one);
+        if (byte.size() != 1 || QString(decoder->decode(byte)) != one)
             return i;
         i += length - 1;
     }

@@ -42,13 +42,15 @@ std::unique_ptr<Table> Table::open(const QString& path, Access access, Links lin
     return table;
 }
 
-void Table::create(const QString& path, const Structure& structure, std::optional<unsigned char> version)
+void Table::create(const QString& path, const Structure& structure, std::optional<unsigned char> version,
+                   unsigned char codePageMark)
 {
     TableHeader::checkStructure(structure, path);
     const bool hasMemo =
         std::any_of(structure.begin(), structure.end(), [](const FieldDef& f) { return f.type == 'M'; });
     const unsigned char v = version.value_or(hasMemo ? FoxPro2Memo : DbaseIII);
     QByteArray image = TableHeader::build(structure, v, hasMemo);
+    image[29] = char(codePageMark);
     image.append('\x1a');
 
     const QFileInfo info(path);
@@ -802,9 +804,12 @@ void Table::pack()
 
 void Table::copyStructureTo(const QString& path) const
 {
+    // The copy keeps the code page: texts go across as they are, never through "?" for a letter
+    // another code page lacks.
     create(path, structure(),
            m_header.version == VisualFoxProAuto ? static_cast<unsigned char>(VisualFoxPro)
-                                                : m_header.version);
+                                                : m_header.version,
+           m_header.codePage.mark());
 }
 
 void Table::copyTo(const QString& path) const

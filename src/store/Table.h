@@ -59,9 +59,11 @@ public:
     static std::unique_ptr<Table> open(const QString& path, Access access, Links links = Links::Follow);
 
     // Creates an empty table (and its memo file when a field is a memo). Without a version, a table
-    // without memos is written as dBase III and one with memos as FoxPro 2 with an FPT file.
+    // without memos is written as dBase III and one with memos as FoxPro 2 with an FPT file; its
+    // texts are in the code page of the mark (Windows-1252 unless told).
     static void create(const QString& path, const Structure& structure,
-                       std::optional<unsigned char> version = {});
+                       std::optional<unsigned char> version = {},
+                       unsigned char codePageMark = CodePage::Windows1252Mark);
 
     ~Table();
     Table(const Table&) = delete;
@@ -155,6 +157,7 @@ public:
     void zap();
     void pack();
     // Writes the structure, or the visible records in the current order, as a new table file.
+    // A new empty table of this structure, version and code page.
     void copyStructureTo(const QString& path) const;
     void copyTo(const QString& path) const;
 
