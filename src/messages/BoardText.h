@@ -5,11 +5,9 @@
 
 namespace vornella::messages {
 
-// What the board can show of a coach's text, the centring of the shortcut menu, and the blanks that
-// pad a stored text taken off. The board shows the characters 32 ... 127 only: the Windows-1252
-// letters and signs it cannot show become their plain forms first (é e, ß ss, “ ” "), and what has
-// no plain form, line breaks and other control characters included, is removed without a space in
-// its place.
+// What the board can show of a coach's text (board::PlainText's: the characters 32 ... 126, the
+// Windows-1252 letters and signs in their plain forms, control characters removed), the centring
+// of the shortcut menu, and the blanks that pad a stored text taken off.
 class BoardText
 {
 public:
