@@ -1,5 +1,6 @@
 #include "CliInstallation.h"
 #include "CliText.h"
+#include "library/DistanceUnit.h"
 #include "library/Notation.h"
 #include "library/SetLibrary.h"
 
@@ -68,7 +69,9 @@ int runAddSet(Context& context, const QStringList& args)
     }
     const auto stored = sets.read(category, name);
     context.out << "added " << category << " / " << name << ": " << stored.rows.size() << " rows, "
-                << stored.setDistance << " yards, " << stored.setLengthText << Qt::endl;
+                << stored.setDistance << ' '
+                << library::unitWord(library::distanceUnit(home->session)).toLower() << ", "
+                << stored.setLengthText << Qt::endl;
     return 0;
 }
 

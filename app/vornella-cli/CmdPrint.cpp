@@ -1,5 +1,6 @@
 #include "CliInstallation.h"
 #include "core/TimeFormat.h"
+#include "library/DistanceUnit.h"
 #include "library/LibraryListing.h"
 #include "library/Report.h"
 #include "library/ReportRenderer.h"
@@ -108,6 +109,7 @@ int runPrint(Context& context, const QStringList& args)
     library::SetLibrary sets = home->openLibrary(context);
 
     library::Report report;
+    const QString unit = library::distanceUnit(home->session);
     if (what == QLatin1String("set")) {
         const QString category = sets.answeringCategory(name);
         const library::SetLibrary::StoredSet set =
@@ -116,7 +118,7 @@ int runPrint(Context& context, const QStringList& args)
             context.err << "vornella-cli: there is no set named " << name.trimmed() << Qt::endl;
             return 1;
         }
-        report = library::Report::sets({set});
+        report = library::Report::sets({set}, unit);
     } else if (what == QLatin1String("workout")) {
         const library::WorkoutPrint::Cursor cursor =
             library::WorkoutPrint::prntwork(sets.workoutTable(), sets.setTable(), name, start, mark, between);
@@ -125,11 +127,11 @@ int runPrint(Context& context, const QStringList& args)
                         << " with a stored set" << Qt::endl;
             return 1;
         }
-        report = library::Report::workout(cursor);
+        report = library::Report::workout(cursor, unit);
     } else if (name == QLatin1String("sets")) {
-        report = library::Report::library(library::LibraryListing::sets(sets.setTable()));
+        report = library::Report::library(library::LibraryListing::sets(sets.setTable()), unit);
     } else {
-        report = library::Report::library(library::LibraryListing::workouts(sets.workoutTable()));
+        report = library::Report::library(library::LibraryListing::workouts(sets.workoutTable()), unit);
     }
 
     const library::PrintOutcome outcome = pdf.isEmpty()

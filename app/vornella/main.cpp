@@ -2,6 +2,7 @@
 #include "core/SysSettings.h"
 #include "exchange/LibraryExport.h"
 #include "exchange/LibraryImport.h"
+#include "library/DistanceUnit.h"
 #include "ui/exchange/ImpErr.h"
 #include "ui/scoreboard/ScbSetup.h"
 #include "ui/shell/Application.h"
@@ -177,7 +178,7 @@ int main(int argc, char** argv)
             program.help()->close();
             for (const char* done :
                  {"system", "rest", "s_search", "w_search", "work_main", "set_main", "library", "TOD",
-                  "scbdtest", "RUNSCBD", "message", "backup", "imp_err", "import", "export"})
+                  "scbdtest", "RUNSCBD", "message", "backup", "update", "imp_err", "import", "export"})
                 if (QWidget* screen = visibleTop(done))
                     screen->close();
         };
@@ -295,8 +296,9 @@ int main(int argc, char** argv)
                               return exchange::ConflictDecision{exchange::ConflictDecision::Kind::Cancel, {}};
                           });
                  QFile::remove(archive);
-                 auto* dialog = new vornella::ui::ImpErr(shown, program.dialogs(),
-                                                         program.session().mainDir(), program.mainWindow());
+                 auto* dialog = new vornella::ui::ImpErr(
+                     shown, program.dialogs(), program.session().mainDir(),
+                     vornella::library::distanceUnit(program.session()), program.mainWindow());
                  dialog->setAttribute(Qt::WA_DeleteOnClose);
                  dialog->showMaximized();
                  return dialog;

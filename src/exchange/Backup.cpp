@@ -21,6 +21,12 @@ ZipReport Backup::backUp(const QString& mainDir, const QString& folder, const QD
     const QString archive = QDir(folder).absoluteFilePath(archiveName(day));
     if (archivePath)
         *archivePath = archive;
+    return backUpTo(mainDir, archive, progress);
+}
+
+ZipReport Backup::backUpTo(const QString& mainDir, const QString& archive,
+                           const ZipArchive::Progress& progress)
+{
     ZipArchive zip;
     zip.setZipFilename(archive);
     zip.setBasePath(mainDir);

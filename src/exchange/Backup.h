@@ -24,6 +24,9 @@ public:
     // archive's full name.
     static ZipReport backUp(const QString& mainDir, const QString& folder, const QDate& day,
                             const ZipArchive::Progress& progress = {}, QString* archivePath = nullptr);
+    // The same into an archive the coach named (a second backup of the day kept beside the first).
+    static ZipReport backUpTo(const QString& mainDir, const QString& archive,
+                              const ZipArchive::Progress& progress = {});
 };
 
 } // namespace vornella::exchange

@@ -71,6 +71,26 @@ Message importFrom(const QString& imfile)
                     QStringLiteral("Import from this file?"));
 }
 
+Message overwriteFrom(const QString& imfile, qsizetype sets, qsizetype workouts)
+{
+    Message m = importFrom(imfile);
+    auto count = [](qsizetype n, const char* one, const char* many) {
+        return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    };
+    QStringList replaced;
+    if (sets > 0)
+        replaced << count(sets, "SET", "SETS");
+    if (workouts > 0)
+        replaced << count(workouts, "WORKOUT", "WORKOUTS");
+    if (replaced.isEmpty())
+        return m;
+    m.text += QStringLiteral("\n\nTHIS REPLACES THE ") + replaced.join(QStringLiteral(" AND ")) +
+              QStringLiteral(" OF THE LIBRARY");
+    // What replaces a library is not done by a stray Enter.
+    m.defaultAnswer = Dialogs::Answer::No;
+    return m;
+}
+
 Message unzipped()
 {
     return information(QStringLiteral("The data has been imported!"), QStringLiteral("ZIP done"));

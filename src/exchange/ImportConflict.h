@@ -13,6 +13,7 @@ namespace vornella::exchange {
 // time, or a workout's sets with their distances and the workout's distance and time.
 struct ConflictSide
 {
+    QString category;                               // sets: the set's category, trimmed
     QList<library::IntervalRow> rows;               // sets
     QList<QPair<QString, long long>> setsOfWorkout; // workouts: set name, set distance
     long long repeats = 0;

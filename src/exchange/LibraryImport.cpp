@@ -92,6 +92,7 @@ ConflictSide describe(store::Table& table, const QList<qint64>& records, bool se
             side.rows.append(library::IntervalRow::fromRecord(++id, table));
         }
         table.go(first);
+        side.category = library::trimmedRight(table.text(QStringLiteral("CATEGORY"))).trimmed();
         side.repeats = whole(table.value(table.field(QStringLiteral("SET_REP"))));
         side.yards = whole(table.value(table.field(QStringLiteral("SET_DIST"))));
         side.time =
@@ -474,12 +475,21 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
                     const QString n = library::trimmedRight(typed);
                     return libraryNames.value(n) > 0 || earlierNames.contains(n) || givenNames.contains(n);
                 };
+                // The library's set of the name in the import's category; where it holds the name in
+                // another category only, that set is the one shown (and the one Replace takes).
                 QList<qint64> libraryGroup;
-                for (qint64 r : libraryRecords.value(g.finalName))
-                    if (!lib.isDeleted(r) &&
-                        (!sets || library::trimmedRight(lib.value(r, lCategory).toString()) ==
-                                      asStored(g.category, categoryWidth)))
-                        libraryGroup.append(r);
+                QString shownCategory = asStored(g.category, categoryWidth);
+                for (int pass = 0; pass < 2 && libraryGroup.isEmpty(); ++pass)
+                    for (qint64 r : libraryRecords.value(g.finalName)) {
+                        if (lib.isDeleted(r))
+                            continue;
+                        const QString category =
+                            sets ? library::trimmedRight(lib.value(r, lCategory).toString()) : QString();
+                        if (pass == 1 && libraryGroup.isEmpty())
+                            shownCategory = category;
+                        if (!sets || category == shownCategory)
+                            libraryGroup.append(r);
+                    }
                 c.library = describe(lib, libraryGroup, sets, true);
                 c.import = describe(itemp, g.records, sets, false);
                 // Without anyone to ask, a clash comes in beside the library's, as a closed dialog does.

@@ -180,28 +180,28 @@ Report LibraryFunctions::setReport(const QList<Set>& chosen)
     names.reserve(all.size());
     for (const Set& set : all)
         names.append({set.category, set.name});
-    return Report::sets(m_sets, names);
+    return Report::sets(m_sets, names, m_workouts.measure());
 }
 
 Report LibraryFunctions::workoutReport(const QString& name)
 {
     return Report::workout(WorkoutPrint::prntwork(m_workouts.workoutTable(), m_workouts.setTable(), name,
-                                                  QString(), QString(), 1));
+                                                  QString(), QString(), 1),
+                           m_workouts.measure());
 }
 
 Report LibraryFunctions::libraryReport(LibraryListing::Which which)
 {
     return Report::library(which == LibraryListing::Which::Sets
                                ? LibraryListing::sets(m_sets.setTable())
-                               : LibraryListing::workouts(m_workouts.workoutTable()));
+                               : LibraryListing::workouts(m_workouts.workoutTable()),
+                           m_workouts.measure());
 }
 
-void LibraryFunctions::pack()
+void LibraryFunctions::pack(const void* holder)
 {
-    m_sets.pack();
-    store::Table& workout = m_workouts.workoutTable();
-    workout.clearFilter();
-    workout.pack();
+    m_sets.pack(holder);
+    m_session.packUnclaimed(QStringLiteral("WORKOUT"), holder);
 }
 
 Dialogs::Message LibraryFunctions::confirmDeleteSets()
@@ -209,6 +209,14 @@ Dialogs::Message LibraryFunctions::confirmDeleteSets()
     return {QStringLiteral("ARE YOU SURE YOU WANT TO DELETE THE SELECTED SETS?"),
             QStringLiteral("DELETING MULTIPLE SETS"), Dialogs::Icon::Stop, Dialogs::Buttons::YesNo,
             Dialogs::Answer::No};
+}
+
+Dialogs::Message LibraryFunctions::noCategoryChosen()
+{
+    return Dialogs::refusal(
+        QStringLiteral(
+            "CHOOSE A CATEGORY FROM THE LIST, OR CHOOSE NEW CATEGORY AND TYPE ITS NAME. NO SET WAS MOVED."),
+        QStringLiteral("CATEGORY NOT CHANGED"));
 }
 
 Dialogs::Message LibraryFunctions::confirmDeleteWorkouts()

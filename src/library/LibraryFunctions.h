@@ -89,11 +89,13 @@ public:
     // LIBRPT over the set or the workout library.
     Report libraryReport(LibraryListing::Which which);
 
-    // Removes the deleted rows of SET and WORKOUT from the files.
-    void pack();
+    // Removes the deleted rows of SET and WORKOUT from the files, each as SetLibrary::pack.
+    void pack(const void* holder = nullptr);
 
     // The message boxes of the screen.
     static core::Dialogs::Message confirmDeleteSets();
+    // OK in the category change with no category chosen or typed.
+    static core::Dialogs::Message noCategoryChosen();
     static core::Dialogs::Message confirmDeleteWorkouts();
     // One message for every set a delete kept.
     static core::Dialogs::Message setsUsed(const QList<Refusal>& refused);

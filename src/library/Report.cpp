@@ -10,9 +10,14 @@ namespace {
 using Line = Report::Line;
 using Kind = Report::Line::Kind;
 
-QString distanceAndTime(long long distance, const QString& time)
+QString distance(long long value, const QString& unit)
 {
-    return QString::number(distance) + QStringLiteral(" YARDS   ") + time.trimmed();
+    return QString::number(value) + QLatin1Char(' ') + unit;
+}
+
+QString distanceAndTime(long long value, const QString& unit, const QString& time)
+{
+    return distance(value, unit) + QStringLiteral("   ") + time.trimmed();
 }
 
 QString plural(qsizetype n, const char* one, const char* many)
@@ -30,7 +35,7 @@ QString Report::notation(long long repeats, long long distance, const QString& s
 
 namespace {
 
-Report::Block setBlock(const SetLibrary::StoredSet& s)
+Report::Block setBlock(const SetLibrary::StoredSet& s, const QString& unit)
 {
     Report::Block block;
     block.append(
@@ -39,37 +44,40 @@ Report::Block setBlock(const SetLibrary::StoredSet& s)
     for (const IntervalRow& r : s.rows)
         block.append({Kind::Row, Notation::row(r), QString()});
     block.append({Kind::Total, QStringLiteral("SET TOTAL"),
-                  distanceAndTime(s.setDistance, core::HCONVERT(s.setLength))});
+                  distanceAndTime(s.setDistance, unit, core::HCONVERT(s.setLength))});
     return block;
 }
 
-Report::Block setTotals(qsizetype sets, long long distance, long long length)
+Report::Block setTotals(qsizetype sets, long long distance, long long length, const QString& unit)
 {
-    return {{Kind::Heading, QStringLiteral("TOTALS"), plural(sets, "SET", "SETS")},
-            {Kind::Total, QStringLiteral("ALL SETS"), distanceAndTime(distance, core::HCONVERT(length))}};
+    return {
+        {Kind::Heading, QStringLiteral("TOTALS"), plural(sets, "SET", "SETS")},
+        {Kind::Total, QStringLiteral("ALL SETS"), distanceAndTime(distance, unit, core::HCONVERT(length))}};
 }
 
 } // namespace
 
-Report Report::sets(const QList<SetLibrary::StoredSet>& sets)
+Report Report::sets(const QList<SetLibrary::StoredSet>& sets, const QString& unit)
 {
     Report report;
     report.title = QStringLiteral("SET REPORT");
+    report.fileName = sets.size() == 1 ? sets.first().name : report.title;
     long long distance = 0;
     long long length = 0;
     for (const SetLibrary::StoredSet& s : sets) {
-        report.blocks.append(setBlock(s));
+        report.blocks.append(setBlock(s, unit));
         distance += s.setDistance;
         length += s.setLength;
     }
-    report.totals = setTotals(sets.size(), distance, length);
+    report.totals = setTotals(sets.size(), distance, length, unit);
     return report;
 }
 
-Report Report::sets(SetLibrary& library, const QList<QPair<QString, QString>>& names)
+Report Report::sets(SetLibrary& library, const QList<QPair<QString, QString>>& names, const QString& unit)
 {
     Report report;
     report.title = QStringLiteral("SET REPORT");
+    report.fileName = names.size() == 1 ? names.first().second : report.title;
     long long distance = 0;
     long long length = 0;
     report.madeSizes.reserve(names.size());
@@ -79,18 +87,19 @@ Report Report::sets(SetLibrary& library, const QList<QPair<QString, QString>>& n
         distance += s.setDistance;
         length += s.setLength;
     }
-    report.makeBlock = [&library, names](qsizetype index) {
-        return setBlock(library.read(names.at(index).first, names.at(index).second));
+    report.makeBlock = [&library, names, unit](qsizetype index) {
+        return setBlock(library.read(names.at(index).first, names.at(index).second), unit);
     };
-    report.totals = setTotals(names.size(), distance, length);
+    report.totals = setTotals(names.size(), distance, length, unit);
     return report;
 }
 
-Report Report::workout(const WorkoutPrint::Cursor& cursor)
+Report Report::workout(const WorkoutPrint::Cursor& cursor, const QString& unit)
 {
     Report report;
     report.title = cursor.RPT_TITLE;
     const QString name = cursor.rows.isEmpty() ? QString() : cursor.rows.first().Name;
+    report.fileName = name.trimmed().isEmpty() ? report.title : name.trimmed();
     report.header.append(QStringLiteral("WORKOUT: ") + name);
     const bool timed = !cursor.rows.isEmpty() && !cursor.rows.first().Start.isEmpty();
     if (timed)
@@ -117,27 +126,28 @@ Report Report::workout(const WorkoutPrint::Cursor& cursor)
             block.append({Kind::Row, notation(r.int_rep, r.dist, r.stroke, r.disp_time), QString()});
         }
         block.append({Kind::Total, QStringLiteral("SET TOTAL"),
-                      distanceAndTime(first.set_dist, core::HCONVERT(first.set_length))});
+                      distanceAndTime(first.set_dist, unit, core::HCONVERT(first.set_length))});
         report.blocks.append(block);
         ++sets;
         i = next;
     }
-    const long long distance = cursor.rows.isEmpty() ? 0 : cursor.rows.first().work_dist;
+    const long long workDistance = cursor.rows.isEmpty() ? 0 : cursor.rows.first().work_dist;
     const long long length = cursor.rows.isEmpty() ? 0 : cursor.rows.first().work_lngth;
     report.totals.append({Kind::Heading, QStringLiteral("WORKOUT TOTAL"), plural(sets, "SET", "SETS")});
     report.totals.append({Kind::Total, QStringLiteral("DISTANCE AND TIME"),
-                          distanceAndTime(distance, core::HCONVERT(length))});
+                          distanceAndTime(workDistance, unit, core::HCONVERT(length))});
     if (!cursor.ENDTIME.isEmpty())
         report.totals.append({Kind::Total, QStringLiteral("END TIME"),
                               cursor.ENDTIME.trimmed() + QLatin1Char(' ') + cursor.IAP});
     return report;
 }
 
-Report Report::library(const LibraryListing& listing)
+Report Report::library(const LibraryListing& listing, const QString& unit)
 {
     Report report;
     const bool sets = listing.which == LibraryListing::Which::Sets;
     report.title = sets ? QStringLiteral("SET LIBRARY") : QStringLiteral("WORKOUT LIBRARY");
+    report.fileName = report.title;
     qsizetype groups = 0;
     for (qsizetype i = 0; i < listing.rows.size();) {
         const LibraryListing::Row& first = listing.rows.at(i);
@@ -145,15 +155,15 @@ Report Report::library(const LibraryListing& listing)
         if (sets)
             block.append({Kind::Heading, QStringLiteral("CATEGORY: ") + first.Name, QString()});
         else
-            block.append({Kind::Heading, QStringLiteral("WORKOUT: ") + first.Name,
-                          QString::number(first.work_dist) + QStringLiteral(" YARDS")});
+            block.append(
+                {Kind::Heading, QStringLiteral("WORKOUT: ") + first.Name, distance(first.work_dist, unit)});
         qsizetype next = i;
         qsizetype members = 0;
         for (; next < listing.rows.size() && listing.rows.at(next).Name == first.Name; ++next) {
             const LibraryListing::Row& r = listing.rows.at(next);
             if (r.Set.isEmpty())
                 continue;
-            block.append({Kind::Row, r.Set, QString::number(r.set_dist) + QStringLiteral(" YARDS")});
+            block.append({Kind::Row, r.Set, distance(r.set_dist, unit)});
             ++members;
         }
         block.append({Kind::Total, plural(members, "SET", "SETS"), QString()});

@@ -36,7 +36,11 @@ struct Report
     // The first line is the block's heading; a block longer than a page repeats it on the next.
     using Block = QList<Line>;
 
+    static inline const QString kYards = QStringLiteral("YARDS");
+
     QString title;
+    // What a copy kept as a file is called: the set's or the workout's name, else the title.
+    QString fileName;
     QStringList header;
     QList<Block> blocks;
     Block totals;
@@ -52,16 +56,20 @@ struct Report
     }
     Block block(qsizetype index) const { return makeBlock ? makeBlock(index) : blocks.at(index); }
 
+    // Every distance a report prints is followed by the unit (distanceUnit of the library, "YARDS"
+    // for a library that names none).
+
     // SETRPT: each set with its repeats, its rows in coach notation and its total.
-    static Report sets(const QList<SetLibrary::StoredSet>& sets);
+    static Report sets(const QList<SetLibrary::StoredSet>& sets, const QString& unit = kYards);
     // SETRPT over the named sets (category, name) as the library holds them, read again from the
     // library as each is painted; the library must stay as it is until the report is painted.
-    static Report sets(SetLibrary& library, const QList<QPair<QString, QString>>& names);
+    static Report sets(SetLibrary& library, const QList<QPair<QString, QString>>& names,
+                       const QString& unit = kYards);
     // WORKRPT over PWORK: the workout's sets in order with their start times where the cursor has
     // them, the workout's totals and its end time.
-    static Report workout(const WorkoutPrint::Cursor& cursor);
+    static Report workout(const WorkoutPrint::Cursor& cursor, const QString& unit = kYards);
     // LIBRPT over PLIB: the set library grouped by category, or the workout library by workout.
-    static Report library(const LibraryListing& listing);
+    static Report library(const LibraryListing& listing, const QString& unit = kYards);
 
     // One interval row of PWORK (which carries no count direction) in swim notation:
     // "4 x 100 FREE @ 1:30", "REST 1:00", "PAUSE".
@@ -74,9 +82,16 @@ struct PrintOutcome
 {
     bool printed = false;
     QString problem;
+    // The files the report was also saved as (Save as PDF in the preview), in order.
+    QStringList savedTo;
 
-    static PrintOutcome done() { return {true, QString()}; }
-    static PrintOutcome failed(const QString& why) { return {false, why}; }
+    static PrintOutcome done() { return {true, QString(), {}}; }
+    static PrintOutcome failed(const QString& why) { return {false, why, {}}; }
+    // What the status of a screen says of a print done: "DONE" (done as given), or where the file went.
+    QString doneStatus(const QString& done) const
+    {
+        return savedTo.isEmpty() ? done : QStringLiteral("SAVED AS ") + savedTo.join(QStringLiteral(", "));
+    }
     // The message box that tells the coach a print failed.
     core::Dialogs::Message message() const
     {

@@ -464,11 +464,10 @@ QList<qint64> SetLibrary::records(const QString& category, const QString& name)
     return recordsOf(setTable(), category, name);
 }
 
-void SetLibrary::pack()
+bool SetLibrary::pack(const void* holder)
 {
-    store::Table& set = setTable();
-    set.clearFilter();
-    set.pack();
+    // A table this program does not hold open is not opened for it: another program may have it.
+    return m_session.packUnclaimed(QStringLiteral("SET"), holder);
 }
 
 } // namespace vornella::library

@@ -124,8 +124,9 @@ public:
     // The records of the set's rows, in record order (none when no such set is stored).
     QList<qint64> records(const QString& category, const QString& name);
 
-    // Removes deleted rows of SET for good.
-    void pack();
+    // Removes deleted rows of SET for good, unless a screen other than the holder works on SET or
+    // another program shares it: then the rows wait for a later exit or the re-index.
+    bool pack(const void* holder = nullptr);
 
     store::Table& setTable();
     store::Table& workoutTable();

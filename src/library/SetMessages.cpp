@@ -102,6 +102,19 @@ SetMessages::Message SetMessages::setWithoutIntervals()
                    QStringLiteral("ERROR... Empty set"));
 }
 
+SetMessages::Message SetMessages::setNotFound(const QString& category, const QString& name)
+{
+    return refusal(setNotFoundStatus() + QStringLiteral(": THE LIBRARY NO LONGER HOLDS THE SET ") +
+                       name.trimmed() + QStringLiteral(" IN THE CATEGORY ") + category.trimmed() +
+                       QStringLiteral(". NOTHING WAS PRINTED."),
+                   QStringLiteral("PRINT FAILED"));
+}
+
+QString SetMessages::setNotFoundStatus()
+{
+    return QStringLiteral("SET NOT FOUND");
+}
+
 SetMessages::Message SetMessages::setTooLarge()
 {
     return refusal(QStringLiteral("THIS SET IS TOO LARGE TO STORE. PLEASE LOWER THE REPEATS OR THE TIMES."),

@@ -26,6 +26,9 @@ struct SetMessages
     static Message cancelCopy();
     static Message setWithoutIntervals();
     static Message setTooLarge();
+    // PRINT of a set the library no longer holds (another screen moved or deleted it).
+    static Message setNotFound(const QString& category, const QString& name);
+    static QString setNotFoundStatus(); // "SET NOT FOUND"
 };
 
 } // namespace vornella::library

@@ -1,5 +1,6 @@
 #include "WorkoutLibrary.h"
 
+#include "DistanceUnit.h"
 #include "ExactComparison.h"
 #include "SetRows.h"
 #include "store/Session.h"
@@ -272,7 +273,7 @@ QList<qint64> WorkoutLibrary::records(const QString& name)
     return recordsOf(workoutTable(), name);
 }
 
-void WorkoutLibrary::leave()
+void WorkoutLibrary::leave(const void* holder)
 {
     store::Table& workout = workoutTable();
     ExactComparison exact(workout);
@@ -285,14 +286,12 @@ void WorkoutLibrary::leave()
             placeholders << workout.recno();
     if (!placeholders.isEmpty())
         m_session.inOneUnit([&] { deleteRecords(workout, placeholders); });
-    workout.pack();
+    m_session.packUnclaimed(kWorkout, holder);
 }
 
 QString WorkoutLibrary::measure()
 {
-    store::Table& syscom = m_session.GF(QStringLiteral("0"), QStringLiteral("SYSCOM"), false);
-    syscom.goTop();
-    return syscom.eof() ? QString() : syscom.text(QStringLiteral("MEASURE")).trimmed();
+    return distanceUnit(m_session);
 }
 
 QStringList WorkoutLibrary::missingSets(const QList<WorkoutRow>& rows)

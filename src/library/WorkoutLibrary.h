@@ -95,8 +95,8 @@ public:
     // The records of the workout's rows, in record order.
     QList<qint64> records(const QString& name);
 
-    // Exit: left-over placeholder rows deleted and WORKOUT packed.
-    void leave();
+    // Exit: left-over placeholder rows deleted and WORKOUT packed (the pack as SetLibrary::pack).
+    void leave(const void* holder = nullptr);
 
     // The set details box: the set repeats, one line per interval row and the total, for the set
     // that answers to the name.

@@ -72,6 +72,18 @@ WorkoutMessages::Message WorkoutMessages::workoutTooLarge()
                    QStringLiteral("ERROR... Workout too large"));
 }
 
+WorkoutMessages::Message WorkoutMessages::workoutNotFound(const QString& name)
+{
+    return refusal(workoutNotFoundStatus() + QStringLiteral(": THE LIBRARY NO LONGER HOLDS THE WORKOUT ") +
+                       name.trimmed() + QStringLiteral(". NOTHING WAS PRINTED."),
+                   QStringLiteral("PRINT FAILED"));
+}
+
+QString WorkoutMessages::workoutNotFoundStatus()
+{
+    return QStringLiteral("WORKOUT NOT FOUND");
+}
+
 WorkoutMessages::Message WorkoutMessages::startTimeInvalid()
 {
     return refusal(QStringLiteral("PLEASE ENTER A START TIME FROM 12:00 TO 11:59 AND CHOOSE AM OR PM."),

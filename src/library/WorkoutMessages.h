@@ -21,6 +21,9 @@ struct WorkoutMessages
     static Message deleteWorkout(const QString& name);
     static Message workoutTooLarge();
     static Message startTimeInvalid();
+    // Print of a workout the library no longer holds (another screen deleted it).
+    static Message workoutNotFound(const QString& name);
+    static QString workoutNotFoundStatus(); // "WORKOUT NOT FOUND"
 };
 
 } // namespace vornella::library

@@ -29,31 +29,46 @@ WorkoutSearch::Cursor WorkoutSearch::search(store::Table& workout, const Criteri
     const SearchField set(workout, QStringLiteral("SET"));
     const SearchField yards(workout, QStringLiteral("WORK_DIST"));
     // The rows of the workouts' sets; a workout being built holds a placeholder that names none.
+    // A workout of no set at all (saved with none, listed until the editor's Exit) is its
+    // placeholder alone, and is found by its name on it.
     std::vector<qint64> records;
-    for (qint64 recno : workout.visibleRecords())
-        if (!set.stored(recno).empty())
-            records.push_back(recno);
+    std::vector<qint64> named; // the rows a name pass lists
+    const std::vector<qint64> visible = workout.visibleRecords();
+    for (size_t first = 0; first < visible.size();) {
+        size_t end = first;
+        bool anySet = false;
+        for (; end < visible.size() && name.stored(visible[end]) == name.stored(visible[first]); ++end)
+            anySet = anySet || !set.stored(visible[end]).empty();
+        if (!anySet)
+            named.push_back(visible[first]);
+        for (size_t k = first; k < end; ++k)
+            if (!set.stored(visible[k]).empty()) {
+                records.push_back(visible[k]);
+                named.push_back(visible[k]);
+            }
+        first = end;
+    }
 
     auto decoded = [](const SearchField& field, qint64 recno) {
         return field.text(recno);
     };
-    auto pass = [&](auto&& matches) {
-        for (qint64 recno : records)
+    auto pass = [&](const std::vector<qint64>& over, auto&& matches) {
+        for (qint64 recno : over)
             if (matches(recno))
                 out << Row{decoded(name, recno), decoded(set, recno), yards.number(recno)};
     };
 
     if (const QString text = criteria.S_WORK.trimmed(); !text.isEmpty()) {
         const StoredCriterion wanted(workout, text);
-        pass([&](qint64 r) { return wanted.foundIn(name.stored(r)); });
+        pass(named, [&](qint64 r) { return wanted.foundIn(name.stored(r)); });
     }
     if (const QString text = criteria.S_SET.trimmed(); !text.isEmpty()) {
         const StoredCriterion wanted(workout, text);
-        pass([&](qint64 r) { return wanted.foundIn(set.stored(r)); });
+        pass(records, [&](qint64 r) { return wanted.foundIn(set.stored(r)); });
     }
     if (criteria.S_YARDS != 0) {
         const long long wanted = criteria.S_YARDS;
-        pass([&](qint64 r) { return yards.number(r) == wanted; });
+        pass(records, [&](qint64 r) { return yards.number(r) == wanted; });
     }
     return out;
 }

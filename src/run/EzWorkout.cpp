@@ -134,6 +134,12 @@ EzWorkout::Opened EzWorkout::open()
         m_categories.append({set.text(QStringLiteral("CATEGORY")).trimmed(), set.recno()});
 
     m_open = true;
+    // The lanes run on their tables and choose from SET while the screen is open: another screen's
+    // exit leaves them open and SET unpacked.
+    QStringList held{QStringLiteral("SET")};
+    for (int n = 1; n <= LaneState::lanes; ++n)
+        held << laneTableName(n);
+    m_session.claim(this, held);
     if (!m_board.TIMRINIT()) {
         close();
         return Opened::PortFailed;
@@ -159,6 +165,7 @@ void EzWorkout::close()
         m_tables.at(size_t(n)) = nullptr;
         m_session.close(laneArea(n));
     }
+    m_session.release(this);
 }
 
 bool EzWorkout::refuse(const QString& text)

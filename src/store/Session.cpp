@@ -5,6 +5,7 @@
 #include "Schema.h"
 #include "StoreError.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -201,6 +202,64 @@ void Session::closeAll()
     m_areas.clear();
 }
 
+void Session::claim(const void* holder, const QStringList& aliases, ChangeNotice told)
+{
+    release(holder);
+    Claim c{holder, {}, std::move(told)};
+    for (const QString& alias : aliases)
+        c.aliases.append(withoutTrailingBlanks(alias).toUpper());
+    m_claims.append(std::move(c));
+}
+
+void Session::release(const void* holder)
+{
+    m_claims.removeIf([holder](const Claim& c) { return c.holder == holder; });
+}
+
+bool Session::claimedByOthers(const QString& alias, const void* holder) const
+{
+    const QString wanted = withoutTrailingBlanks(alias).toUpper();
+    return std::any_of(m_claims.cbegin(), m_claims.cend(),
+                       [&](const Claim& c) { return c.holder != holder && c.aliases.contains(wanted); });
+}
+
+void Session::closeUnclaimed()
+{
+    for (auto it = m_areas.begin(); it != m_areas.end();) {
+        if (claimedByOthers(it->second->alias(), nullptr))
+            ++it;
+        else
+            it = m_areas.erase(it);
+    }
+}
+
+bool Session::packUnclaimed(const QString& alias, const void* holder)
+{
+    Table* table = this->table(alias);
+    if (table == nullptr || table->access() != Table::Access::Exclusive || table->hasChanges() ||
+        claimedByOthers(alias, holder))
+        return false;
+    table->clearFilter();
+    table->pack();
+    return true;
+}
+
+void Session::tellClaims(const QStringList& changed) const
+{
+    // A copy: a screen told may claim or release meanwhile.
+    const QList<Claim> claims = m_claims;
+    for (const Claim& c : claims) {
+        if (!c.told)
+            continue;
+        QStringList theirs;
+        for (const QString& alias : changed)
+            if (c.aliases.contains(alias))
+                theirs.append(alias);
+        if (!theirs.isEmpty())
+            c.told(theirs);
+    }
+}
+
 QList<int> Session::openAreas() const
 {
     QList<int> areas;
@@ -282,8 +341,14 @@ void Session::commitWork()
 {
     if (!m_work)
         return;
+    QStringList changed;
+    for (const auto& entry : m_areas)
+        if (entry.second->hasChanges())
+            changed.append(entry.second->alias());
     std::unique_ptr<UnitOfWork> work = std::move(m_work);
     work->commit();
+    if (!changed.isEmpty())
+        tellClaims(changed);
 }
 
 void Session::rollbackWork()

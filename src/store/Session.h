@@ -43,6 +43,21 @@ public:
     void closeAll();
     QList<int> openAreas() const;
 
+    // What the open screens keep working on between their calls. A screen claims the tables it
+    // works on (by alias) while it is open, and may ask to be told, after every unit of work that
+    // changed one of them, which ones changed. Leaving a screen closes only the tables no other
+    // claim names, and packing waits while another claim names the table.
+    using ChangeNotice = std::function<void(const QStringList& changedAliases)>;
+    void claim(const void* holder, const QStringList& aliases, ChangeNotice told = {});
+    void release(const void* holder);
+    bool claimedByOthers(const QString& alias, const void* holder) const;
+    // Closes every table that no claim names.
+    void closeUnclaimed();
+    // Packs the table of the alias when this program alone uses it: open here for exclusive use,
+    // named by no claim but the holder's, and without changes waiting for a commit. Otherwise the
+    // pack is left to a later exit or the re-index; the answer says whether it packed.
+    bool packUnclaimed(const QString& alias, const void* holder);
+
     // Locks the current record of the current table, waiting until it can.
     void RL();
     void unlockRecord();
@@ -101,6 +116,14 @@ public:
 private:
     Table& openIn(int area, const QString& path, bool exclusive);
     void warn(const QString& message) const;
+    void tellClaims(const QStringList& changed) const;
+
+    struct Claim
+    {
+        const void* holder = nullptr;
+        QStringList aliases;
+        ChangeNotice told;
+    };
 
     QString m_mainDir;
     QString m_dataDir;
@@ -109,6 +132,7 @@ private:
     QString m_lastAsked;
     bool m_exact = true;
     std::unique_ptr<UnitOfWork> m_work;
+    QList<Claim> m_claims;
 };
 
 } // namespace vornella::store

@@ -1,4 +1,6 @@
 #include "PdfText.h"
+#include "store/Session.h"
+#include "store/Table.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +98,42 @@ private slots:
             QVERIFY2(!lines.filter(p).isEmpty(), qPrintable(p + "\n" + lines.join("\n")));
         for (const QString& a : absent)
             QVERIFY2(lines.filter(a).isEmpty(), qPrintable(a));
+    }
+
+    void aMetresPoolPrintsMetres_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("set") << QStringList{"set", "CATCH UP 8X50"} << "SET TOTAL 400 METERS 8:30";
+        QTest::newRow("workout") << QStringList{"workout", "MONDAY AEROBIC"}
+                                 << "DISTANCE AND TIME 2000 METERS 34:30";
+        QTest::newRow("set library") << QStringList{"library", "sets"} << "PYRAMID 900 METERS";
+        QTest::newRow("workout library")
+            << QStringList{"library", "workouts"} << "WORKOUT: MONDAY AEROBIC 2000 METERS";
+    }
+
+    void aMetresPoolPrintsMetres()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, line);
+        const QString yards = m_home;
+        m_home = m_dir.filePath("metres");
+        m_print = false;
+        if (!QFile::exists(m_home)) {
+            QCOMPARE(cli({"init"}).status, 0);
+            vornella::store::Session session(m_home + "/", m_home + "/DATA/");
+            vornella::store::Table& syscom = session.GF("0", "SYSCOM", false);
+            syscom.goTop();
+            syscom.replace("MEASURE", "METERS");
+        }
+        m_print = true;
+        const QString path = m_dir.filePath("metres.pdf");
+        const Result r = cli(args + QStringList{"--pdf", path});
+        m_home = yards;
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        const QStringList lines = pdfLines(path);
+        QVERIFY2(!lines.filter(line).isEmpty(), qPrintable(lines.join("\n")));
+        QVERIFY(lines.filter("YARDS").isEmpty());
     }
 
     void copiesRepeatThePages()

@@ -311,8 +311,8 @@ private slots:
         }
     }
 
-    // A set whose name the library holds in another category is a clash with an empty library
-    // side; replacing removes nothing there, and both sets end up in the library.
+    // A set whose name the library holds in another category is a clash whose library side is that
+    // set, in its category; replacing takes it, so one set answers to the name.
     void clashInAnotherCategory()
     {
         LibraryInstallation source;
@@ -335,15 +335,15 @@ private slots:
                 .run(archive, LibraryImport::Source::Archive, LibraryImport::Mode::Add,
                      [&](const exchange::ImportConflict& c) {
                          ++asked;
-                         if (!c.library.rows.isEmpty() || c.import.rows.size() != 1)
+                         if (c.library.rows.size() != 1 || c.library.category != "COOL DOWN" ||
+                             c.import.rows.size() != 1 || c.import.category != "ELSEWHERE")
                              QTest::qFail("wrong sides", __FILE__, __LINE__);
                          return ConflictDecision{ConflictDecision::Kind::Replace, {}};
                      });
         QVERIFY2(out.ok(), qPrintable(out.message));
         QCOMPARE(asked, 1);
         const QStringList rows = home.rows("SET");
-        QCOMPARE(rows.filter("|EASY 200|").size(), 2);
-        QVERIFY(!rows.filter("COOL DOWN|EASY 200|").isEmpty());
+        QCOMPARE(rows.filter("|EASY 200|").size(), 1);
         QVERIFY(!rows.filter("ELSEWHERE|EASY 200|").isEmpty());
     }
 

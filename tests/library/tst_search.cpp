@@ -77,14 +77,28 @@ private slots:
         QVERIFY(!m_library->setTable().hasFilter());
     }
 
-    // The placeholder of a workout being built names no set and is no search result.
-    void passesOverAPlaceholder()
+    // A placeholder names no set: a workout with sets lists those, and a workout of no set at all
+    // (saved with none, or being built) is found by its name once, with an empty set.
+    void aPlaceholderIsListedOnlyForAWorkoutOfNoSet()
     {
         vornella::store::Table& w = m_library->workoutTable();
-        m_session->inOneUnit([&] { w.appendRecord({{"NAME", "FRIDAY NEW"}}); });
+        m_session->inOneUnit([&] {
+            w.appendRecord({{"NAME", "FRIDAY NEW"}});
+            w.appendRecord({{"NAME", "FRIDAY SPEED"}});
+        });
         WorkoutSearch::Criteria c;
-        c.S_WORK = "FRIDAY N";
-        QCOMPARE(WorkoutSearch(*m_session).search(c).size(), 0);
+        c.S_WORK = "FRIDAY";
+        const auto found = WorkoutSearch(*m_session).search(c);
+        QCOMPARE(found.size(), 5);
+        QCOMPARE(found.first().workout, QString("FRIDAY NEW"));
+        QCOMPARE(found.first().setNAME, QString());
+        for (qsizetype i = 1; i < found.size(); ++i)
+            QVERIFY(found.at(i).workout == "FRIDAY SPEED" && !found.at(i).setNAME.isEmpty());
+        c.S_WORK.clear();
+        c.S_YARDS = 0;
+        c.S_SET = "E";
+        for (const auto& row : WorkoutSearch(*m_session).search(c))
+            QVERIFY(row.workout != "FRIDAY NEW");
     }
 };
 

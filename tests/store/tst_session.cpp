@@ -293,6 +293,68 @@ private slots:
         QCOMPARE(again->GF("0", "SET", false).recordCount(), 1);
         QCOMPARE(again->GF("0", "WORKOUT", false).recordCount(), 1);
     }
+
+    void claimsKeepTablesOpenAndPacksWaiting()
+    {
+        auto s = session();
+        Table& set = s->GF("0", "SET", true);
+        s->GF("0", "WORKOUT", true);
+        s->GF("11", "SYSCOM", false);
+        s->inOneUnit([&] {
+            set.appendRecord({{"NAME", "GONE"}});
+            set.appendRecord({{"NAME", "KEPT"}});
+        });
+        set.goTop();
+        s->inOneUnit([&] { set.deleteRecord(); });
+        int lanes = 0;
+        int library = 0;
+        s->claim(&lanes, {"set ", "SYSCOM"});
+        s->claim(&library, {"SET", "WORKOUT"});
+        // Another holder's claim: no pack, and the tables it names stay open.
+        QVERIFY(!s->packUnclaimed("SET", &library));
+        QCOMPARE(set.recordCount(), 2);
+        QVERIFY(s->packUnclaimed("WORKOUT", &library));
+        s->release(&library);
+        s->closeUnclaimed();
+        QCOMPARE(s->areaOf("WORKOUT"), 0);
+        QCOMPARE(s->areaOf("SET"), 1);
+        QCOMPARE(s->areaOf("SYSCOM"), 11);
+        // The holder's own claim does not stand in its way; a table shared with other programs does.
+        QVERIFY(s->packUnclaimed("SET", &lanes));
+        QCOMPARE(s->table("SET")->recordCount(), 1);
+        QVERIFY(!s->packUnclaimed("SYSCOM", &lanes));
+        QVERIFY(!s->packUnclaimed("MESSAGE", &lanes)); // not open here
+        s->release(&lanes);
+        s->closeUnclaimed();
+        QVERIFY(s->openAreas().isEmpty());
+    }
+
+    void aClaimIsToldWhichOfItsTablesAUnitChanged()
+    {
+        auto s = session();
+        Table& set = s->GF("0", "SET", true);
+        Table& workout = s->GF("0", "WORKOUT", true);
+        QList<QStringList> told;
+        int screen = 0;
+        s->claim(&screen, {"SET", "SYSCOM"}, [&told](const QStringList& changed) { told << changed; });
+        s->inOneUnit([&] {
+            set.appendRecord({{"NAME", "S"}});
+            workout.appendRecord({{"NAME", "W"}, {"SET", "S"}});
+        });
+        s->inOneUnit([&] { workout.appendRecord({{"NAME", "W"}, {"SET", "T"}}); });
+        // A unit rolled back changed nothing.
+        try {
+            s->inOneUnit([&] {
+                set.appendRecord({{"NAME", "U"}});
+                throw StoreError(StoreError::Misuse, "stopped");
+            });
+        } catch (const StoreError&) {
+        }
+        QCOMPARE(told, QList<QStringList>{QStringList{"SET"}});
+        s->release(&screen);
+        s->inOneUnit([&] { set.appendRecord({{"NAME", "V"}}); });
+        QCOMPARE(told.size(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSession)

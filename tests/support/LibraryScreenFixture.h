@@ -29,6 +29,8 @@ protected:
             std::make_unique<vornella::store::Session>(m_installation->mainDir(), m_installation->dataDir());
         m_dialogs.asked.clear();
         m_dialogs.answers.clear();
+        m_dialogs.files.clear();
+        m_dialogs.choosers.clear();
         m_values = vornella::library::EditingValues();
     }
 

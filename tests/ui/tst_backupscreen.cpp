@@ -140,6 +140,41 @@ private slots:
         QVERIFY(QFileInfo(archive).size() > 0);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"VNBU_102009.ZIP"});
 
+        // A second backup of the day asks before it replaces the first: Yes keeps the name.
+        const QDateTime first = QFileInfo(archive).lastModified();
+        QTest::qWait(20);
+        f.dialogs.asked.clear();
+        f.dialogs.answers.enqueue(Dialogs::Answer::Yes);
+        f.dialogs.answers.enqueue(Dialogs::Answer::Yes);
+        QTest::mouseClick(s.action(), Qt::LeftButton);
+        QCOMPARE(titles(f.dialogs),
+                 (QStringList{"Zip?", "Replace backup?", "Process Complete", "Backup Complete"}));
+        QVERIFY(f.dialogs.asked.at(1).text.startsWith("THE BACKUP VNBU_102009.ZIP IS ALREADY IN "));
+        QCOMPARE(f.dialogs.asked.at(1).defaultAnswer, Dialogs::Answer::No);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"VNBU_102009.ZIP"});
+        QVERIFY(QFileInfo(archive).lastModified() > first);
+        // No: another name, which must be one the restore takes (.ZIP added when none is typed).
+        f.dialogs.asked.clear();
+        f.dialogs.answers.enqueue(Dialogs::Answer::Yes);
+        f.dialogs.answers.enqueue(Dialogs::Answer::No);
+        f.dialogs.files.enqueue(folder + "/SECOND");
+        f.dialogs.files.enqueue(folder + "/VNBU_102009 pool b");
+        QTest::mouseClick(s.action(), Qt::LeftButton);
+        QCOMPARE(titles(f.dialogs), (QStringList{"Zip?", "Replace backup?", "Invalid file",
+                                                 "Process Complete", "Backup Complete"}));
+        const QString second = folder + "/VNBU_102009 pool b.ZIP";
+        QCOMPARE(f.dialogs.asked.last().text,
+                 "The files have been zipped to " + QDir::toNativeSeparators(second));
+        QCOMPARE(QDir(folder).entryList(QDir::Files),
+                 (QStringList{"VNBU_102009 pool b.ZIP", "VNBU_102009.ZIP"}));
+        // No and then no name: nothing is written.
+        f.dialogs.asked.clear();
+        f.dialogs.answers.enqueue(Dialogs::Answer::Yes);
+        f.dialogs.answers.enqueue(Dialogs::Answer::No);
+        QTest::mouseClick(s.action(), Qt::LeftButton);
+        QCOMPARE(titles(f.dialogs), (QStringList{"Zip?", "Replace backup?"}));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+
         // The folder gone since it was chosen: the failure, and no word of a finished backup.
         QDir(folder).removeRecursively();
         f.dialogs.asked.clear();
@@ -203,8 +238,13 @@ private slots:
         restoreFrom(f, archive);
         QCOMPARE(titles(f.dialogs),
                  (QStringList{"Restore from this file?", "Process Complete", "Files Restored"}));
-        QCOMPARE(f.dialogs.asked.at(0).text,
-                 "Do you want to restore from " + QDir::toNativeSeparators(archive) + " ? ");
+        // The question says that the data in use is replaced, and keeps it unless told.
+        QCOMPARE(
+            f.dialogs.asked.at(0).text,
+            "Do you want to restore from " + QDir::toNativeSeparators(archive) +
+                " ? \n\nTHE CURRENT DATA WILL BE REPLACED: THE 10 SETS AND 3 WORKOUTS OF THE LIBRARY AND THE "
+                "SETTINGS GIVE WAY TO THE BACKUP'S.");
+        QCOMPARE(f.dialogs.asked.at(0).defaultAnswer, Dialogs::Answer::No);
         QCOMPARE(f.dialogs.asked.at(1).text, QString("The data has been restored"));
         QCOMPARE(f.dialogs.asked.at(2).text, QString("The backup files have been restored!"));
         QCOMPARE(setRecords(f), backedUp);

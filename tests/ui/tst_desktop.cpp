@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDataStream>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -245,6 +246,17 @@ void settle()
     QTest::qWait(400);
 }
 
+// The set editor from the menu, up and placed by the window manager; null when it did not come up.
+QWidget* openSetEditor(ProgramFixture& f)
+{
+    f.menuItem(Names::sets)->trigger();
+    QWidget* editor = shown("set_main");
+    if (editor == nullptr || !QTest::qWaitForWindowExposed(editor))
+        return nullptr;
+    settle();
+    return editor;
+}
+
 // The rows of the interval list that are in sight without scrolling.
 int rowsInSight(QTreeWidget* list)
 {
@@ -437,11 +449,8 @@ private slots:
     {
         ProgramFixture f;
         QVERIFY(f.start());
-        f.menuItem(Names::sets)->trigger();
-        QWidget* editor = shown("set_main");
+        QWidget* editor = openSetEditor(f);
         QVERIFY(editor);
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        settle();
         const QRect frame = editor->frameGeometry();
         const WId window = editor->winId();
         QTest::mouseClick(child<QPushButton>(editor, "btnADDSET"), Qt::LeftButton);
@@ -468,11 +477,8 @@ private slots:
         QVERIFY(f.start());
         QWidget* main = f.program->mainWindow();
         QTRY_VERIFY(main->isMaximized());
-        f.menuItem(Names::sets)->trigger();
-        QWidget* editor = shown("set_main");
+        QWidget* editor = openSetEditor(f);
         QVERIFY(editor);
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        settle();
         // Kept above the main window, centred on it and whole on the desktop.
         QCOMPARE(editor->windowHandle()->transientParent(), main->windowHandle());
         const QRect desk = editor->screen()->availableGeometry();
@@ -623,10 +629,8 @@ private slots:
     {
         ProgramFixture f;
         QVERIFY(f.start());
-        f.menuItem(Names::sets)->trigger();
-        QWidget* editor = shown("set_main");
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        settle();
+        QWidget* editor = openSetEditor(f);
+        QVERIFY(editor);
         const QSize size = editor->size() + QSize(60, 40);
         editor->resize(size);
         editor->move(40, 60);
@@ -637,12 +641,91 @@ private slots:
         QSettings ini(f.installation.mainDir() + "VORNELLA.INI", QSettings::IniFormat);
         QVERIFY(ini.contains("Windows/set_main"));
 
-        f.menuItem(Names::sets)->trigger();
-        editor = shown("set_main");
+        editor = openSetEditor(f);
         QVERIFY(editor);
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        settle();
         QCOMPARE(editor->geometry(), left);
+    }
+
+    // A place kept on a 1280x800 desktop at its right and bottom edges, at the size the screen
+    // opens at: on a desktop of that size the screen comes back there; on a smaller one it comes
+    // back whole on the desktop.
+    void aLibraryScreenKeptOnALargerDesktopComesBackOnThisOne_data()
+    {
+        QTest::addColumn<QSize>("grown"); // beyond the size it opens at
+        QTest::newRow("at its size") << QSize(0, 0);
+        QTest::newRow("made larger") << QSize(400, 0);
+        QTest::newRow("made taller") << QSize(100, 800 - 60 - 600);
+    }
+
+    void aLibraryScreenKeptOnALargerDesktopComesBackOnThisOne()
+    {
+        ProgramFixture f;
+        QVERIFY(f.start());
+        QWidget* editor = openSetEditor(f);
+        QVERIFY(editor);
+        const QSize size = editor->size();
+        const QMargins frame(editor->geometry().left() - editor->frameGeometry().left(),
+                             editor->geometry().top() - editor->frameGeometry().top(),
+                             editor->frameGeometry().right() - editor->geometry().right(),
+                             editor->frameGeometry().bottom() - editor->geometry().bottom());
+        QTest::mouseClick(child<QPushButton>(editor, "btnEXIT"), Qt::LeftButton);
+        QTRY_VERIFY(f.program->mainWindow()->findChild<ui::SetMain*>() == nullptr);
+        QFETCH(QSize, grown);
+        const QSize keptSize = size + grown;
+        const QRect kept(
+            QPoint(1280 - frame.right() - keptSize.width(), 800 - frame.bottom() - keptSize.height()),
+            keptSize);
+        {
+            QByteArray geometry;
+            QDataStream out(&geometry, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_4_0);
+            out << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << kept.marginsAdded(frame) << kept
+                << qint32(0) << quint8(0) << quint8(0) << qint32(1280) << kept;
+            QSettings ini(f.installation.mainDir() + "VORNELLA.INI", QSettings::IniFormat);
+            ini.setValue("Windows/set_main", geometry);
+        }
+        editor = openSetEditor(f);
+        QVERIFY(editor);
+        const QRect desk = editor->screen()->availableGeometry();
+        QVERIFY2(desk.contains(editor->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6, kept %7,%8")
+                                .arg(editor->frameGeometry().x())
+                                .arg(editor->frameGeometry().y())
+                                .arg(editor->frameGeometry().width())
+                                .arg(editor->frameGeometry().height())
+                                .arg(desk.width())
+                                .arg(desk.height())
+                                .arg(kept.x())
+                                .arg(kept.y())));
+        if (desk.contains(kept.marginsAdded(frame)))
+            QCOMPARE(editor->geometry(), kept);
+    }
+
+    // A message box with a short text and a longer title is wide enough for the window manager to
+    // show the title whole ("EXPORT COMPLETE", not "EXP… LETE").
+    void aMessageBoxShowsItsTitleWhole()
+    {
+        QWidget owner;
+        owner.resize(400, 300);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        int wide = 0;
+        int needed = 0;
+        QTimer::singleShot(600, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            wide = box->frameGeometry().width();
+            QFont bold = box->font();
+            bold.setBold(true);
+            // The title in a bold face, beside openbox's icon and its three buttons.
+            needed = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 4 * 24;
+            QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+        });
+        ui::WidgetDialogs dialogs;
+        dialogs.setFallbackParent(&owner);
+        dialogs.ask({"EXPORT SUCCESSFUL!", "EXPORT COMPLETE", core::Dialogs::Icon::None,
+                     core::Dialogs::Buttons::Ok, core::Dialogs::Answer::Ok});
+        QVERIFY2(wide >= needed, qPrintable(QStringLiteral("%1 wide, %2 needed").arg(wide).arg(needed)));
     }
 
     void theRunScreenFitsWithTheBoardInsideIt()

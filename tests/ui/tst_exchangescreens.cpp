@@ -2,6 +2,7 @@
 #include "core/ScriptedDialogs.h"
 #include "exchange/ExchangeMessages.h"
 #include "exchange/LibraryExport.h"
+#include "library/SetLibrary.h"
 #include "store/Session.h"
 #include "store/Table.h"
 #include "ui/exchange/Export.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
@@ -90,6 +92,28 @@ class TestExchangeScreens : public QObject
     std::unique_ptr<core::Installation> m_installation;
     std::unique_ptr<store::Session> m_session;
     core::ScriptedDialogs m_dialogs;
+
+    // An export of the sample set MAIN / PYRAMID; empty when it could not be written.
+    QString pyramidArchive()
+    {
+        const QString archive = m_dir->filePath("pyramid.zwk");
+        exchange::LibraryExport exporter(*m_session);
+        exporter.buildScratch({{{"MAIN", "PYRAMID"}}, {}});
+        return exporter.writeArchive(archive).ok ? archive : QString();
+    }
+
+    // The import screen shown, set to add the archive to the library, its question to be answered Yes.
+    ui::Import* importAdding(const QString& archive)
+    {
+        auto* screen = new ui::Import(*m_session, m_dialogs, m_installation->mainDir());
+        screen->show();
+        if (!QTest::qWaitForWindowExposed(screen))
+            return nullptr;
+        in<QRadioButton>(screen, "optADD")->click();
+        in<QLineEdit>(screen, "txtIMFILE")->setText(archive);
+        m_dialogs.answers.enqueue(Answer::Yes);
+        return screen;
+    }
 
 private slots:
     void init()
@@ -207,12 +231,8 @@ private slots:
         QFETCH(QString, way);
         QFETCH(QStringList, namesAfter);
         QFETCH(QString, lastMessage);
-        const QString archive = m_dir->filePath("pyramid.zwk");
-        {
-            exchange::LibraryExport exporter(*m_session);
-            exporter.buildScratch({{{"MAIN", "PYRAMID"}}, {}});
-            QVERIFY(exporter.writeArchive(archive).ok);
-        }
+        const QString archive = pyramidArchive();
+        QVERIFY(!archive.isEmpty());
         auto* screen = new ui::Import(*m_session, m_dialogs, m_installation->mainDir());
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen));
@@ -280,6 +300,12 @@ private slots:
         QCOMPARE(enterWentToOk, way == "rename");
         QCOMPARE(m_dialogs.asked.first().text, Messages::importFrom(archive).text);
         QCOMPARE(m_dialogs.asked.last().text, lastMessage);
+        // "The data has been imported!" comes after the last conflict dialog, when it has been.
+        const QStringList said = texts(m_dialogs.asked);
+        if (lastMessage == Messages::importComplete().text)
+            QCOMPARE(said.mid(said.size() - 2), (QStringList{Messages::unzipped().text, lastMessage}));
+        else
+            QVERIFY(!said.contains(Messages::unzipped().text));
         // The rows each PYRAMID set name holds.
         QMap<QString, int> rows;
         store::Table& set = m_session->GF("0", "SET", true);
@@ -293,6 +319,60 @@ private slots:
         screen->close();
     }
 
+    // The library holds the name in another category: that set is shown, with both categories, and
+    // is the one Replace takes; a name typed into the box before Rename is the one the import gets.
+    void aClashWithASetOfAnotherCategory_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QStringList>("setsAfter");
+        QTest::newRow("typed, then Rename") << "type" << QStringList{"DRILL|PYRAMID", "MAIN|PYRAMID 3"};
+        QTest::newRow("replace") << "replace" << QStringList{"MAIN|PYRAMID"};
+    }
+    void aClashWithASetOfAnotherCategory()
+    {
+        QFETCH(QString, way);
+        QFETCH(QStringList, setsAfter);
+        const QString archive = pyramidArchive();
+        QVERIFY(!archive.isEmpty());
+        library::SetLibrary(*m_session).changeCategory("MAIN", "DRILL", "PYRAMID", false);
+        ui::Import* screen = importAdding(archive);
+        QVERIFY(screen);
+        QStringList seen;
+        whenConflictShows([&](QDialog* dialog) {
+            QApplication::setActiveWindow(dialog);
+            seen << QString::number(in<QTreeWidget>(dialog, "lstLIBRARY")->topLevelItemCount())
+                 << in<QLabel>(dialog, "lblLCATEGORY")->text() << in<QLabel>(dialog, "lblICATEGORY")->text();
+            if (way == "replace") {
+                in<QPushButton>(dialog, "cmdREPLACE")->click();
+                return;
+            }
+            auto* name = in<QLineEdit>(dialog, "txtNAME");
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_End);
+            QTest::keyClicks(name, " 3");
+            seen << name->text();
+            in<QPushButton>(dialog, "cmdRENAME")->click();
+            seen << name->text();
+            in<QPushButton>(dialog, "cmdOK")->click();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        in<QPushButton>(screen, "cmdIMPORT")->click();
+        QStringList expected{"5", "CATEGORY: DRILL", "CATEGORY: MAIN"};
+        if (way == "type")
+            expected << "PYRAMID 3"
+                     << "PYRAMID 3";
+        QCOMPARE(seen, expected);
+        QCOMPARE(m_dialogs.asked.last().text, Messages::importComplete().text);
+        QStringList pyramids;
+        for (const QString& category : library::SetLibrary(*m_session).categories())
+            for (const QString& set : library::SetLibrary(*m_session).setNames(category))
+                if (set.startsWith("PYRAMID"))
+                    pyramids << category + "|" + set;
+        QCOMPARE(pyramids, setsAfter);
+        screen->close();
+    }
+
     // A workout's clash shows the sets of both sides; its dialog is told from a set's by its caption
     // and its name label, without the repeats.
     void importWithAWorkoutConflict()
@@ -303,12 +383,8 @@ private slots:
             exporter.buildScratch({{}, {"FRIDAY SPEED"}});
             QVERIFY(exporter.writeArchive(archive).ok);
         }
-        auto* screen = new ui::Import(*m_session, m_dialogs, m_installation->mainDir());
-        screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen));
-        in<QRadioButton>(screen, "optADD")->click();
-        in<QLineEdit>(screen, "txtIMFILE")->setText(archive);
-        m_dialogs.answers.enqueue(Answer::Yes);
+        ui::Import* screen = importAdding(archive);
+        QVERIFY(screen);
         QStringList captions;
         QStringList workoutSide;
         bool repsHidden = false;
@@ -363,9 +439,31 @@ private slots:
         in<QLineEdit>(screen, "txtIMFILE")->setText(archive);
         m_dialogs.answers.enqueue(Answer::No);
         in<QPushButton>(screen, "cmdIMPORT")->click();
-        QCOMPARE(texts(m_dialogs.asked), QStringList{Messages::importFrom(archive).text});
+        // Overwrite Existing, the default, says what it replaces, and No is its default answer.
+        QCOMPARE(texts(m_dialogs.asked),
+                 QStringList{Messages::importFrom(archive).text +
+                             "\n\nTHIS REPLACES THE 9 SETS AND 3 WORKOUTS OF THE LIBRARY"});
+        QCOMPARE(m_dialogs.asked.first().defaultAnswer, Answer::No);
         QCOMPARE(QDir(m_installation->folder("TEMP")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  temp);
+        QCOMPARE(m_session->GF("0", "SET", true).visibleRecords().size(), size_t(18));
+        screen->close();
+    }
+
+    // A first-version SET table, Overwrite Existing: asked, naming the sets it replaces; No keeps them.
+    void aFirstVersionOverwriteAsksToo()
+    {
+        const QString file = m_dir->filePath("old/SET.DBF");
+        QDir().mkpath(m_dir->filePath("old"));
+        QVERIFY(QFile::copy(m_installation->dataDir() + "SET.DBF", file));
+        auto* screen = new ui::Import(*m_session, m_dialogs, m_installation->mainDir());
+        screen->show();
+        in<QCheckBox>(screen, "chkV1")->setChecked(true);
+        in<QLineEdit>(screen, "txtIMFILE")->setText(file);
+        m_dialogs.answers.enqueue(Answer::No);
+        in<QPushButton>(screen, "cmdIMPORT")->click();
+        QCOMPARE(texts(m_dialogs.asked), QStringList{Messages::importFrom(file).text +
+                                                     "\n\nTHIS REPLACES THE 9 SETS OF THE LIBRARY"});
         QCOMPARE(m_session->GF("0", "SET", true).visibleRecords().size(), size_t(18));
         screen->close();
     }

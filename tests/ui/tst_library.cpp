@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPrintPreviewDialog>
@@ -142,25 +143,51 @@ private slots:
         QVERIFY(!library::SetLibrary(*m_session).read("MAIN", "SPARE 100").exists());
     }
 
+    void deleteWithNothingSelectedAsksAndDeletesNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("sets") << "cmdSDELE"
+                              << "lstSETS"
+                              << "DELETING MULTIPLE SETS";
+        QTest::newRow("workouts") << "cmdWDELE"
+                                  << "lstWORKOUTS"
+                                  << "DELETING MULTIPLE WORKOUTS";
+    }
+
+    void deleteWithNothingSelectedAsksAndDeletesNothing()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, list);
+        QFETCH(QString, title);
+        const QStringList before = rows(qPrintable(list));
+        m_dialogs.answers.enqueue(core::Dialogs::Answer::Yes);
+        this->button(qPrintable(button))->click();
+        QCOMPARE(m_dialogs.asked.size(), 1);
+        QCOMPARE(m_dialogs.asked.first().title, title);
+        QCOMPARE(rows(qPrintable(list)), before);
+    }
+
     void theCategoryChangePanel_data()
     {
-        QTest::addColumn<QString>("chosen"); // empty: nothing chosen
+        QTest::addColumn<QStringList>("chosen"); // in turn; empty: nothing chosen
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("category");
-        QTest::newRow("nothing chosen or typed: an empty category") << ""
-                                                                    << ""
-                                                                    << "";
-        QTest::newRow("a category of the list") << "DRILL"
-                                                << ""
+        QTest::addColumn<QString>("category"); // empty: refused, nothing moved
+        QTest::newRow("nothing chosen or typed: refused") << QStringList{} << ""
+                                                          << "";
+        QTest::newRow("a category of the list") << QStringList{"DRILL"} << ""
                                                 << "DRILL";
-        QTest::newRow("a new category typed") << "NEW CATEGORY"
-                                              << "TAPER"
+        QTest::newRow("a new category typed") << QStringList{"NEW CATEGORY"} << "TAPER"
                                               << "TAPER";
+        QTest::newRow("a new category left empty keeps the one chosen before")
+            << QStringList{"KICK", "NEW CATEGORY"} << ""
+            << "KICK";
     }
 
     void theCategoryChangePanel()
     {
-        QFETCH(QString, chosen);
+        QFETCH(QStringList, chosen);
         QFETCH(QString, typed);
         QFETCH(QString, category);
         pick("lstSETS", {"MAIN/SPARE 100", "DRILL/LOOSEN"});
@@ -168,17 +195,26 @@ private slots:
         QVERIFY(control<QWidget>("pnlCATEGORY")->isVisible());
         QCOMPARE(items("cmbCATEGORY").first(), QString("NEW CATEGORY"));
         QCOMPARE(combo("cmbCATEGORY")->currentIndex(), -1);
-        if (!chosen.isEmpty()) {
-            const int at = combo("cmbCATEGORY")->findText(chosen);
+        for (const QString& entry : chosen) {
+            const int at = combo("cmbCATEGORY")->findText(entry);
             combo("cmbCATEGORY")->setCurrentIndex(at);
             emit combo("cmbCATEGORY")->activated(at);
         }
-        if (!typed.isEmpty()) {
+        if (chosen.contains("NEW CATEGORY")) {
             QVERIFY(!combo("cmbCATEGORY")->isVisible());
             type("txtCATEGORY", typed);
             QVERIFY(button("cmdCHGOK")->hasFocus());
         }
         button("cmdCHGOK")->click();
+        if (category.isEmpty()) {
+            // No set goes into a category without a name; the panel waits for a choice.
+            QCOMPARE(m_dialogs.asked.size(), 1);
+            QCOMPARE(m_dialogs.asked.first().title, QString("CATEGORY NOT CHANGED"));
+            QVERIFY(control<QWidget>("pnlCATEGORY")->isVisible());
+            QVERIFY(rows("lstSETS").contains("MAIN/SPARE 100") && rows("lstSETS").contains("DRILL/LOOSEN"));
+            QVERIFY(!library::SetLibrary(*m_session).categories().contains(""));
+            return;
+        }
         QVERIFY(!control<QWidget>("pnlCATEGORY")->isVisible());
         QVERIFY(m_dialogs.asked.isEmpty());
         const QStringList after = rows("lstSETS");
@@ -262,7 +298,13 @@ private slots:
         const QString saved = m_dir->filePath("kept.pdf");
         m_dialogs.files.enqueue(saved);
         this->button(qPrintable(button))->click();
-        QVERIFY2(m_dialogs.asked.isEmpty(), qPrintable(lastMessage()));
+        // A report kept as a file says where it went; nothing else is said.
+        if (preview) {
+            QCOMPARE(m_dialogs.asked.size(), 1);
+            QCOMPARE(m_dialogs.asked.first().text, "SAVED AS " + QDir::toNativeSeparators(saved));
+        } else {
+            QVERIFY2(m_dialogs.asked.isEmpty(), qPrintable(lastMessage()));
+        }
         QCOMPARE(m_printer->previewsShown(), preview ? 1 : 0);
         // One copy: shown in the preview, or sent to the printer.
         QCOMPARE(m_printer->filesPrinted().size(), preview ? 0 : 1);
@@ -271,6 +313,37 @@ private slots:
             QVERIFY2(!lines.filter(line).isEmpty(), qPrintable(line + " not in:\n" + lines.join('\n')));
         for (const QString& text : notPrinted)
             QVERIFY2(lines.filter(text).isEmpty(), qPrintable(text));
+    }
+
+    void aMetresPoolPrintsMetres_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("sets") << "cmdSPRINT"
+                              << "SET TOTAL 400 METERS";
+        QTest::newRow("a workout") << "cmdWPRINT"
+                                   << "DISTANCE AND TIME 1600 METERS";
+        QTest::newRow("the set library") << "cmdSETLIB"
+                                         << "PYRAMID 900 METERS";
+        QTest::newRow("the workout library") << "cmdWRKLIB"
+                                             << "WORKOUT: FRIDAY SPEED 1600 METERS";
+    }
+
+    void aMetresPoolPrintsMetres()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, line);
+        store::Table& syscom = m_session->GF("0", "SYSCOM", false);
+        syscom.goTop();
+        syscom.replace("MEASURE", "METERS");
+        pick("lstWORKOUTS", {"FRIDAY SPEED"});
+        control<QCheckBox>("chkSPREVIEW")->setChecked(false);
+        control<QCheckBox>("chkWPREVIEW")->setChecked(false);
+        this->button(qPrintable(button))->click();
+        QVERIFY2(m_dialogs.asked.isEmpty(), qPrintable(lastMessage()));
+        const QStringList lines = pdfLines(m_printer->filesPrinted().first());
+        QVERIFY2(!lines.filter(line).isEmpty(), qPrintable(lines.join('\n')));
+        QVERIFY(lines.filter("YARDS").isEmpty());
     }
 
     void aFailedPrintSaysSo()

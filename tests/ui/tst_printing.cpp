@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTimer>
 
 using namespace vornella;
@@ -35,7 +36,7 @@ class TestPrinting : public QObject, private LibraryScreenFixture<QWidget>
 
     void makePrinter(const QString& stem)
     {
-        m_printer = std::make_unique<ui::ReportPrinter>(m_dialogs, nullptr, m_installation->mainDir());
+        m_printer = std::make_unique<ui::ReportPrinter>(m_dialogs, nullptr);
         m_printer->printToFiles(stem);
         m_printer->setPreviewRunner([this](QPrintPreviewDialog& preview) {
             preview.show();
@@ -177,16 +178,47 @@ private slots:
         QVERIFY(m_printer->filesPrinted().isEmpty());
     }
 
+    void thePreviewSavesAsPdf_data()
+    {
+        QTest::addColumn<bool>("workoutEditor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("suggested");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a set, .pdf typed") << false << "kept.pdf"
+                                           << "EASY 200.pdf"
+                                           << "SET: EASY 200";
+        QTest::newRow("a workout, .pdf added") << true << "friday"
+                                               << "FRIDAY SPEED.pdf"
+                                               << "WORKOUT: FRIDAY SPEED";
+    }
+
     void thePreviewSavesAsPdf()
     {
-        openSetEditor();
+        QFETCH(bool, workoutEditor);
+        QFETCH(QString, typed);
+        QFETCH(QString, suggested);
+        QFETCH(QString, line);
         m_saveFromPreview = true;
-        const QString saved = m_dir->filePath("kept.pdf");
-        m_dialogs.files.enqueue(saved);
-        button("btnPRINTSET")->click();
-        button("btnPRINT")->click();
-        QCOMPARE(box("txtSTATUS")->text(), QString("DONE"));
-        QVERIFY(!pdfLines(saved).filter("SET: EASY 200").isEmpty());
+        m_dialogs.files.enqueue(m_dir->filePath(typed));
+        if (workoutEditor) {
+            openWorkoutEditor();
+            button("btnPRINTWORK")->click();
+            button("btnPRINTGO")->click();
+        } else {
+            openSetEditor();
+            button("btnPRINTSET")->click();
+            button("btnPRINT")->click();
+        }
+        // Offered in the documents folder under the name of what is printed; the status says where
+        // the file went.
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(m_dialogs.choosers.size(), 1);
+        QCOMPARE(m_dialogs.choosers.first().value(1), QDir(documents).filePath(suggested));
+        const QString saved = m_dir->filePath(typed.endsWith(".pdf") ? typed : typed + ".pdf");
+        QCOMPARE(box("txtSTATUS")->text(), "SAVED AS " + QDir::toNativeSeparators(saved));
+        QVERIFY(!pdfLines(saved).filter(line).isEmpty());
+        if (workoutEditor)
+            return;
 
         // A file that cannot be written is a message, and the preview goes on.
         m_dialogs.files.enqueue(m_dir->filePath("no such folder/kept.pdf"));

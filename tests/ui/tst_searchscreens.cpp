@@ -151,6 +151,7 @@ private slots:
         QTest::newRow("set editor") << "set editor";
         QTest::newRow("workout being built") << "building";
         QTest::newRow("workout being edited, a row removed before") << "editing";
+        QTest::newRow("workout being edited, the panel closed by its Select") << "editing, panel closed";
         QTest::newRow("workout search") << "workout search";
     }
     void picksGoBackIntoTheirCaller()
@@ -195,7 +196,8 @@ private slots:
             QCOMPARE(listed(work), (QStringList{"SWIM KICK PULL", "KICK 4X100", "PYRAMID", "EASY 200"}));
             return;
         }
-        const bool editing = caller == "editing";
+        const bool editing = caller.startsWith("editing");
+        const bool panelClosed = caller.endsWith("panel closed");
         if (editing) {
             choose(work, "cmbWORKOUT", "MONDAY AEROBIC");
             click(work, "btnEDITWORK");
@@ -215,6 +217,12 @@ private slots:
         QVERIFY(search);
         QCOMPARE(in<QLabel>(search, "lblINSTRUCTION")->text(),
                  QString("DOUBLE CLICK TO ENTER SET INTO WORKOUT AND RETURN TO WORKOUT SCREEN"));
+        // The panel's own Select puts in its first set and closes it; the search stays open.
+        if (panelClosed) {
+            click(work, "btnSELECT");
+            QVERIFY(!in<QWidget>(work, "fraSETS")->isVisible());
+            QVERIFY(in<QPushButton>(work, "btnOK")->isVisible());
+        }
         typeInto(search, "txtSEARCH_NAME", "8X25");
         click(search, "btnSEARCH");
         doubleClickRow(in<QTableWidget>(search, "grdSSRCH"), 0);
@@ -227,8 +235,10 @@ private slots:
         QCOMPARE(in<QWidget>(work, "fraSETS")->isVisible(), !editing);
         click(work, "btnOK");
         const QStringList stored =
-            editing ? QStringList{"CATCH UP 8X50", "10X100 ON 1:30", "EASY 200", "SPRINT 8X25"}
-                    : QStringList{"EASY 400", "SPRINT 8X25"};
+            panelClosed
+                ? QStringList{"CATCH UP 8X50", "10X100 ON 1:30", "EASY 200", "EASY 200", "SPRINT 8X25"}
+            : editing ? QStringList{"CATCH UP 8X50", "10X100 ON 1:30", "EASY 200", "SPRINT 8X25"}
+                      : QStringList{"EASY 400", "SPRINT 8X25"};
         QCOMPARE(listed(work), stored);
         // What the files hold: the totals of the list, SPRINT 8X25 being 400 yards.
         vornella::store::Table& w = f.program->session().GF("0", "WORKOUT", true);
@@ -239,7 +249,37 @@ private slots:
             if (w.text("NAME").trimmed() == (editing ? "MONDAY AEROBIC" : "FROM A SEARCH"))
                 rows << w.text("SET").trimmed() + "," + QString::number(w.number("WORK_DIST"));
         QCOMPARE(rows.size(), stored.size());
-        QCOMPARE(rows.last(), QString("SPRINT 8X25,") + (editing ? "2000" : "800"));
+        QCOMPARE(rows.last(), QString("SPRINT 8X25,") + (panelClosed ? "2200" : editing ? "2000" : "800"));
+    }
+
+    void aWorkoutOfNoSetIsFoundByItsName()
+    {
+        ProgramFixture f;
+        QVERIFY(f.start());
+        f.menuItem(ui::MainMenu::Names::workouts)->trigger();
+        QWidget* work = screen("work_main");
+        // ACCEPT with no set stores nothing; the workout stays listed until Exit.
+        click(work, "btnNEWWORK");
+        typeInto(work, "txtWORKOUT", "EMPTY ONE", Qt::Key_Return);
+        click(work, "btnOK");
+        QVERIFY(in<QComboBox>(work, "cmbWORKOUT")->findText("EMPTY ONE") >= 0);
+        click(work, "btnSEARCH");
+        QWidget* search = screen("w_search");
+        // Enter in the box searches, as the button does.
+        typeInto(search, "txtS_WORK", "EMPTY", Qt::Key_Return);
+        auto* grid = in<QTableWidget>(search, "grdWSRCH");
+        QVERIFY(grid->isVisible());
+        QCOMPARE(cells(grid), QStringList{"EMPTY ONE,,0"});
+        QCOMPARE(in<QLineEdit>(search, "txtS_WORK")->text(), QString());
+        // The other criteria find no row of it; the workouts with sets are found as before.
+        typeInto(search, "txtS_WORK", "DAY", Qt::Key_Return);
+        QCOMPARE(grid->rowCount(), 12);
+        QVERIFY(cells(grid).filter("EMPTY").isEmpty());
+        typeInto(search, "txtS_WORK", "EMPTY", Qt::Key_Enter);
+        doubleClickRow(grid, 0);
+        QTRY_VERIFY(!screen("w_search"));
+        QCOMPARE(in<QComboBox>(work, "cmbWORKOUT")->currentText(), QString("EMPTY ONE"));
+        QCOMPARE(listed(work), QStringList());
     }
 
     // A pick waits for the caller to finish what it is doing: nothing changes there meanwhile.

@@ -618,6 +618,15 @@ private slots:
         QCOMPARE(m_dialogs.asked.size(), asked);
         QCOMPARE(stored("MAIN", "KICK").size(), 5);
         QCOMPARE(combo("cmbSETNAME")->currentText(), QString("KICK"));
+
+        // OK beside the box copies as Enter does, and goes with copy mode.
+        QVERIFY(!button("btnCOPYOK")->isVisible());
+        button("btnCOPYSET")->click();
+        QVERIFY(button("btnCOPYOK")->isVisible());
+        box("txtCOPYTO")->setText("KICK 2");
+        button("btnCOPYOK")->click();
+        QCOMPARE(stored("MAIN", "KICK 2").size(), 5);
+        QVERIFY(!button("btnCOPYOK")->isVisible());
     }
 
     void deleteIsRefusedWhileAWorkoutHoldsTheSet()

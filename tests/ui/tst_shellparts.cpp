@@ -119,6 +119,16 @@ private slots:
         QCOMPARE(ui::HelpWindow::pageOf(999), ui::HelpWindow::pageOf(ui::HelpWindow::Contents));
     }
 
+    // The first page says how the program types.
+    void theContentsSayThatTheProgramTypesInCapitals()
+    {
+        QFile f(":" + ui::HelpWindow::pageOf(ui::HelpWindow::Contents).path());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(f.readAll()).simplified();
+        QVERIFY(page.contains("<b>The program types in capitals</b>"));
+        QVERIFY(page.contains("<b>Shift</b> gives small letters"));
+    }
+
     void everyLinkOfTheHelpLeadsToAPage()
     {
         const QStringList pages = QDir(":/help").entryList(QDir::Files);

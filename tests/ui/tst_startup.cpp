@@ -1,7 +1,12 @@
 #include "ProgramFixture.h"
 #include "store/StoreError.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/WidgetDialogs.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -42,6 +47,72 @@ private slots:
         // A second program on the same installation finds WORKOUT held.
         store::Session other(f.installation.mainDir(), f.installation.dataDir());
         QVERIFY_THROWS_EXCEPTION(store::StoreError, other.GF("0", "WORKOUT", true));
+    }
+
+    // Upper-case typing from start-up on, except where a path is typed: the boxes of the screens
+    // that take a file, folder or device, and every file dialog.
+    void pathsAreTypedAsTyped_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a set's name, in capitals") << ui::MainMenu::Names::sets << "txtCOPYTO"
+                                                   << "swim 8x50"
+                                                   << "SWIM 8X50";
+        QTest::newRow("the import's file") << ui::MainMenu::Names::importItem << "txtIMFILE"
+                                           << "~/Documents/workout.zwk"
+                                           << "~/Documents/workout.zwk";
+        QTest::newRow("the export's file") << ui::MainMenu::Names::exportItem << "txtEXFILE"
+                                           << "~/Documents/friday.zwk"
+                                           << "~/Documents/friday.zwk";
+        QTest::newRow("the board's device") << ui::MainMenu::Names::systemSettings << "cmbDevice"
+                                            << "/dev/ttyUSB0"
+                                            << "/dev/ttyUSB0";
+    }
+    void pathsAreTypedAsTyped()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, typed);
+        ProgramFixture f;
+        QVERIFY(f.start());
+        f.menuItem(qPrintable(item))->trigger();
+        QLineEdit* edit = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    if (QWidget* found = top->findChild<QWidget*>(box)) {
+                        auto* combo = qobject_cast<QComboBox*>(found);
+                        edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(found);
+                    }
+            return edit != nullptr;
+        }());
+        if (box == "txtCOPYTO")
+            qobject_cast<QPushButton*>(edit->window()->findChild<QWidget*>("btnCOPYSET"))->click();
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, keys);
+        QCOMPARE(edit->text(), typed);
+
+        // A file dialog, as Save as PDF and Browse open it, its completer's list open while typing.
+        QFile old(f.dir.filePath("workout old.pdf"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        QString chosen;
+        QTimer::singleShot(200, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            name->setFocus();
+            QTest::keyClicks(name, "workout.pdf");
+            QCOMPARE(name->text(), QString("workout.pdf"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        chosen = ui::WidgetDialogs().chooseSaveFile("Save as PDF", f.dir.path(), "PDF files (*.pdf)");
+        QCOMPARE(QFileInfo(chosen).fileName(), QString("workout.pdf"));
     }
 
     void aFirstRunMakesTheInstallation()

@@ -262,10 +262,10 @@ private slots:
                    wheel(device);
                    QTest::keyClick(device->focusWidget() ? device->focusWidget() : device, Qt::Key_Down);
                    device->hidePopup();
-                   // The line still takes a typed path.
+                   // The line still takes a typed path, as typed.
                    QTest::keyClick(device->lineEdit(), Qt::Key_End);
                    QTest::keyClick(device->lineEdit(), Qt::Key_X);
-                   QCOMPARE(device->currentText(), shown + "X");
+                   QCOMPARE(device->currentText(), shown + "x");
                    QTest::keyClick(device->lineEdit(), Qt::Key_Backspace);
                    child<QPushButton>(screen, "CMDEXIT")->setFocus(Qt::TabFocusReason);
                    QCOMPARE(device->currentText(), shown);

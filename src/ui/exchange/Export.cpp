@@ -9,6 +9,7 @@
 #include "store/Session.h"
 #include "store/Table.h"
 #include "ui/exchange/DisplayList.h"
+#include "ui/shell/CapsLock.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ProgramContext.h"
 #include "ui/shell/ScreenWidgets.h"
@@ -66,6 +67,7 @@ Export::Export(store::Session& session, core::Dialogs& dialogs, const QString& m
     m_workoutList = choiceList(this, "lstWORKOUTS", {QStringLiteral("Workout"), QStringLiteral("Distance")});
     m_workoutSelect = button(this, "cmdWSELECT", kSelectAll);
     m_file = named(new QLineEdit(this), "txtEXFILE");
+    CapsLock::typesAsTyped(m_file);
     m_browse = button(this, "cmdBROWSE", QStringLiteral("Browse"));
     m_exportButton = button(this, "cmdEXPORT", QStringLiteral("EXPORT"));
     m_exit = button(this, "cmdEXIT", QStringLiteral("EXIT"));
@@ -270,7 +272,8 @@ bool Export::eventFilter(QObject* watched, QEvent* event)
 
 void Export::closeEvent(QCloseEvent* event)
 {
-    m_session.closeAll();
+    // An open EZ workout keeps its tables.
+    m_session.closeUnclaimed();
     QWidget::closeEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/Installation.h"
 #include "exchange/ExchangeMessages.h"
+#include "library/DistanceUnit.h"
 #include "store/FileNames.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ScreenWidgets.h"
@@ -20,7 +21,7 @@
 namespace vornella::ui {
 
 ImpErr::ImpErr(const exchange::ImportConflict& conflict, core::Dialogs& dialogs, const QString& mainDir,
-               QWidget* parent)
+               const QString& unit, QWidget* parent)
     : QDialog(parent), m_conflict(conflict), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("imp_err"));
@@ -64,11 +65,17 @@ ImpErr::ImpErr(const exchange::ImportConflict& conflict, core::Dialogs& dialogs,
     m_cancel = button(this, "cmdCANCEL", QStringLiteral("Cancel Import"));
     m_cancel->setToolTip(QStringLiteral("Import nothing: the library stays as it was"));
 
-    auto side = [this, &conflict](const char* prefix, const QString& heading, QTreeWidget* l,
-                                  const exchange::ConflictSide& values) {
+    auto side = [this, &conflict, &unit](const char* prefix, const QString& heading, QTreeWidget* l,
+                                         const exchange::ConflictSide& values) {
         auto* box = new QVBoxLayout;
         box->addWidget(label(this, QByteArray("lbl").append(prefix).append("HEAD").constData(), heading), 0,
                        Qt::AlignHCenter);
+        // A set's category: the library's set of the name may be filed under another one.
+        if (conflict.sets)
+            box->addWidget(
+                label(this, QByteArray("lbl").append(prefix).append("CATEGORY").constData(),
+                      values.category.isEmpty() ? QString() : QStringLiteral("CATEGORY: ") + values.category),
+                0, Qt::AlignHCenter);
         box->addWidget(l, 1);
         auto* totals = new QHBoxLayout;
         auto value = [this, totals, prefix](const char* what, const QString& caption, const QString& text) {
@@ -81,7 +88,7 @@ ImpErr::ImpErr(const exchange::ImportConflict& conflict, core::Dialogs& dialogs,
             return std::pair{caption_, box_};
         };
         auto [repsCaption, repsBox] = value("REPS", QStringLiteral("Reps"), QString::number(values.repeats));
-        value("YARDS", QStringLiteral("Yards:"), QString::number(values.yards));
+        value("YARDS", library::unitWord(unit) + QLatin1Char(':'), QString::number(values.yards));
         value("TIME", QStringLiteral("Time:"), values.time);
         if (!conflict.sets) {
             repsCaption->hide();
@@ -127,9 +134,9 @@ ImpErr::ImpErr(const exchange::ImportConflict& conflict, core::Dialogs& dialogs,
 ImpErr::~ImpErr() = default;
 
 exchange::ConflictDecision ImpErr::ask(const exchange::ImportConflict& conflict, core::Dialogs& dialogs,
-                                       const QString& mainDir, QWidget* parent)
+                                       const QString& mainDir, const QString& unit, QWidget* parent)
 {
-    ImpErr dialog(conflict, dialogs, mainDir, parent);
+    ImpErr dialog(conflict, dialogs, mainDir, unit, parent);
     dialog.setWindowState(Qt::WindowMaximized);
     dialog.exec();
     return dialog.decision();
@@ -173,7 +180,9 @@ void ImpErr::startRename()
     m_ok->show();
     m_name->setReadOnly(false);
     m_name->setFocus();
-    m_name->selectAll();
+    // A name already typed into the box stays; the clashing name is offered whole to type over.
+    if (m_name->text() == m_conflict.name)
+        m_name->selectAll();
 }
 
 void ImpErr::confirmName()
@@ -201,6 +210,16 @@ void ImpErr::cancelImport()
 
 bool ImpErr::eventFilter(QObject* watched, QEvent* event)
 {
+    // Typing into the name box starts the rename with what is typed, as "Rename  Import -->" would.
+    if (watched == m_name && event->type() == QEvent::KeyPress && m_name->isReadOnly()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool editing = (!key->text().isEmpty() && key->text().at(0).isPrint()) ||
+                             key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+        if (editing && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            m_ok->show();
+            m_name->setReadOnly(false);
+        }
+    }
     // Tab or Enter in the name box, once it takes a new name, moves on to OK.
     if (watched == m_name && event->type() == QEvent::KeyPress && !m_name->isReadOnly() &&
         isConfirmKey(static_cast<QKeyEvent*>(event))) {

@@ -25,15 +25,16 @@ class ImpErr : public QDialog
     Q_OBJECT
 
 public:
+    // unit is the library's distance unit, named beside the totals.
     ImpErr(const exchange::ImportConflict& conflict, core::Dialogs& dialogs, const QString& mainDir,
-           QWidget* parent = nullptr);
+           const QString& unit, QWidget* parent = nullptr);
     ~ImpErr() override;
 
     const exchange::ConflictDecision& decision() const { return m_decision; }
 
     // Shows the dialog maximised and waits for the coach.
     static exchange::ConflictDecision ask(const exchange::ImportConflict& conflict, core::Dialogs& dialogs,
-                                          const QString& mainDir, QWidget* parent);
+                                          const QString& mainDir, const QString& unit, QWidget* parent);
 
     void replaceLibrary();
     void startRename();

@@ -4,9 +4,12 @@
 #include "core/Installation.h"
 #include "exchange/ExchangeMessages.h"
 #include "exchange/LibraryImport.h"
+#include "library/DistanceUnit.h"
+#include "library/LibraryFunctions.h"
 #include "store/FileNames.h"
 #include "store/Session.h"
 #include "ui/exchange/ImpErr.h"
+#include "ui/shell/CapsLock.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ProgramContext.h"
 #include "ui/shell/ScreenWidgets.h"
@@ -38,6 +41,7 @@ Import::Import(store::Session& session, core::Dialogs& dialogs, const QString& m
 
     m_firstVersion = named(new QCheckBox(QStringLiteral("From VORNELLA v. 1.XX"), this), "chkV1");
     m_file = named(new QLineEdit(this), "txtIMFILE");
+    CapsLock::typesAsTyped(m_file);
     m_browse = button(this, "cmdBROWSE", QStringLiteral("Browse"));
     auto* how = named(new QGroupBox(this), "opgMODE");
     m_overwrite = named(new QRadioButton(QStringLiteral("Overwrite Existing"), how), "optOVERWRITE");
@@ -94,6 +98,27 @@ void Import::browse()
         m_file->setText(chosen);
 }
 
+bool Import::ask(const QString& imfile, bool archive, bool overwrite)
+{
+    // Overwrite Existing says what it replaces: both tables for an archive, the table a
+    // first-version file holds.
+    qsizetype sets = 0;
+    qsizetype workouts = 0;
+    if (overwrite) {
+        library::LibraryFunctions library(m_session);
+        if (archive || exchange::LibraryImport::holdsSets(imfile))
+            sets = library.sets().size();
+        if (archive || exchange::LibraryImport::holdsWorkouts(imfile))
+            workouts = library.workouts().size();
+    }
+    // A first-version file is taken without a question unless it replaces something.
+    if (!archive && sets == 0 && workouts == 0)
+        return true;
+    return m_dialogs.ask(overwrite
+                             ? exchange::ExchangeMessages::overwriteFrom(imfile, sets, workouts)
+                             : exchange::ExchangeMessages::importFrom(imfile)) == core::Dialogs::Answer::Yes;
+}
+
 void Import::importNow()
 {
     const QString imfile = m_file->text().trimmed();
@@ -103,15 +128,13 @@ void Import::importNow()
         return;
     }
     const bool archive = !m_firstVersion->isChecked();
-    if (archive &&
-        m_dialogs.ask(exchange::ExchangeMessages::importFrom(imfile)) != core::Dialogs::Answer::Yes)
+    const bool overwrite = !m_add->isChecked();
+    if (!ask(imfile, archive, overwrite))
         return;
     exchange::LibraryImport importer(m_session);
-    importer.extracted = [this] {
-        m_dialogs.ask(exchange::ExchangeMessages::unzipped());
-    };
-    const exchange::ConflictResolver resolver = [this](const exchange::ImportConflict& conflict) {
-        return ImpErr::ask(conflict, m_dialogs, m_mainDir, this);
+    const QString unit = library::distanceUnit(m_session);
+    const exchange::ConflictResolver resolver = [this, unit](const exchange::ImportConflict& conflict) {
+        return ImpErr::ask(conflict, m_dialogs, m_mainDir, unit, this);
     };
     const exchange::LibraryImport::Outcome outcome = importer.run(
         imfile,
@@ -120,6 +143,9 @@ void Import::importNow()
         resolver);
     switch (outcome.result) {
     case exchange::LibraryImport::Outcome::Result::Imported:
+        // After the last conflict dialog: what came from the archive is in the library now.
+        if (archive)
+            m_dialogs.ask(exchange::ExchangeMessages::unzipped());
         m_dialogs.ask(exchange::ExchangeMessages::importComplete());
         break;
     case exchange::LibraryImport::Outcome::Result::Cancelled:
@@ -134,7 +160,8 @@ void Import::importNow()
 void Import::closeEvent(QCloseEvent* event)
 {
     m_file->clear();
-    m_session.closeAll();
+    // An open EZ workout keeps its tables.
+    m_session.closeUnclaimed();
     QWidget::closeEvent(event);
 }
 

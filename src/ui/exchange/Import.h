@@ -42,6 +42,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The question before an import; false when the coach says No.
+    bool ask(const QString& imfile, bool archive, bool overwrite);
+
     store::Session& m_session;
     core::Dialogs& m_dialogs;
     QString m_mainDir;

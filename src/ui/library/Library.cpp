@@ -6,9 +6,9 @@
 #include "store/Session.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ScreenWidgets.h"
+#include "ui/shell/TableClaim.h"
 
 #include <QAbstractTableModel>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -283,6 +283,10 @@ Library::~Library()
 void Library::start()
 {
     m_library.open();
+    // The lists follow every change of the library, whichever screen made it.
+    m_claim = new TableClaim(this, m_session,
+                             {QStringLiteral("SET"), QStringLiteral("WORKOUT"), QStringLiteral("SYSCOM")},
+                             [this] { refreshLists(); });
     m_setPreview->setChecked(true);
     m_workoutPreview->setChecked(true);
     m_newCategory->setMaxLength(m_library.categoryWidth());
@@ -351,10 +355,10 @@ void Library::refreshLists()
 
 void Library::deleteSets()
 {
+    // Asked with nothing selected too: the answer then deletes nothing.
     const QList<library::LibraryFunctions::Set> chosen = selectedSets();
-    if (chosen.isEmpty())
-        return;
-    if (m_dialogs.ask(library::LibraryFunctions::confirmDeleteSets()) == core::Dialogs::Answer::Yes) {
+    if (m_dialogs.ask(library::LibraryFunctions::confirmDeleteSets()) == core::Dialogs::Answer::Yes &&
+        !chosen.isEmpty()) {
         const library::LibraryFunctions::Outcome outcome = m_library.deleteSets(chosen);
         if (!outcome.refused.isEmpty())
             m_dialogs.ask(library::LibraryFunctions::setsUsed(outcome.refused));
@@ -365,9 +369,8 @@ void Library::deleteSets()
 void Library::deleteWorkouts()
 {
     const QStringList chosen = selectedWorkouts();
-    if (chosen.isEmpty())
-        return;
-    if (m_dialogs.ask(library::LibraryFunctions::confirmDeleteWorkouts()) == core::Dialogs::Answer::Yes)
+    if (m_dialogs.ask(library::LibraryFunctions::confirmDeleteWorkouts()) == core::Dialogs::Answer::Yes &&
+        !chosen.isEmpty())
         m_library.deleteWorkouts(chosen);
     buildWorkoutList();
 }
@@ -380,6 +383,7 @@ void Library::openCategoryPanel()
     m_category->setCurrentIndex(-1);
     m_category->setEnabled(true);
     m_category->show();
+    m_chosenCategory.clear();
     m_newCategory->clear();
     m_newCategory->hide();
     m_categoryPanel->show();
@@ -388,6 +392,8 @@ void Library::openCategoryPanel()
 
 void Library::categoryChosen(int index)
 {
+    if (index > 0)
+        m_chosenCategory = m_category->itemText(index);
     if (index == 0) {
         m_category->hide();
         m_category->setEnabled(false);
@@ -399,9 +405,19 @@ void Library::categoryChosen(int index)
 
 void Library::changeCategory()
 {
+    // A new category left empty keeps the category chosen before it; with none chosen either, no
+    // set goes into a category without a name.
     QString category = m_newCategory->isVisible() ? m_newCategory->text().trimmed() : QString();
-    if (category.isEmpty() && m_category->currentIndex() > 0)
-        category = m_category->currentText();
+    if (category.isEmpty())
+        category = m_chosenCategory;
+    if (category.isEmpty()) {
+        m_dialogs.ask(library::LibraryFunctions::noCategoryChosen());
+        if (m_newCategory->isVisible())
+            m_newCategory->setFocus();
+        else
+            m_category->setFocus();
+        return;
+    }
     if (!m_library.categoryFits(category)) {
         m_dialogs.ask(library::LibraryFunctions::categoryTooLong(m_library.categoryWidth()));
         m_newCategory->setFocus();
@@ -471,6 +487,11 @@ void Library::print(const QList<std::function<library::Report()>>& reports, bool
             m_dialogs.ask(outcome.message());
             return;
         }
+        // The screen has no status line: a report kept as a file says where it went.
+        if (!outcome.savedTo.isEmpty())
+            m_dialogs.ask({outcome.doneStatus(QString()), QStringLiteral("SAVED AS PDF"),
+                           core::Dialogs::Icon::Information, core::Dialogs::Buttons::Ok,
+                           core::Dialogs::Answer::Ok});
     }
 }
 
@@ -489,21 +510,13 @@ bool Library::event(QEvent* event)
 
 void Library::closeEvent(QCloseEvent* event)
 {
-    // Leaving the screen removes the deleted sets and workouts from the files.
-    if (!m_packed) {
-        m_library.pack();
+    // Leaving the screen removes the deleted sets and workouts from the files, unless another
+    // screen works on them; the tables stay open while another screen does.
+    if (m_claim != nullptr && !m_packed) {
+        m_library.pack(m_claim->holder());
         m_packed = true;
+        m_claim->leave();
     }
-    // The tables stay open while another library screen works on them.
-    bool othersOpen = false;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible() &&
-            QStringList{QStringLiteral("set_main"), QStringLiteral("work_main"), QStringLiteral("s_search"),
-                        QStringLiteral("w_search")}
-                .contains(w->objectName()))
-            othersOpen = true;
-    if (!othersOpen)
-        m_session.closeAll();
     event->accept();
 }
 

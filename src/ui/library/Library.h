@@ -23,6 +23,7 @@ class Session;
 namespace vornella::ui {
 
 class LibraryRowsModel;
+class TableClaim;
 
 // `library`, the library functions ("Library Functions", maximised): every set and every workout
 // in two lists of many selections, deleting them, moving sets to another category, the right-click
@@ -77,6 +78,7 @@ private:
     QList<library::LibraryFunctions::Workout> m_workouts;
     bool m_packed = false;
     bool m_started = false;
+    TableClaim* m_claim = nullptr;
 
     LibraryRowsModel* m_setRows;
     LibraryRowsModel* m_workoutRows;
@@ -87,6 +89,7 @@ private:
     QWidget* m_categoryPanel;
     QComboBox* m_category;
     QLineEdit* m_newCategory;
+    QString m_chosenCategory; // the last category chosen from the list since the panel opened
     QPushButton* m_categoryOk;
     QListWidget* m_display;
 };

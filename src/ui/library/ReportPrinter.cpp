@@ -5,12 +5,15 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPrintPreviewDialog>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QToolBar>
 
 namespace vornella::ui {
@@ -18,17 +21,47 @@ namespace vornella::ui {
 ReportPrinter::ReportPrinter(core::Dialogs& dialogs, QWidget* parent, const QString& folder)
     : m_dialogs(dialogs), m_parent(parent), m_folder(folder),
       m_previewRunner([](QPrintPreviewDialog& preview) { preview.exec(); })
-{}
+{
+    if (m_folder.isEmpty())
+        m_folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (m_folder.isEmpty())
+        m_folder = QDir::homePath();
+}
 
 library::PrintOutcome ReportPrinter::print(const library::Report& report, bool preview, int copies)
 {
     copies = std::max(1, copies);
     if (!preview)
         return toPrinter(report, copies);
+    m_saved.clear();
     showPreview(report);
-    if (copies == 1)
-        return library::PrintOutcome::done();
-    return toPrinter(report, copies - 1);
+    library::PrintOutcome outcome =
+        copies == 1 ? library::PrintOutcome::done() : toPrinter(report, copies - 1);
+    outcome.savedTo = m_saved;
+    return outcome;
+}
+
+QString ReportPrinter::pdfPath(const library::Report& report)
+{
+    // The set's or workout's name, without the characters a file name may not hold anywhere.
+    QString name = report.fileName.trimmed().isEmpty() ? report.title.trimmed() : report.fileName.trimmed();
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.category() == QChar::Other_Control)
+            c = QLatin1Char('-');
+    QString path = m_dialogs.chooseSaveFile(QStringLiteral("Save as PDF"),
+                                            QDir(m_folder).filePath(name + QStringLiteral(".pdf")),
+                                            QStringLiteral("PDF files (*.pdf)"));
+    if (path.isEmpty() || path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return path;
+    // A name typed without .pdf gets it; the chooser asked about the name as typed, not this one.
+    path += QStringLiteral(".pdf");
+    if (QFileInfo::exists(path) &&
+        m_dialogs.ask(
+            {QDir::toNativeSeparators(path) + QStringLiteral(" ALREADY EXISTS. DO YOU WANT TO REPLACE IT?"),
+             QStringLiteral("Save as PDF"), core::Dialogs::Icon::Question, core::Dialogs::Buttons::YesNo,
+             core::Dialogs::Answer::No}) != core::Dialogs::Answer::Yes)
+        return QString();
+    return path;
 }
 
 void ReportPrinter::showPreview(const library::Report& report)
@@ -44,13 +77,17 @@ void ReportPrinter::showPreview(const library::Report& report)
     auto* save = new QAction(QStringLiteral("Save as PDF"), &preview);
     save->setObjectName(QStringLiteral("actSAVEPDF"));
     QObject::connect(save, &QAction::triggered, &preview, [this, &report] {
-        const QString path = m_dialogs.chooseSaveFile(QStringLiteral("Save as PDF"), m_folder,
-                                                      QStringLiteral("PDF files (*.pdf)"));
+        const QString path = pdfPath(report);
         if (path.isEmpty())
             return;
         const library::PrintOutcome saved = library::ReportRenderer::writePdf(report, path);
-        if (!saved.printed)
+        if (!saved.printed) {
             m_dialogs.ask(saved.message());
+            return;
+        }
+        m_saved.append(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+        // The next save starts where this one went.
+        m_folder = QFileInfo(path).absolutePath();
     });
     if (QToolBar* bar = preview.findChild<QToolBar*>())
         bar->addAction(save);

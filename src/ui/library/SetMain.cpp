@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Installation.h"
+#include "library/DistanceUnit.h"
 #include "library/EditingValues.h"
 #include "library/Notation.h"
 #include "library/SetMessages.h"
@@ -14,6 +15,7 @@
 #include "ui/library/SetPrintPanel.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ScreenWidgets.h"
+#include "ui/shell/TableClaim.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -161,6 +163,8 @@ void SetMain::buildControls()
     m_copyToLabel = label(this, "lblCOPYTO", QStringLiteral("Copy To"));
     m_copyTo = named(new QLineEdit(this), "txtCOPYTO");
     m_copyTo->setMaxLength(30);
+    // OK does what Tab or Enter in the box does.
+    m_copyOk = button(this, "btnCOPYOK", QStringLiteral("OK"));
 
     m_print = new SetPrintPanel(m_values, this);
 
@@ -174,6 +178,7 @@ void SetMain::buildControls()
     grid->addWidget(m_search, 1, 2);
     grid->addWidget(m_copyToLabel, 2, 0);
     grid->addWidget(m_copyTo, 2, 1);
+    grid->addWidget(m_copyOk, 2, 2);
     auto* typing = new QHBoxLayout;
     typing->addWidget(m_typeLabel);
     typing->addWidget(m_type, 1);
@@ -245,10 +250,11 @@ void SetMain::buildControls()
     connect(m_print, &SetPrintPanel::printClicked, this, &SetMain::printClicked);
     connect(m_print, &SetPrintPanel::doneClicked, this, &SetMain::printDoneClicked);
     connect(m_exit, &QPushButton::clicked, this, &SetMain::exitClicked);
+    connect(m_copyOk, &QPushButton::clicked, this, &SetMain::copyToConfirmed);
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_spinnerLabel, m_setRepSpinner, m_setDone, m_doneEdit,
                                                       m_setCancel, m_addInterval, m_deleteInterval, m_print,
-                                                      m_setName, m_categoryBox, m_copyToLabel, m_copyTo})
+                                                      m_setName, m_categoryBox, m_copyToLabel, m_copyTo, m_copyOk})
         w->hide();
     m_entry->hideEntry();
     setTypeShown(false);
@@ -272,6 +278,11 @@ void SetMain::start()
     m_values.openSetEditor();
     m_print->load();
     m_library.open();
+    m_yardsLabel->setText(QStringLiteral("TOTAL ") + library::distanceUnit(m_session));
+    // The set on screen follows what the other screens do to the library.
+    m_claim = new TableClaim(this, m_session,
+                             {QStringLiteral("SET"), QStringLiteral("WORKOUT"), QStringLiteral("SYSCOM")},
+                             [this] { followLibrary(); });
     catlstbld();
     setlstbld();
     if (m_library.isEmpty()) {
@@ -342,6 +353,32 @@ void SetMain::chooseSet()
     m_library.filterTo(m_values.ICAT, m_values.ISET);
     dispset();
     setSetButtonsEnabled(true);
+}
+
+void SetMain::followLibrary()
+{
+    // An add, an edit or a copy under way keeps what the coach has on screen; its DONE checks it
+    // against the library as it is then.
+    if (m_values.ADD_SET || m_values.EDIT_SET || m_copying)
+        return;
+    const QString category = m_category->currentText();
+    const QString name = m_set->currentText();
+    // A set moved to another category is found there by its name, which no other set carries.
+    const QString now = name.isEmpty() || m_library.read(category, name).exists()
+                            ? category
+                            : m_library.answeringCategory(name);
+    catlstbld();
+    if (!name.isEmpty() && !now.isEmpty()) {
+        showSet(now, name);
+    } else {
+        // The set is gone: its category shows its first set while it holds one.
+        if (m_category->findText(category) >= 0)
+            m_values.ICAT = category;
+        setlstbld();
+    }
+    if (m_print->isVisible())
+        for (QPushButton* b : {m_search, m_addSet, m_editSet, m_deleteSet, m_copySet, m_exit})
+            b->setEnabled(false);
 }
 
 void SetMain::showSet(const QString& category, const QString& name)
@@ -1109,6 +1146,7 @@ void SetMain::copySetClicked()
     m_copyTo->clear();
     m_copyToLabel->show();
     m_copyTo->show();
+    m_copyOk->show();
     m_copyTo->setFocus();
 }
 
@@ -1155,6 +1193,7 @@ void SetMain::endCopy(const QString& show)
     m_copyTo->clear();
     m_copyToLabel->hide();
     m_copyTo->hide();
+    m_copyOk->hide();
     showSet(m_values.ICAT, show);
     m_category->setFocus();
 }
@@ -1175,14 +1214,22 @@ void SetMain::printSetClicked()
 void SetMain::printClicked()
 {
     takeChoosers();
-    m_print->showStatus(QStringLiteral("PRINTING..."));
     m_print->read();
+    // What the screen shows may have gone from the library a moment ago.
+    if (!m_library.read(m_values.ICAT, m_values.ISET).exists()) {
+        m_print->showStatus(SetMessages::setNotFoundStatus());
+        m_dialogs.ask(SetMessages::setNotFound(m_values.ICAT, m_values.ISET));
+        followLibrary();
+        m_print->focusCopies();
+        return;
+    }
+    m_print->showStatus(QStringLiteral("PRINTING..."));
     const library::PrintOutcome outcome =
         printSet ? printSet(m_values.ICAT, m_values.ISET, m_values.NO_COPIES, m_values.P_PREVIEW)
                  : library::PrintOutcome::failed(
                        QStringLiteral("THIS SCREEN HAS NO PRINTER. NOTHING WAS PRINTED."));
     if (outcome.printed) {
-        m_print->showStatus(QStringLiteral("DONE"));
+        m_print->showStatus(outcome.doneStatus(QStringLiteral("DONE")));
     } else {
         m_print->showStatus(QStringLiteral("PRINT FAILED"));
         m_dialogs.ask(outcome.message());
@@ -1227,9 +1274,10 @@ void SetMain::exitClicked()
     if (workoutEditorOpen && workoutEditorOpen()) {
         if (workoutEditorExit)
             workoutEditorExit();
-    } else {
-        m_library.pack();
     }
+    // The deleted rows go from the file unless another screen works on SET meanwhile.
+    if (m_claim != nullptr)
+        m_library.pack(m_claim->holder());
     m_exited = true;
     close();
 }
@@ -1253,9 +1301,10 @@ void SetMain::closeEvent(QCloseEvent* event)
         m_values.SADD = false;
         if (workoutEditorAdded)
             workoutEditorAdded();
-    } else if (!workoutEditor) {
-        m_session.closeAll();
     }
+    // The tables stay open while another screen works on them.
+    if (m_claim != nullptr)
+        m_claim->leave();
     m_values.ADD_SET = m_values.EDIT_SET = m_values.ADD_INT = false;
     event->accept();
 }

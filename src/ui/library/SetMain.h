@@ -33,6 +33,7 @@ class Rest;
 class NotationBox;
 class SetEntryPanel;
 class SetPrintPanel;
+class TableClaim;
 
 // `set_main`, the set editor ("Set Information"): lists the categories and their sets, shows the
 // chosen set's interval rows with its totals, and adds, edits, copies, deletes and prints sets. The
@@ -98,6 +99,8 @@ private:
     void setSetButtonsEnabled(bool enabled);
     void rebuildSetChooser();
     void showSet(const QString& category, const QString& name);
+    // Another screen changed the library: the lists and the set shown as the library now holds them.
+    void followLibrary();
     void showTotals(const QString& yards, const QString& time);
     void clearList();
     QTreeWidgetItem* itemWithId(int id) const;
@@ -163,6 +166,7 @@ private:
     bool m_exited = false;
     bool m_enteringCategory = false;
     QPointer<Rest> m_rest;
+    TableClaim* m_claim = nullptr;
 
     QLabel* m_categoryLabel;
     QComboBox* m_category;
@@ -198,6 +202,7 @@ private:
     QPushButton* m_doneEdit;
     QLabel* m_copyToLabel;
     QLineEdit* m_copyTo;
+    QPushButton* m_copyOk;
     SetPrintPanel* m_print;
 };
 

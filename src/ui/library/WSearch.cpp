@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Installation.h"
+#include "library/DistanceUnit.h"
 #include "library/SearchMessages.h"
 #include "library/WorkoutLibrary.h"
 #include "store/FileNames.h"
@@ -41,8 +42,11 @@ WSearch::WSearch(store::Session& session, core::Dialogs& dialogs, const QString&
     m_search = button(this, "btnSEARCH", QStringLiteral("Search"));
     m_cancel = button(this, "btnCANCEL", QStringLiteral("Cancel"));
     m_grid = named(new QTableWidget(0, 3, this), "grdWSRCH");
+    // The captions name the library's distance unit.
+    const QString unit = library::distanceUnit(m_session);
+    const QString word = library::unitWord(unit);
     m_grid->setHorizontalHeaderLabels(
-        {QStringLiteral("Workout"), QStringLiteral("Set Name"), QStringLiteral("Workout Yards")});
+        {QStringLiteral("Workout"), QStringLiteral("Set Name"), QStringLiteral("Workout ") + word});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -57,7 +61,10 @@ WSearch::WSearch(store::Session& session, core::Dialogs& dialogs, const QString&
     grid->addWidget(m_workout, 1, 1);
     grid->addWidget(label(this, "lblS_SET", QStringLiteral("Contains set containing")), 2, 0);
     grid->addWidget(m_set, 2, 1);
-    grid->addWidget(label(this, "lblS_YARDS", QStringLiteral("Total workout yardage")), 3, 0);
+    grid->addWidget(label(this, "lblS_YARDS",
+                          unit == QLatin1String("YARDS") ? QStringLiteral("Total workout yardage")
+                                                         : QStringLiteral("Total workout ") + word.toLower()),
+                    3, 0);
     grid->addWidget(m_yards, 3, 1, Qt::AlignLeft);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_search);
@@ -75,6 +82,8 @@ WSearch::WSearch(store::Session& session, core::Dialogs& dialogs, const QString&
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { pick(row); });
     m_grid->installEventFilter(this);
+    for (QLineEdit* box : {m_workout, m_set, m_yards})
+        box->installEventFilter(this);
 
     m_grid->hide();
     m_instruction->hide();
@@ -131,6 +140,14 @@ void WSearch::pick(int row)
 
 bool WSearch::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter in a criterion's box searches, as the Search button does.
+    if (event->type() == QEvent::KeyPress && watched != m_grid) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            search();
+            return true;
+        }
+    }
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // Enter on a result row picks it, as a double-click does.

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/Installation.h"
 #include "core/TimeFormat.h"
+#include "library/DistanceUnit.h"
 #include "library/EditingValues.h"
 #include "library/StoredText.h"
 #include "library/TableFields.h"
@@ -17,6 +18,7 @@
 #include "ui/library/WorkoutSetPanel.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ScreenWidgets.h"
+#include "ui/shell/TableClaim.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -204,6 +206,13 @@ void WorkMain::start()
     setWindowState(windowState() | Qt::WindowMaximized);
 
     m_library.open();
+    const QString unit = library::distanceUnit(m_session);
+    m_yardsLabel->setText(QStringLiteral("TOTAL ") + unit + QLatin1Char(' '));
+    m_panel->showUnit(unit);
+    // The workout on screen and its sets follow what the other screens do to the library.
+    m_claim = new TableClaim(this, m_session,
+                             {QStringLiteral("SET"), QStringLiteral("WORKOUT"), QStringLiteral("SYSCOM")},
+                             [this] { followLibrary(); });
     bldwork();
     showMode(Mode::Browse);
     if (m_workout->count() == 0) {
@@ -318,6 +327,12 @@ void WorkMain::workoutClicked(int index)
 
 void WorkMain::chooseWorkout()
 {
+    showChosenWorkout();
+    m_exit->setFocus();
+}
+
+void WorkMain::showChosenWorkout()
+{
     const int at = m_workout->findText(trimmedRight(m_values.IWORK));
     if (at >= 0 && at != m_workout->currentIndex()) {
         m_filling = true;
@@ -340,7 +355,6 @@ void WorkMain::chooseWorkout()
         setBrowseButtonsEnabled(m_mode == Mode::Browse);
         m_newWorkout->setEnabled(m_mode == Mode::Browse);
     }
-    m_exit->setFocus();
 }
 
 void WorkMain::showTotals(const QString& yards, const QString& time)
@@ -396,6 +410,13 @@ void WorkMain::lencalc()
 
 void WorkMain::refresh()
 {
+    followLibrary();
+    if (m_mode != Mode::BuildingSets && m_mode != Mode::Editing && m_mode != Mode::BuildingName)
+        m_exit->setFocus();
+}
+
+void WorkMain::followLibrary()
+{
     if (m_mode == Mode::BuildingSets || m_mode == Mode::Editing) {
         // The list keeps the coach's unsaved order; only the set totals follow the library.
         for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
@@ -408,13 +429,17 @@ void WorkMain::refresh()
             }
         }
         lencalc();
+        if (m_panel->isVisible())
+            m_panel->follow();
         m_library.filterTo(m_values.IWORK);
         return;
     }
     if (m_mode == Mode::BuildingName)
         return;
+    // The workout shown, as stored now; another in its place when it is gone.
     rebuildChooser(m_values.IWORK);
-    chooseWorkout();
+    if (m_mode != Mode::Copying)
+        showChosenWorkout();
 }
 
 // The set-choosing panel
@@ -448,8 +473,8 @@ void WorkMain::selectSet()
 
 bool WorkMain::takeSearchedSet(const QString& category, const QString& name)
 {
-    const bool choosing = m_mode == Mode::BuildingSets || (m_mode == Mode::Editing && m_panel->isVisible());
-    if (!choosing)
+    // While editing the set goes in with the panel closed too, as after the panel's own Select.
+    if (m_mode != Mode::BuildingSets && m_mode != Mode::Editing)
         return false;
     m_values.ICAT = category;
     bldset();
@@ -474,7 +499,6 @@ void WorkMain::attachSetEditor(SetMain* setEditor)
 {
     if (!setEditor)
         return;
-    m_setEditor = setEditor;
     const QPointer<WorkMain> self(this);
     setEditor->workoutEditorOpen = [self] {
         return !self.isNull() && !self->m_exited;
@@ -786,6 +810,14 @@ void WorkMain::printClicked()
         m_print->focusStartTime();
         return;
     }
+    // What the screen shows may have gone from the library a moment ago.
+    if (!m_library.read(m_values.IWORK).exists()) {
+        m_print->showStatus(WorkoutMessages::workoutNotFoundStatus());
+        m_dialogs.ask(WorkoutMessages::workoutNotFound(m_values.IWORK));
+        followLibrary();
+        m_print->focusDone();
+        return;
+    }
     m_print->showStatus(QStringLiteral("PRINTING WORKOUT ") + trimmedRight(m_values.IWORK) +
                         QStringLiteral("..."));
     m_lastPrint =
@@ -796,7 +828,7 @@ void WorkMain::printClicked()
                      : library::PrintOutcome::failed(
                            QStringLiteral("THIS SCREEN HAS NO PRINTER. NOTHING WAS PRINTED."));
     if (outcome.printed) {
-        m_print->showStatus(QStringLiteral("DONE..SPOOLING TO BUFFER"));
+        m_print->showStatus(outcome.doneStatus(QStringLiteral("DONE..SPOOLING TO BUFFER")));
         m_print->clearStartTime();
     } else {
         // The start time stays for the next try.
@@ -870,7 +902,7 @@ void WorkMain::exitClicked()
     if (m_values.ADD_WORK && !rows().isEmpty() &&
         m_dialogs.ask(WorkoutMessages::loseWorkout()) != core::Dialogs::Answer::Yes)
         return;
-    m_library.leave();
+    m_library.leave(m_claim != nullptr ? m_claim->holder() : nullptr);
     m_exited = true;
     close();
 }
@@ -890,14 +922,14 @@ void WorkMain::closeEvent(QCloseEvent* event)
             return;
         }
         // The close box leaves as Exit does, so no placeholder outlives the screen.
-        m_library.leave();
+        m_library.leave(m_claim != nullptr ? m_claim->holder() : nullptr);
         m_exited = true;
     }
     m_details->hide();
     m_values.ADD_WORK = m_values.EDIT_WORK = false;
-    // The set editor opened from here works on the same tables; they stay open while it does.
-    if (!m_setEditor)
-        m_session.closeAll();
+    // The tables stay open while another screen (the set editor opened from here) works on them.
+    if (m_claim != nullptr)
+        m_claim->leave();
     event->accept();
 }
 

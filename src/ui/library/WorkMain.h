@@ -31,6 +31,7 @@ class Session;
 namespace vornella::ui {
 
 class SetMain;
+class TableClaim;
 class WorkoutPrintPanel;
 class WorkoutSetPanel;
 
@@ -61,10 +62,12 @@ public:
     // After the set editor changed a set: the shown workout, or the cells of the list being built or
     // edited, follow the sets as stored.
     void refresh();
+    // The same, after any screen changed the library: without moving the keyboard.
+    void followLibrary();
     // Puts the set chosen on the panel into the list (the set search uses this too).
     void selectSet();
     // The set search's pick: the set goes at the end of the list being built or edited, with the
-    // panel's choosers on it. False, and nothing changed, when no set is being chosen here.
+    // panel's choosers on it. False, and nothing changed, when no workout is being built or edited here.
     bool takeSearchedSet(const QString& category, const QString& name);
     // The workout search's pick: shows the workout. False, and nothing changed, while a workout is
     // being built, edited or copied here.
@@ -117,6 +120,8 @@ private:
     void rebuildChooser(const QString& choose);
 
     void workoutClicked(int index);
+    // The chooser's click without the keyboard's move to Exit.
+    void showChosenWorkout();
     bool nameCheck();
     void newWorkoutClicked();
     void editWorkoutClicked();
@@ -151,7 +156,7 @@ private:
     bool m_checking = false;
     bool m_exited = false;
     bool m_filling = false;
-    QPointer<SetMain> m_setEditor;
+    TableClaim* m_claim = nullptr;
     library::WorkoutPrint::Cursor m_lastPrint;
 
     QLabel* m_workoutLabel;

@@ -106,6 +106,9 @@ void WorkoutPrintPanel::showStatus(const QString& status)
 {
     m_values.SAY_STATUS = status;
     m_status->setText(status);
+    // A status longer than the box (where a file went) reads from its start, whole in the tip.
+    m_status->setCursorPosition(0);
+    m_status->setToolTip(status);
 }
 
 void WorkoutPrintPanel::clearStartTime()

@@ -55,7 +55,8 @@ WorkoutSetPanel::WorkoutSetPanel(store::Session& session, library::EditingValues
     grid->addWidget(label(this, "lblSETREP", QStringLiteral("Set Repeats")), 3, 0);
     grid->addWidget(m_setRepeats, 3, 1);
     grid->addWidget(m_grid, 4, 0, 1, 4);
-    grid->addWidget(label(this, "lblSETYRDS", QStringLiteral("TOTAL YARDS")), 5, 0);
+    m_setYardsLabel = label(this, "lblSETYRDS", QStringLiteral("TOTAL YARDS"));
+    grid->addWidget(m_setYardsLabel, 5, 0);
     grid->addWidget(m_setYards, 5, 1);
     grid->addWidget(label(this, "lblSETTIME", QStringLiteral("TOTAL TIME")), 5, 2);
     grid->addWidget(m_setTime, 5, 3);
@@ -103,6 +104,33 @@ void WorkoutSetPanel::bldset()
     if (!m_values.ICAT.isEmpty())
         m_set->addItems(m_sets.setNames(m_values.ICAT));
     m_set->setCurrentIndex(0);
+    m_values.ISET = m_set->currentText();
+    m_filling = false;
+    const auto stored = m_sets.read(m_values.ICAT, m_values.ISET);
+    m_values.TOTYRDS = QString::number(stored.setDistance);
+    m_values.DISP_TLTIME = stored.setLengthText;
+    m_values.CALC_TIME = stored.setLength;
+    showSet(stored);
+}
+
+void WorkoutSetPanel::showUnit(const QString& unit)
+{
+    m_setYardsLabel->setText(QStringLiteral("TOTAL ") + unit);
+}
+
+void WorkoutSetPanel::follow()
+{
+    const QString category = m_category->currentText();
+    const QString set = m_set->currentText();
+    m_filling = true;
+    m_category->clear();
+    m_category->addItems(m_sets.categories());
+    m_category->setCurrentIndex(std::max(0, m_category->findText(category)));
+    m_values.ICAT = m_category->currentText();
+    m_set->clear();
+    if (!m_values.ICAT.isEmpty())
+        m_set->addItems(m_sets.setNames(m_values.ICAT));
+    m_set->setCurrentIndex(std::max(0, m_set->findText(set)));
     m_values.ISET = m_set->currentText();
     m_filling = false;
     const auto stored = m_sets.read(m_values.ICAT, m_values.ISET);

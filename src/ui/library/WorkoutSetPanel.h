@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -37,6 +38,11 @@ public:
     library::SetLibrary::StoredSet chosenSet();
     // Chooses a set of ICAT's list by name, as a click on it does; false when the list lacks it.
     bool chooseSet(const QString& name);
+    // Both lists read again after another screen changed the library, keeping the category and the
+    // set chosen while the library still holds them.
+    void follow();
+    // The library's distance unit, in the caption of the set's total.
+    void showUnit(const QString& unit);
     QString category() const;
     QString setName() const;
 
@@ -68,6 +74,7 @@ private:
     QLineEdit* m_setRepeats;
     QTableWidget* m_grid;
     QLineEdit* m_setYards;
+    QLabel* m_setYardsLabel;
     QLineEdit* m_setTime;
     QPushButton* m_select;
 };

@@ -1,7 +1,10 @@
 #include "ui/shell/CapsLock.h"
 
-#include <QCoreApplication>
+#include <QAbstractPrintDialog>
+#include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QWidget>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
@@ -36,9 +39,32 @@ QString CapsLock::typed(const QString& text, Qt::KeyboardModifiers modifiers)
     return (modifiers & Qt::ShiftModifier) ? text.toLower() : text.toUpper();
 }
 
+namespace {
+
+const char* const kTypedAsTyped = "vornellaTypedAsTyped";
+
+} // namespace
+
+void CapsLock::typesAsTyped(QWidget* box)
+{
+    box->setProperty(kTypedAsTyped, true);
+}
+
+bool CapsLock::leftAsTyped(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget())
+        if (qobject_cast<const QFileDialog*>(w) != nullptr ||
+            qobject_cast<const QAbstractPrintDialog*>(w) != nullptr || w->property(kTypedAsTyped).toBool())
+            return true;
+    return false;
+}
+
 bool CapsLock::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_on || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return QObject::eventFilter(watched, event);
+    // The keys go to the widget with the focus, also while a completer's list is open over it.
+    if (leftAsTyped(qobject_cast<QWidget*>(watched)) || leftAsTyped(QApplication::focusWidget()))
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const QString text = typed(key->text(), key->modifiers());

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -379,6 +380,22 @@ void showRemembered(QWidget* screen, const QString& mainDir, bool maximised)
         QSettings(file, QSettings::IniFormat).value(PlaceKeeper::key(screen)).toByteArray();
     new PlaceKeeper(screen, file);
     if (!kept.isEmpty() && screen->restoreGeometry(kept)) {
+        // A place kept on a larger desktop comes back whole on this one, its title bar in reach. The
+        // window is not framed yet: its inside is held to the desktop below a title bar's height,
+        // and a window moved is given room for a frame all round.
+        const QRect desk = screen->screen()->availableGeometry();
+        const int title =
+            std::max(24, screen->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, screen));
+        if (!screen->isMaximized() && !desk.adjusted(0, title, 0, 0).contains(screen->geometry())) {
+            const QRect room = desk.adjusted(4, title + 8, -4, -4);
+            QRect place = screen->geometry();
+            place.setSize(place.size().boundedTo(room.size()).expandedTo(screen->minimumSize()));
+            place.moveLeft(
+                std::clamp(place.left(), room.left(), std::max(room.left(), room.right() - place.width())));
+            place.moveTop(
+                std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() - place.height())));
+            screen->setGeometry(place);
+        }
         screen->show();
         return;
     }

@@ -1,5 +1,6 @@
 #include "ui/shell/Screens.h"
 
+#include "library/DistanceUnit.h"
 #include "library/EditingValues.h"
 #include "library/Report.h"
 #include "ui/exchange/Export.h"
@@ -117,9 +118,9 @@ void connectPrinting(SetMain* screen, ProgramContext& context)
     screen->printSet = [&context, screen](const QString& category, const QString& name, int copies,
                                           bool preview) {
         library::SetLibrary sets(context.session);
-        const library::Report report = library::Report::sets({sets.read(category, name)});
-        return ReportPrinter(context.dialogs, screen, context.settings.main_dir)
-            .print(report, preview, copies);
+        const library::Report report =
+            library::Report::sets({sets.read(category, name)}, library::distanceUnit(context.session));
+        return ReportPrinter(context.dialogs, screen).print(report, preview, copies);
     };
 }
 
@@ -127,8 +128,8 @@ void connectPrinting(WorkMain* screen, ProgramContext& context)
 {
     screen->printWorkout = [&context, screen](const library::WorkoutPrint::Cursor& cursor, bool preview,
                                               int copies) {
-        return ReportPrinter(context.dialogs, screen, context.settings.main_dir)
-            .print(library::Report::workout(cursor), preview, copies);
+        return ReportPrinter(context.dialogs, screen)
+            .print(library::Report::workout(cursor, library::distanceUnit(context.session)), preview, copies);
     };
 }
 
@@ -200,8 +201,7 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
                 new Library(context.session, context.dialogs, context.settings.main_dir, context.mainWindow);
             // One copy of each report, on the default printer or through the preview window.
             screen->printReport = [&context, screen](const library::Report& report, bool preview) {
-                return ReportPrinter(context.dialogs, screen, context.settings.main_dir)
-                    .print(report, preview, 1);
+                return ReportPrinter(context.dialogs, screen).print(report, preview, 1);
             };
             *libraryFunctions = screen;
             showRemembered(screen, context.settings.main_dir, true);

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace vornella::ui {
 
@@ -78,6 +81,14 @@ core::Dialogs::Answer WidgetDialogs::ask(const Message& message)
     }
     box.setStandardButtons(buttons);
     box.setDefaultButton(buttonOf(message.defaultAnswer));
+    // The window manager shows the title in the frame beside its icon and buttons, in a bold face:
+    // a box with a short text is made wide enough for it, so that the title reads whole.
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int titleWidth = QFontMetrics(bold).horizontalAdvance(message.title) + 5 * 24;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

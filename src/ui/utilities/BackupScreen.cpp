@@ -4,6 +4,8 @@
 #include "core/Sysinit.h"
 #include "exchange/Backup.h"
 #include "exchange/Restore.h"
+#include "library/LibraryFunctions.h"
+#include "ui/shell/CapsLock.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/NoticeWindow.h"
 #include "ui/shell/ProgramContext.h"
@@ -67,6 +69,7 @@ BackupScreen::BackupScreen(ProgramContext& context, const QString& mode, QWidget
 
     auto* choice = new QHBoxLayout;
     m_directory = named(new QLineEdit(this), "txtDIRECTORY");
+    CapsLock::typesAsTyped(m_directory);
     m_directory->setReadOnly(true);
     m_directory->setMinimumWidth(fontMetrics().horizontalAdvance(QString(48, QLatin1Char('W'))));
     m_browse = button(this, "cmdBROW", QStringLiteral("BROWSE"));
@@ -137,11 +140,13 @@ void BackupScreen::backUp()
              QStringLiteral("Zip?"), Dialogs::Icon::Question, Dialogs::Buttons::YesNo,
              Dialogs::Answer::Yes}) != Dialogs::Answer::Yes)
         return;
-    QString archive;
+    const QString archive = archiveToWrite();
+    if (archive.isEmpty())
+        return;
     exchange::ZipReport report;
     {
         BusyCursor busy;
-        report = exchange::Backup::backUp(m_context.settings.main_dir, m_driveId, today(), {}, &archive);
+        report = exchange::Backup::backUpTo(m_context.settings.main_dir, archive);
     }
     if (!report.complete()) {
         m_context.dialogs.refuse(
@@ -155,6 +160,42 @@ void BackupScreen::backUp()
         {QStringLiteral("The files have been zipped to ") + QDir::toNativeSeparators(archive),
          QStringLiteral("Backup Complete"), Dialogs::Icon::Information, Dialogs::Buttons::Ok,
          Dialogs::Answer::Ok});
+}
+
+QString BackupScreen::archiveToWrite()
+{
+    const QDir folder(m_driveId);
+    const QString name = exchange::Backup::archiveName(today());
+    const QString archive = folder.absoluteFilePath(name);
+    // A backup of the same day is there already: replaced only when the coach says so.
+    if (!QFileInfo::exists(archive))
+        return archive;
+    if (m_context.dialogs.ask(
+            {QStringLiteral("THE BACKUP ") + name + QStringLiteral(" IS ALREADY IN ") +
+                 QDir::toNativeSeparators(m_driveId) +
+                 QStringLiteral(".\n\nDO YOU WANT TO REPLACE IT? (NO: CHOOSE ANOTHER NAME FOR THIS BACKUP)"),
+             QStringLiteral("Replace backup?"), Dialogs::Icon::Question, Dialogs::Buttons::YesNo,
+             Dialogs::Answer::No}) == Dialogs::Answer::Yes)
+        return archive;
+    // Another name the restore takes: VNBU_ first and .ZIP last, the next number free suggested.
+    QString suggested;
+    for (int n = 2; suggested.isEmpty() || QFileInfo::exists(folder.absoluteFilePath(suggested)); ++n)
+        suggested = name.chopped(4) + QStringLiteral("_%1.ZIP").arg(n);
+    QString chosen = folder.absoluteFilePath(suggested);
+    for (;;) {
+        chosen =
+            m_context.dialogs.chooseSaveFile(QStringLiteral("Save this backup as"), chosen,
+                                             QStringLiteral("VORNELLA2 backups (VNBU_*.ZIP VNBU_*.zip)"));
+        if (chosen.isEmpty())
+            return QString();
+        if (QFileInfo(chosen).suffix().isEmpty())
+            chosen += QStringLiteral(".ZIP");
+        if (exchange::Backup::isArchiveName(QFileInfo(chosen).fileName()))
+            return QFileInfo(chosen).absoluteFilePath();
+        m_context.dialogs.refuse(QStringLiteral("A BACKUP'S NAME STARTS WITH VNBU_ AND ENDS WITH .ZIP, SO "
+                                                "THAT RESTORE TAKES IT. PLEASE CHOOSE SUCH A NAME."),
+                                 QStringLiteral("Invalid file"));
+    }
 }
 
 bool BackupScreen::closeOtherScreens()
@@ -178,9 +219,21 @@ bool BackupScreen::closeOtherScreens()
 void BackupScreen::restore()
 {
     const QString shown = QDir::toNativeSeparators(m_driveId);
-    if (m_context.dialogs.ask({QStringLiteral("Do you want to restore from ") + shown + QStringLiteral(" ? "),
-                               QStringLiteral("Restore from this file?"), Dialogs::Icon::Question,
-                               Dialogs::Buttons::YesNo, Dialogs::Answer::Yes}) != Dialogs::Answer::Yes)
+    // The question says what goes: the data in use gives way to the backup's.
+    library::LibraryFunctions library(m_context.session);
+    const qsizetype sets = library.sets().size();
+    const qsizetype workouts = library.workouts().size();
+    const QString current = QStringLiteral("%1 %2 AND %3 %4")
+                                .arg(sets)
+                                .arg(sets == 1 ? QStringLiteral("SET") : QStringLiteral("SETS"))
+                                .arg(workouts)
+                                .arg(workouts == 1 ? QStringLiteral("WORKOUT") : QStringLiteral("WORKOUTS"));
+    if (m_context.dialogs.ask(
+            {QStringLiteral("Do you want to restore from ") + shown + QStringLiteral(" ? ") +
+                 QStringLiteral("\n\nTHE CURRENT DATA WILL BE REPLACED: THE ") + current +
+                 QStringLiteral(" OF THE LIBRARY AND THE SETTINGS GIVE WAY TO THE BACKUP'S."),
+             QStringLiteral("Restore from this file?"), Dialogs::Icon::Question, Dialogs::Buttons::YesNo,
+             Dialogs::Answer::No}) != Dialogs::Answer::Yes)
         return;
     // The other screens show the library about to be replaced: they close first.
     if (!closeOtherScreens()) {

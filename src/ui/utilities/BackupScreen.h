@@ -47,6 +47,9 @@ private:
     // false when one of them stays open.
     bool closeOtherScreens();
     void showChoice();
+    // The archive a backup writes: the day's name, or, when a backup of that name is there and the
+    // coach keeps it, another name the coach chooses; empty when the coach gives up.
+    QString archiveToWrite();
 
     ProgramContext& m_context;
     QString m_mode;

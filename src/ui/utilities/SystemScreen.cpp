@@ -2,6 +2,7 @@
 
 #include "core/Sysinit.h"
 #include "store/Table.h"
+#include "ui/shell/CapsLock.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ScreenWidgets.h"
 #include "ui/utilities/DeckOptionsBox.h"
@@ -112,6 +113,8 @@ SystemScreen::SystemScreen(ProgramContext& context, QWidget* parent)
     m_device = new QComboBox(portBox);
     m_device->setObjectName(QStringLiteral("cmbDevice"));
     m_device->setEditable(true);
+    // A device path is typed as typed.
+    CapsLock::typesAsTyped(m_device);
     m_device->setInsertPolicy(QComboBox::NoInsert);
     // Its line takes a typed path; a wheel turn or an arrow key on the closed list writes no device.
     chooseOnlyFromOpenList(m_device);

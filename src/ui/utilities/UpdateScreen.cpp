@@ -4,6 +4,7 @@
 #include "core/ProgramError.h"
 #include "exchange/UpdatePackage.h"
 #include "store/FileNames.h"
+#include "ui/shell/CapsLock.h"
 #include "ui/shell/ProgramContext.h"
 #include "ui/shell/ScreenWidgets.h"
 
@@ -51,6 +52,7 @@ UpdateScreen::UpdateScreen(ProgramContext& context, QWidget* parent)
     outer->addWidget(select);
     auto* choice = new QHBoxLayout;
     m_directory = named(new QLineEdit(this), "txtdirectory");
+    CapsLock::typesAsTyped(m_directory);
     m_directory->setReadOnly(true);
     m_directory->setText(m_updateFile);
     m_directory->setMinimumWidth(fontMetrics().horizontalAdvance(QString(48, QLatin1Char('W'))));
