@@ -1,18 +1,6 @@
 #include "BoardText.h"
 
-#include "board/PlainText.h"
-
 namespace vornella::messages {
-
-QByteArray BoardText::plainCharacter(QChar c)
-{
-    return board::PlainText::plainCharacter(c);
-}
-
-QByteArray BoardText::plain(const QString& text)
-{
-    return board::PlainText::plain(text);
-}
 
 QString BoardText::withoutTrailingBlanks(QString text)
 {
