@@ -268,7 +268,7 @@ bool EzWorkout::setStroke(int lane, const QString& text)
     // byte, is refused.
     if (const QString why = library::StoredText::refusal(QStringLiteral("the stroke"), stroke, *lt);
         !why.isEmpty())
-        return refuse(why.left(1).toUpper() + why.mid(1) + QLatin1Char('.'));
+        return refuse(why.toUpper() + QLatin1Char('.'));
     lt->replace(QStringLiteral("STROKE"), stroke);
     return true;
 }
@@ -343,7 +343,7 @@ bool EzWorkout::loadInterval(int lane, const Interval& interval)
     const QString stroke = interval.stroke.trimmed().toUpper().left(strokeWidth);
     if (const QString why = library::StoredText::refusal(QStringLiteral("the stroke"), stroke, *lt);
         !why.isEmpty())
-        return refuse(why.left(1).toUpper() + why.mid(1) + QLatin1Char('.'));
+        return refuse(why.toUpper() + QLatin1Char('.'));
     m_lnSet.at(size_t(lane)) = {};
     m_session.inOneUnit([&] {
         for (lt->goTop(); !lt->eof(); lt->skip())
