@@ -626,6 +626,50 @@ private slots:
         }
     }
 
+    // A workout whose rows sit at the ends of every range (the longest send-off, a pause counting up
+    // and one counting down, both directions on every kind of row) goes out with export-text and
+    // comes back into another library with import-text as the same rows, field for field.
+    void extremeRowsRoundTripThroughText()
+    {
+        QTemporaryDir dir;
+        const QString from = dir.filePath("from");
+        const QString to = dir.filePath("to");
+        QCOMPARE(cli({"--home", from, "init"}).status, 0);
+        QCOMPARE(cli({"--home", to, "init"}).status, 0);
+        QFile f(dir.filePath("edge.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("WORKOUT EDGES\n\nEDGE / EXTREMES\n"
+                "1 x 100 FREE @ 99999s\n500 x 99975 \"Back Kick\" @ :00 DOWN\n1 x 0 FLY @ 1666:39 DOWN\n"
+                "REST 999:99 DOWN\nREST\nPAUSE\nPAUSE DOWN\n\n");
+        f.close();
+        Result r = cli({"--home", from, "import-text", f.fileName()});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        // A pause stored from a text is read back from the table counting up, and said so.
+        const QString exported = cli({"--home", from, "export-text", "EDGES"}).out;
+        QVERIFY2(exported.contains("1 x 100 FREE @ 1666:39\n") && exported.contains("PAUSE UP\n") &&
+                     exported.contains("PAUSE DOWN\n"),
+                 qPrintable(exported));
+        QFile text(dir.filePath("exported.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(exported.toUtf8());
+        text.close();
+        r = cli({"--home", to, "import-text", text.fileName()});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        auto setRows = [&](const QString& home) {
+            return cli({"--home", home, "dump", "SET"}).out.split('\n').filter("EDGE,EXTREMES,");
+        };
+        QCOMPARE(setRows(to).size(), 7);
+        const QStringList stored = setRows(from);
+        // The first import stored the pause as INSERT PAUSE makes it, without a count; what export
+        // printed of it reads back as the table reads it, counting up. Every other field is the same.
+        QStringList want = stored;
+        for (QString& row : want)
+            if (row.contains(",PAUSE,,0,,"))
+                row.replace(",PAUSE,,0,,", ",PAUSE,,0,U,");
+        QCOMPARE(setRows(to), want);
+        QCOMPARE(cli({"--home", to, "export-text", "EDGES"}).out, exported);
+    }
+
     // What the code page holds stays accepted: letters of Windows-1252 and the multiplication sign.
     void lettersTheCodePageHoldsAreStored()
     {
