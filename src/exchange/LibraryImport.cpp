@@ -147,7 +147,16 @@ public:
 
     QString refusal(qint64 recno) const
     {
+        const char* record = m_from.rawRecord(recno);
         for (const auto& [field, what] : m_fields) {
+            // In the library's own code page only a byte below 32 or from 127 to 159 can stand for
+            // a character it refuses: a field without one is taken undecoded.
+            const store::Field& f = m_from.fields().at(field);
+            if (m_sameCodePage && std::none_of(record + f.offset, record + f.offset + f.length, [](char c) {
+                    const auto b = static_cast<unsigned char>(c);
+                    return b < 32 || (b >= 127 && b < 160);
+                }))
+                continue;
             const QString text = library::trimmedRight(m_from.value(recno, field).toString());
             // A text decoded from the library's own code page is held by it, control characters
             // aside.

@@ -48,11 +48,6 @@ QString StoredText::named(QStringView text, qsizetype at)
     return text.mid(at, length).toString();
 }
 
-QString StoredText::controlRefusal(const QString& what, QStringView text, qsizetype at)
-{
-    return QStringLiteral("%1 %2 holds %3, which no text of the library may hold")
-        .arg(what, shown(text), named(text, at));
-}
 
 QString StoredText::refusal(const QString& what, QStringView text, const store::CodePage& codePage)
 {
@@ -60,7 +55,8 @@ QString StoredText::refusal(const QString& what, QStringView text, const store::
     if (at < 0)
         return QString();
     if (isControl(text.at(at)))
-        return controlRefusal(what, text, at);
+        return QStringLiteral("%1 %2 holds %3, which no text of the library may hold")
+            .arg(what, shown(text), named(text, at));
     return QStringLiteral("%1 %2 holds %3, which the library's code page (%4) cannot hold")
         .arg(what, text.toString(), named(text, at), codePage.name());
 }

@@ -32,9 +32,6 @@ struct StoredText
     static QString refusal(const QString& what, QStringView text, const store::CodePage& codePage);
     static QString refusal(const QString& what, QStringView text, const store::Table& table);
 
-    // The refusal of a control character alone, for readers that know no table yet.
-    static QString controlRefusal(const QString& what, QStringView text, qsizetype at);
-
     // The message box of a refused text: the refusal as a sentence, OK and the stop icon.
     static core::Dialogs::Message message(const QString& refusal);
 
