@@ -179,8 +179,13 @@ int main(int argc, char** argv)
             for (const char* done :
                  {"system", "rest", "s_search", "w_search", "work_main", "set_main", "library", "TOD",
                   "scbdtest", "RUNSCBD", "message", "backup", "update", "imp_err", "import", "export"})
-                if (QWidget* screen = visibleTop(done))
+                if (QWidget* screen = visibleTop(done)) {
+                    // Lanes left running would make the EZ workout ask before it closes.
+                    if (auto* all = screen->findChild<QPushButton*>(QStringLiteral("cmdstart")))
+                        if (all->text() == QLatin1String("STOP ALL"))
+                            all->click();
                     screen->close();
+                }
         };
         auto menuScreen = [&program, closeOthers](const char* item, const char* window) {
             return [&program, closeOthers, item, window]() -> QWidget* {
@@ -310,7 +315,7 @@ int main(int argc, char** argv)
             {QStringLiteral("ez-workout.png"),
              [menuScreen]() -> QWidget* {
                  // The sample library's first sets of two categories on the first two lanes, both
-                 // started.
+                 // started with START ALL (STOP ALL stops them before the screen closes).
                  QWidget* screen = menuScreen(vornella::ui::MainMenu::Names::ezWorkout, "RUNSCBD")();
                  if (screen == nullptr)
                      return nullptr;
@@ -325,10 +330,9 @@ int main(int argc, char** argv)
                          continue;
                      sets->setCurrentIndex(0);
                      emit sets->activated(0);
-                     if (auto* button = screen->findChild<QPushButton*>(QStringLiteral("btnLANE%1").arg(n)))
-                         if (button->isEnabled())
-                             button->click();
                  }
+                 if (auto* all = screen->findChild<QPushButton*>(QStringLiteral("cmdstart")))
+                     all->click();
                  // Lane 3 loaded from a typed line, and a line with a slip waiting to be mended.
                  auto* type = screen->findChild<QPushButton*>(QStringLiteral("cmdTYPE"));
                  auto* lane = screen->findChild<QComboBox*>(QStringLiteral("cmbTYPELANE"));

@@ -14,12 +14,12 @@ namespace {
 
 using run::LaneStatus;
 
-// "REP 3/8": the repetition in progress of the total. A count without end (a total of 0) has no
-// total to show.
+// "REP 3/8": as the lane screen counts, what is left (the one in progress included) of the total,
+// so that the deck and the screen beside it never disagree. A count without end (a total of 0) has
+// no total to show.
 QString progress(const char* word, const run::LaneState::Count& count)
 {
-    const long long current = count.total - count.left + 1;
-    QString text = QLatin1String(word) + QLatin1Char(' ') + QString::number(std::max(1LL, current));
+    QString text = QLatin1String(word) + QLatin1Char(' ') + QString::number(count.left);
     if (count.total > 0)
         text += QLatin1Char('/') + QString::number(count.total);
     return text;
@@ -52,6 +52,18 @@ DeckCues::~DeckCues()
 int DeckCues::lanes() const
 {
     return std::clamp(m_engine.lane_state.work_lines, 1, run::LaneState::lanes);
+}
+
+QList<int> DeckCues::shownLanes() const
+{
+    QList<int> loaded;
+    QList<int> all;
+    for (int n = 1; n <= lanes(); ++n) {
+        all.append(n);
+        if (cue(n) != Cue::Empty)
+            loaded.append(n);
+    }
+    return loaded.isEmpty() ? all : loaded;
 }
 
 long long DeckCues::secondsToSendOff(int lane) const

@@ -36,8 +36,8 @@ struct DeckRow
     Cue cue = Cue::Empty;
     QString clock;  // the running clock, or WAIT, NEXT, HOLD, DONE
     QString set;    // the set's name
-    QString rep;    // "REP 3/8"
-    QString passes; // "SET 1/2"
+    QString rep;    // "REP 3/8": 3 left of 8, as the lane screen counts
+    QString passes; // "SET 2/2": the passes left of the total
     QString swim;   // distance and stroke: "100 FREE"
     QString next;   // "NEXT 4 x 100 FREE @ 1:30"
     bool muted = false;
@@ -61,8 +61,11 @@ public:
     // Told whenever what the display shows may have changed (many times within one counted second).
     void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
 
-    // Lanes the display shows: the run screen's lane count, at least one.
+    // The lane screen's lanes: its lane count, at least one.
     int lanes() const;
+    // The lanes the display gives a row: those with something loaded, in lane order; every lane
+    // while none has (so that the display shows the lane numbers it waits for).
+    QList<int> shownLanes() const;
     DeckRow row(int lane) const;
     Cue cue(int lane) const;
     // Counted seconds to the lane's next send-off while it runs toward one, else -1.

@@ -1,7 +1,6 @@
 #include "DeckPainter.h"
 
 #include <algorithm>
-#include <array>
 #include <QColor>
 #include <QFontMetrics>
 #include <QPainter>
@@ -66,19 +65,15 @@ void DeckPainter::paint(QPainter& p, const DeckLayout& layout, const QList<DeckR
 {
     // The ground shows only between and around the rows: each pixel is filled once.
     QRegion around(QRect(QPoint(0, 0), layout.size()));
-    for (int n = 1; n <= layout.lanes(); ++n)
+    for (const int n : layout.laneNumbers())
         around -= layout.row(n).row;
     for (const QRect& r : around)
         p.fillRect(r, ground);
-    std::array<bool, 11> painted{};
-    for (int n = 1; n <= layout.lanes(); ++n)
-        painted.at(size_t(n)) =
-            std::any_of(rows.begin(), rows.end(), [n](const DeckRow& r) { return r.lane == n; });
-    for (int n = 1; n <= layout.lanes(); ++n)
-        if (!painted.at(size_t(n)))
+    for (const int n : layout.laneNumbers())
+        if (std::none_of(rows.begin(), rows.end(), [n](const DeckRow& r) { return r.lane == n; }))
             p.fillRect(layout.row(n).row, rowGround);
     for (const DeckRow& r : rows) {
-        if (r.lane < 1 || r.lane > layout.lanes())
+        if (!layout.shows(r.lane))
             continue;
         const DeckLayout::Row& box = layout.row(r.lane);
         p.fillRect(box.row, r.cue == Cue::Go ? goGround : rowGround);

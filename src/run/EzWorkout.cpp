@@ -179,7 +179,8 @@ QList<EzWorkout::Entry> EzWorkout::chooseCategory(int lane, const QString& categ
     QList<Entry> sets;
     if (!valid(lane))
         return sets;
-    m_lnSet.at(size_t(lane)) = {category.trimmed(), QString()};
+    // The lane runs on with the set it holds until a set of the category is chosen.
+    m_lnSet.at(size_t(lane)).at(0) = category.trimmed();
     store::Table& set = m_session.GF(QStringLiteral("0"), QStringLiteral("SET"), false);
     set.clearFilter();
     set.setOrder(QStringLiteral("catname"));
@@ -246,10 +247,26 @@ bool EzWorkout::chooseSet(int lane, const QString& setName)
     return true;
 }
 
-bool EzWorkout::setDistance(int lane, const QString& text)
+store::Table* EzWorkout::currentRecord(int lane)
 {
     store::Table* lt = laneTable(lane);
-    if (lt == nullptr || lt->eof())
+    if (lt == nullptr)
+        return nullptr;
+    // A finished set has run past its last interval: the boxes show the interval it ended on, and
+    // what is typed there goes into that one.
+    if (lt->eof()) {
+        LaneFile& file = m_engine.laneFile(lane);
+        const qint64 shown = m_engine.loadedRow(lane);
+        if (!(shown != 0 && file.go(shown)) && !file.goFirst())
+            return nullptr;
+    }
+    return lt->eof() ? nullptr : lt;
+}
+
+bool EzWorkout::setDistance(int lane, const QString& text)
+{
+    store::Table* lt = currentRecord(lane);
+    if (lt == nullptr)
         return false;
     const std::optional<long long> distance = wholeNumber(text, largestDistance);
     if (!distance)
@@ -260,8 +277,8 @@ bool EzWorkout::setDistance(int lane, const QString& text)
 
 bool EzWorkout::setStroke(int lane, const QString& text)
 {
-    store::Table* lt = laneTable(lane);
-    if (lt == nullptr || lt->eof())
+    store::Table* lt = currentRecord(lane);
+    if (lt == nullptr)
         return false;
     const QString stroke = text.trimmed().toUpper().left(strokeWidth);
     // What the lane file would hold otherwise than as typed, or send to the board as a control
@@ -275,8 +292,8 @@ bool EzWorkout::setStroke(int lane, const QString& text)
 
 bool EzWorkout::setRepetitions(int lane, const QString& text)
 {
-    store::Table* lt = laneTable(lane);
-    if (lt == nullptr || lt->eof())
+    store::Table* lt = currentRecord(lane);
+    if (lt == nullptr)
         return false;
     const std::optional<long long> reps = wholeNumber(text, largestReps);
     if (!reps)
@@ -292,8 +309,8 @@ bool EzWorkout::setRepetitions(int lane, const QString& text)
 
 bool EzWorkout::leaveOnBox(int lane, const QString& text)
 {
-    store::Table* lt = laneTable(lane);
-    if (lt == nullptr || lt->eof())
+    store::Table* lt = currentRecord(lane);
+    if (lt == nullptr)
         return false;
     const std::optional<long long> seconds = LaneRunEngine::readSendOff(text);
     if (!seconds)
@@ -308,8 +325,7 @@ bool EzWorkout::leaveOnBox(int lane, const QString& text)
 
 bool EzWorkout::retimeLane(int lane, long long seconds)
 {
-    store::Table* lt = laneTable(lane);
-    if (lt == nullptr || lt->eof() || seconds < 0 || seconds > 999999)
+    if (seconds < 0 || seconds > 999999 || currentRecord(lane) == nullptr)
         return false;
     storeOnBox(lane, seconds, m_engine.laneFile(lane).row().countsUp);
     return true;
@@ -412,9 +428,11 @@ std::optional<EzWorkout::Interval> EzWorkout::readInterval(QStringView text, QSt
 
 void EzWorkout::chooseInterval(int lane, qint64 recno)
 {
-    if (!valid(lane) || !m_engine.laneFile(lane).go(recno))
-        return;
-    m_engine.NEW_SET(false, lane);
+    // As on the run screen: the interval starts again with its full repetitions, a running lane
+    // runs on, a finished one waits in STOP for its lane button and START ALL, and a lane on hold
+    // stays off the board until it is released.
+    if (valid(lane))
+        m_engine.pickInterval(lane, recno);
 }
 
 void EzWorkout::emptyLane(int lane)

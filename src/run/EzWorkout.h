@@ -65,13 +65,14 @@ public:
     QString LN_SET(int lane, int column) const;
 
     const QList<Entry>& categories() const { return m_categories; }
-    // The set list of a category (the lane's category is remembered).
+    // The set list of a category (the lane's category is remembered; the set it runs stays).
     QList<Entry> chooseCategory(int lane, const QString& category);
     // Loads the set into the lane, stopped at its first interval. False when the set has no rows.
     bool chooseSet(int lane, const QString& setName);
 
-    // The boxes of an ad-hoc interval, each written into the lane table's current record when left.
-    // A value that does not fit (letters, too large) is refused with a message and changes nothing.
+    // The boxes of an ad-hoc interval, each written into the lane table's current record when left
+    // (on a finished set, the interval it ended on). A value that does not fit (letters, too large)
+    // is refused with a message and changes nothing.
     bool setDistance(int lane, const QString& text);
     bool setStroke(int lane, const QString& text);
     bool setRepetitions(int lane, const QString& text);
@@ -88,7 +89,8 @@ public:
     // counting up unless it says DOWN; nothing, with the reason ("column 9: ..."), when it cannot.
     static std::optional<Interval> readInterval(QStringView text, QString* why = nullptr);
 
-    // An interval of the lane's list picked.
+    // An interval of the lane's list picked: loaded with its full repetitions; a finished lane
+    // waits for its lane button.
     void chooseInterval(int lane, qint64 recno);
     // Clear lane (after the coach's Yes): the lane emptied to one blank record and its board line
     // blanked. Clear all: every shown lane, then the whole board.
@@ -100,6 +102,8 @@ public:
 
 private:
     bool valid(int lane) const { return lane >= 1 && lane <= LaneState::lanes; }
+    // The lane table at the record the row's boxes show (a finished set's last interval), or none.
+    store::Table* currentRecord(int lane);
     bool refuse(const QString& text);
     void emptyLane(int lane);
     void clearLaneState(int lane);

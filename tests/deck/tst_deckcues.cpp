@@ -75,21 +75,21 @@ private slots:
         QTest::addColumn<QString>("rep");
 
         QTest::newRow("counting") << 5 << 1 << 1 << Cue::Normal << "  :09"
-                                  << "REP 1/2";
+                                  << "REP 2/2";
         QTest::newRow("six seconds before: not yet amber") << 5 << 1 << 4 << Cue::Normal << "  :06"
-                                                           << "REP 1/2";
+                                                           << "REP 2/2";
         QTest::newRow("amber from five seconds before") << 5 << 1 << 5 << Cue::Amber << "  :05"
-                                                        << "REP 1/2";
+                                                        << "REP 2/2";
         QTest::newRow("amber to the last second") << 5 << 1 << 9 << Cue::Amber << "  :01"
-                                                  << "REP 1/2";
+                                                  << "REP 2/2";
         QTest::newRow("green at the send-off") << 5 << 1 << 10 << Cue::Go << "00:00"
-                                               << "REP 2/2";
+                                               << "REP 1/2";
         QTest::newRow("one counted second of green") << 5 << 1 << 11 << Cue::Normal << "  :09"
-                                                     << "REP 2/2";
+                                                     << "REP 1/2";
         QTest::newRow("amber off") << 0 << 1 << 9 << Cue::Normal << "  :01"
-                                   << "REP 1/2";
+                                   << "REP 2/2";
         QTest::newRow("ten amber seconds") << 10 << 1 << 1 << Cue::Amber << "  :09"
-                                           << "REP 1/2";
+                                           << "REP 2/2";
         QTest::newRow("a PAUSE row waits") << 5 << 1 << 20 << Cue::Wait << "WAIT"
                                            << "";
         QTest::newRow("released, it runs into its send-off") << 5 << 1 << 22 << Cue::Normal << "  :00"
@@ -103,9 +103,9 @@ private slots:
         QTest::newRow("the last repetition ends: done") << 5 << 1 << 31 << Cue::Done << "DONE"
                                                         << "";
         QTest::newRow("a lane loaded and not started") << 5 << 2 << 2 << Cue::Stop << "  :00"
-                                                       << "REP 1/2";
+                                                       << "REP 2/2";
         QTest::newRow("a lane on hold") << 5 << 2 << 4 << Cue::Hold << "HOLD"
-                                        << "REP 1/2";
+                                        << "REP 2/2";
         QTest::newRow("a lane without rows") << 5 << 3 << 4 << Cue::Empty << ""
                                              << "";
     }
@@ -139,10 +139,14 @@ private slots:
         QCOMPARE(one.swim, QStringLiteral("100 FREE"));
         QCOMPARE(one.next, QStringLiteral("NEXT PAUSE"));
         const deck::DeckRow warm = d.cues->row(4);
-        QCOMPARE(warm.passes, QStringLiteral("SET 1/2"));
+        // Passes and repetitions counted as the lane screen counts them: what is left of the total.
+        QCOMPARE(warm.passes, QStringLiteral("SET 2/2"));
+        QCOMPARE(warm.passes.mid(4),
+                 QString(d.run.engine.lane_state.SET_REP[4].text).remove(QLatin1Char(' ')));
+        QCOMPARE(one.rep.mid(4), QString(d.run.engine.lane_state.INT_REP[1].text).remove(QLatin1Char(' ')));
         QCOMPARE(warm.next, QStringLiteral("NEXT 1 x 50 FREE @ :05"));
         d.runTo(5);
-        QCOMPARE(d.cues->row(4).passes, QStringLiteral("SET 2/2"));
+        QCOMPARE(d.cues->row(4).passes, QStringLiteral("SET 1/2"));
         QCOMPARE(d.cues->row(4).next, QStringLiteral("LAST INTERVAL"));
         d.runTo(24);
         one = d.cues->row(1);

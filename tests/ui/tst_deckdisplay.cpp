@@ -11,6 +11,7 @@
 #include "RunFixture.h"
 #include "ui/scoreboard/DeckBeeps.h"
 #include "ui/scoreboard/DeckDisplay.h"
+#include "ui/scoreboard/DeckRoom.h"
 #include "ui/scoreboard/Runscbd.h"
 
 #include <QFontMetrics>
@@ -130,9 +131,61 @@ private slots:
                 QVERIFY2(f.pixelSize() >= floor,
                          qPrintable(QStringLiteral("%1: %2 px").arg(text).arg(f.pixelSize())));
             }
+            // What comes next is read from as far as the set's name: its digits at least half as
+            // tall as the name line's.
+            if (!r.next.isEmpty()) {
+                const auto digits = [](const QFont& f) {
+                    return QFontMetrics(f).tightBoundingRect(QStringLiteral("0123456789")).height();
+                };
+                const int next =
+                    digits(deck::DeckLayout::fittedFont(layout.infoFont(), r.next, box.next.width()));
+                const int name = digits(layout.infoFont());
+                QVERIFY2(
+                    2 * next >= name,
+                    qPrintable(QStringLiteral("%1: %2 px digits beside %3").arg(r.next).arg(next).arg(name)));
+            }
             if (r.lane == 7)
                 QCOMPARE(r.clock, QStringLiteral("HOLD"));
         }
+    }
+
+    // Lanes with nothing loaded take no rows: the lanes in use share the whole height, in lane
+    // order, as large as a display of that many lanes writes; with nothing loaded at all the rows
+    // of every lane show their numbers.
+    void onlyLanesInUseTakeRows()
+    {
+        RunFixture run{boardSettings(QStringLiteral("ZOR"), 10)};
+        for (int n = 1; n <= 10; ++n)
+            run.lane(n, n == 2 || n == 5 || n == 6 || n == 9
+                            ? QList<LaneRowFixture>{{QStringLiteral("MAIN"), 1, 4, 100,
+                                                     QStringLiteral("FREE"), 90, QStringLiteral("D"), 1, 1}}
+                            : QList<LaneRowFixture>{});
+        run.start();
+        run.engine.laneButton(5);
+        run.seconds(2);
+        ui::DeckDisplay deck(run.engine, core::DeckOptions{}, nullptr);
+        deck.setFixedSize(1280, 720);
+        deck.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&deck));
+        const deck::DeckLayout& layout = deck.layout();
+        QCOMPARE(layout.laneNumbers(), (QList<int>{2, 5, 6, 9}));
+        QList<int> lanes;
+        for (const deck::DeckRow& r : deck.rows())
+            lanes.append(r.lane);
+        QCOMPARE(lanes, (QList<int>{2, 5, 6, 9}));
+        QCOMPARE(layout.digitHeight(), deck::DeckLayout(QSize(1280, 720), 4).digitHeight());
+        QVERIFY(layout.row(2).row.top() < 20);
+        QVERIFY(layout.row(9).row.bottom() > 700);
+        QCOMPARE(deck.rows().at(1).clock, QStringLiteral(" 1:28"));
+
+        RunFixture empty{boardSettings(QStringLiteral("ZOR"), 6)};
+        for (int n = 1; n <= 6; ++n)
+            empty.lane(n, {});
+        empty.start();
+        ui::DeckDisplay waiting(empty.engine, core::DeckOptions{}, nullptr);
+        waiting.setFixedSize(1280, 720);
+        QCOMPARE(waiting.layout().laneNumbers(), (QList<int>{1, 2, 3, 4, 5, 6}));
+        QCOMPARE(waiting.rows().size(), 6);
     }
 
     // The run screen is modal; the deck display it opens is not blocked by it: Escape and a
@@ -166,14 +219,21 @@ private slots:
         QPointer<ui::DeckDisplay> deck = ui::DeckDisplay::of(screen.get());
         QVERIFY(deck);
         QVERIFY(QTest::qWaitForWindowExposed(deck.data()));
-        QVERIFY(deck->isFullScreen());
+        // On the screen's only monitor: in the room its controls leave, the keys left with it.
+        QVERIFY(!deck->isFullScreen());
+        QTRY_VERIFY(ui::deckRoom(screen.get()).contains(deck->geometry()));
+        QVERIFY(deck->testAttribute(Qt::WA_ShowWithoutActivating));
+        QCOMPARE(deck->windowHandle()->transientParent(), screen->windowHandle());
         // A second press brings the same display forward.
         button->click();
         QCOMPARE(screen->findChildren<ui::DeckDisplay*>().size(), 1);
 
+        const QPoint middle = deck->rect().center();
+        QTest::mouseDClick(deck->windowHandle(), Qt::LeftButton, {}, middle);
+        QTRY_VERIFY(deck->isFullScreen());
         QTest::keyClick(deck->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!deck->isFullScreen());
-        const QPoint middle = deck->rect().center();
+        QTRY_VERIFY(ui::deckRoom(screen.get()).contains(deck->geometry()));
         QTest::mouseDClick(deck->windowHandle(), Qt::LeftButton, {}, middle);
         QTRY_VERIFY(deck->isFullScreen());
         QTest::mouseDClick(deck->windowHandle(), Qt::LeftButton, {}, middle);
@@ -223,13 +283,24 @@ private slots:
         QCOMPARE(ui::DeckDisplay::chosenScreen(options, &screen), other);
 
         TenLanes ten;
-        ui::DeckDisplay deck(ten.run.engine, core::DeckOptions{}, &screen);
-        deck.setAttribute(Qt::WA_DeleteOnClose, false);
-        deck.showOn(ui::DeckDisplay::chosenScreen(core::DeckOptions{}, &screen));
-        QVERIFY(QTest::qWaitForWindowExposed(&deck));
-        QCOMPARE(deck.screen(), other);
-        QTRY_COMPARE(deck.geometry(), other->geometry());
-        QCOMPARE(deck.layout().size(), other->size());
+        {
+            ui::DeckDisplay deck(ten.run.engine, core::DeckOptions{}, &screen);
+            deck.setAttribute(Qt::WA_DeleteOnClose, false);
+            deck.showOn(ui::DeckDisplay::chosenScreen(core::DeckOptions{}, &screen));
+            QVERIFY(QTest::qWaitForWindowExposed(&deck));
+            QCOMPARE(deck.screen(), other);
+            QTRY_COMPARE(deck.geometry(), other->geometry());
+            QCOMPARE(deck.layout().size(), other->size());
+        }
+
+        // Opened for the lane screen, it goes full screen on the other monitor, not beside it.
+        QPointer<ui::DeckDisplay> opened = ui::DeckDisplay::openFor(&screen, ten.run.engine);
+        QVERIFY(opened);
+        QVERIFY(QTest::qWaitForWindowExposed(opened.data()));
+        QVERIFY(opened->isFullScreen());
+        QCOMPARE(opened->screen(), other);
+        ui::DeckDisplay::closeFor(&screen);
+        QVERIFY(!opened);
     }
 
     // With sound on, a click on a lane's number mutes its cue and a second one brings it back.

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDataStream>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -365,6 +366,54 @@ void verifyBoardInFront(QWidget* board, QWidget* screen)
                             .arg(screen->frameGeometry().height())));
 }
 
+// What a deck display on the lane screen's own monitor covers of the screen: the first of the
+// screen's controls its frame meets (the board drawn inside the screen aside), else nothing.
+QString coveredBy(const QWidget* deck, const QWidget* screen)
+{
+    const QRect frame = deck->frameGeometry();
+    const boardsim::BoardPanel* inside = screen->findChild<boardsim::BoardPanel*>();
+    for (QWidget* control : screen->findChildren<QWidget*>()) {
+        const bool leaf =
+            std::none_of(control->children().begin(), control->children().end(), [](QObject* o) {
+                return o->isWidgetType() && static_cast<QWidget*>(o)->isVisible() &&
+                       !static_cast<QWidget*>(o)->isWindow();
+            });
+        if (!control->isVisible() || control->isWindow() || !leaf || (inside && inside->view() == control))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(control);
+            label && label->text().isEmpty() && label->pixmap().isNull())
+            continue;
+        if (frame.intersects(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())))
+            return control->objectName() + QLatin1Char(' ') +
+                   QLatin1String(control->metaObject()->className());
+    }
+    // The title bar of the screen too.
+    return frame.top() < screen->geometry().top() ? QStringLiteral("the title bar") : QString();
+}
+
+// A deck display on the lane screen's own monitor, once the window manager has framed it: a window
+// of its own, whole on the desktop, over none of the screen's controls, large enough to read, and
+// above the screen.
+void verifyDeckBeside(QWidget* deck, QWidget* screen, const char* when)
+{
+    QVERIFY(!deck->isFullScreen());
+    QTRY_COMPARE(coveredBy(deck, screen), QString());
+    const QRect frame = deck->frameGeometry();
+    const QString at = QLatin1String(when) + QStringLiteral(": deck %1,%2 %3x%4")
+                                                 .arg(frame.x())
+                                                 .arg(frame.y())
+                                                 .arg(frame.width())
+                                                 .arg(frame.height());
+    QVERIFY2(screen->screen()->availableGeometry().contains(frame), qPrintable(at));
+    QVERIFY2(deck->width() >= 300 && deck->height() >= 40, qPrintable(at));
+    if (hasXprop())
+        QTRY_VERIFY2(stackedAbove(deck, screen),
+                     qPrintable(at + QStringLiteral(", %1 above %2? %3")
+                                         .arg(deck->winId(), 0, 16)
+                                         .arg(screen->winId(), 0, 16)
+                                         .arg(xprop({"-root", "_NET_CLIENT_LIST_STACKING"}))));
+}
+
 } // namespace
 
 class TestDesktop : public QObject
@@ -625,6 +674,74 @@ private slots:
         verifyBoardInFront(board, message);
     }
 
+    void theMessageBoardFitsWithTenLines_data()
+    {
+        QTest::addColumn<bool>("keptFromLarger");
+        QTest::newRow("opened the first time") << false;
+        QTest::newRow("left on a larger desktop") << true;
+    }
+
+    // The message board of a board with ten lines of the widest texts and the board inside it: whole
+    // on the desktop, every control inside it, also where it comes back to a place it was left on a
+    // larger desktop; its naming dialog wide enough for its caption.
+    void theMessageBoardFitsWithTenLines()
+    {
+        QFETCH(bool, keptFromLarger);
+        ProgramFixture f;
+        f.setRecord({{"NO_LANES", 10},
+                     {"NO_LINES", 10},
+                     {"NO_S_LINES", 1},
+                     {"NO_SCRL_CH", 36},
+                     {"NO_FIXD_CH", 32},
+                     {"SCOREBDMFG", "ZOR"}});
+        if (keptFromLarger) {
+            // Where it was left on a desktop of 1280x800.
+            QWidget left;
+            left.setGeometry(117, 43, 1046, 757);
+            QSettings(f.installation.mainDir() + "VORNELLA.INI", QSettings::IniFormat)
+                .setValue("Windows/message", left.saveGeometry());
+        }
+        QVERIFY(f.start());
+        QTRY_VERIFY(f.program->mainWindow()->isMaximized());
+        f.menuItem(Names::messageBoard)->trigger();
+        QTRY_VERIFY(shown("message") != nullptr);
+        QWidget* message = shown("message");
+        QVERIFY(QTest::qWaitForWindowExposed(message));
+        settle();
+        const QRect desk = message->screen()->availableGeometry();
+        const QRect frame = message->frameGeometry();
+        QVERIFY2(desk.contains(frame), qPrintable(QStringLiteral("%1x%2 at %3,%4 on %5x%6")
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(desk.width())
+                                                      .arg(desk.height())));
+        for (QWidget* control : message->findChildren<QWidget*>())
+            if (control->isVisible() && control->focusPolicy() != Qt::NoFocus)
+                QVERIFY2(message->rect().contains(QRect(control->mapTo(message, QPoint()), control->size())),
+                         qPrintable(control->objectName()));
+        QVERIFY(child<QWidget>(message, "txtL10")->isVisible());
+        auto* board = message->findChild<boardsim::BoardPanel*>();
+        QVERIFY(board && board->isVisible() && board->view()->height() >= 60);
+
+        QTest::mouseClick(child<QPushButton>(message, "cmdNew"), Qt::LeftButton);
+        QTRY_VERIFY(message->findChild<QDialog*>("messbd") != nullptr);
+        auto* naming = message->findChild<QDialog*>("messbd");
+        QVERIFY(QTest::qWaitForWindowExposed(naming));
+        settle();
+        // The caption in the title bar's bold lettering, with room for the window manager's buttons.
+        QFont title = naming->font();
+        title.setBold(true);
+        const int caption = QFontMetrics(title).horizontalAdvance(naming->windowTitle());
+        QVERIFY2(naming->width() >= caption + 120,
+                 qPrintable(QStringLiteral("%1 wide for a caption of %2").arg(naming->width()).arg(caption)));
+        QVERIFY(desk.contains(naming->frameGeometry()));
+        QTest::keyClick(naming, Qt::Key_Escape);
+        QTRY_VERIFY(message->findChild<QDialog*>("messbd") == nullptr);
+        QTest::mouseClick(child<QPushButton>(message, "cmdClose"), Qt::LeftButton);
+    }
+
     void aLibraryScreenComesBackWhereItWasLeft()
     {
         ProgramFixture f;
@@ -806,33 +923,94 @@ private slots:
             return;
         QVERIFY(!QGuiApplication::modalWindow() || QGuiApplication::modalWindow() == run->windowHandle());
 
-        // DECK DISPLAY: the lanes over the whole desktop, every clock inside its row; Escape leaves
-        // full screen under the window manager too, and EXIT takes the display away with the screen.
+        // DECK DISPLAY on the one monitor: beside the screen's controls and in front of the screen,
+        // after START ALL and after full screen left with Escape too; the lane without rows takes
+        // no row of it.
         QTest::mouseClick(child<QPushButton>(run, "cmdDECK"), Qt::LeftButton);
         QPointer<ui::DeckDisplay> deck = ui::DeckDisplay::of(run);
         QVERIFY(deck);
         QVERIFY(QTest::qWaitForWindowExposed(deck.data()));
         settle();
-        QTRY_COMPARE(deck->frameGeometry(), deck->screen()->geometry());
-        QCOMPARE(deck->layout().lanes(), 10);
+        verifyDeckBeside(deck, run, "opened");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(deck->layout().lanes(), 9);
         for (const deck::DeckRow& r : deck->rows()) {
-            // Lane 10 has no rows: its number alone.
-            QCOMPARE(r.clock.isEmpty(), r.lane == 10);
-            if (!r.clock.isEmpty())
-                QVERIFY(
-                    deck->layout().row(r.lane).row.contains(deck->layout().clockTextRect(r.lane, r.clock)));
+            QVERIFY(r.lane != 10);
+            QVERIFY(deck->layout().row(r.lane).row.contains(deck->layout().clockTextRect(r.lane, r.clock)));
         }
+        // A click on START ALL: the window manager raises the screen, then the click reaches it.
+        run->raise();
+        auto* startAll = child<QPushButton>(run, "cmdstart");
+        QTest::mouseClick(run->windowHandle(), Qt::LeftButton, {},
+                          startAll->mapTo(run, startAll->rect().center()));
+        QTRY_COMPARE(startAll->text(), QStringLiteral("STOP ALL"));
+        settle();
+        verifyDeckBeside(deck, run, "START ALL");
+        if (QTest::currentTestFailed())
+            return;
+        const QPoint middle = deck->rect().center();
+        QTest::mouseDClick(deck->windowHandle(), Qt::LeftButton, {}, middle);
+        QTRY_VERIFY(deck->isFullScreen());
+        settle();
         QTest::keyClick(deck->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!deck->isFullScreen());
         settle();
-        QVERIFY(deck->screen()->geometry().contains(deck->frameGeometry()));
-        QVERIFY(deck->width() < deck->screen()->geometry().width());
+        verifyDeckBeside(deck, run, "Escape");
+        if (QTest::currentTestFailed())
+            return;
         QTest::mouseClick(child<QPushButton>(run, "cmdexit"), Qt::LeftButton);
         QTRY_VERIFY(!deck);
         QTRY_VERIFY(shown("RUNSCBD") == nullptr);
         QVERIFY(!separate->isVisible());
         // The next screen to open the port gets the board's window again.
         QVERIFY(!separate->isShownInside());
+    }
+
+    // vornella --deck on one monitor: the deck display opens with the EZ workout beside its controls
+    // (once the window manager has maximised the screen) and stays in front of it; the lanes
+    // loaded share its height.
+    void theDeckOpensBesideTheEzWorkout()
+    {
+        ProgramFixture f;
+        f.setRecord({{"NO_LANES", 6}, {"NO_LINES", 6}, {"SCOREBDMFG", "ZOR"}, {"TIME_PORT", 1}});
+        QVERIFY(f.start());
+        f.program->context().deckWithEveryRun = true;
+        f.menuItem(Names::ezWorkout)->trigger();
+        QTRY_VERIFY(shown("RUNSCBD") != nullptr);
+        auto* ez = qobject_cast<ui::Ezwork*>(shown("RUNSCBD"));
+        QVERIFY(QTest::qWaitForWindowExposed(ez));
+        QTRY_VERIFY(ez->isMaximized());
+        QPointer<ui::DeckDisplay> deck = ui::DeckDisplay::of(ez);
+        QVERIFY(deck);
+        QVERIFY(QTest::qWaitForWindowExposed(deck.data()));
+        settle();
+        verifyDeckBeside(deck, ez, "opened with the screen");
+        if (QTest::currentTestFailed())
+            return;
+        for (int n = 1; n <= 2; ++n) {
+            auto* categories = child<QComboBox>(ez, qPrintable(QStringLiteral("CMBCAT%1").arg(n)));
+            categories->setCurrentIndex(n - 1);
+            emit categories->activated(n - 1);
+            auto* sets = child<QComboBox>(ez, qPrintable(QStringLiteral("CMBSET%1").arg(n)));
+            sets->setCurrentIndex(0);
+            emit sets->activated(0);
+        }
+        QTRY_COMPARE(deck->layout().laneNumbers(), (QList<int>{1, 2}));
+        ez->raise();
+        auto* startAll = child<QPushButton>(ez, "cmdstart");
+        QTest::mouseClick(ez->windowHandle(), Qt::LeftButton, {},
+                          startAll->mapTo(ez, startAll->rect().center()));
+        QTRY_COMPARE(child<QLineEdit>(ez, "TXTST1")->text(), QStringLiteral("RUN"));
+        settle();
+        verifyDeckBeside(deck, ez, "START ALL");
+        if (QTest::currentTestFailed())
+            return;
+        // Running lanes: EXIT asks first.
+        f.dialogs.answers.enqueue(core::Dialogs::Answer::Yes);
+        QTest::mouseClick(child<QPushButton>(ez, "cmdexit"), Qt::LeftButton);
+        QTRY_VERIFY(shown("RUNSCBD") == nullptr);
+        QVERIFY(!deck);
     }
 
     void theEzWorkoutFitsWithTheBoardInsideIt()

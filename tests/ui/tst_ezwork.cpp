@@ -90,6 +90,13 @@ struct Ez
                 QList<QPair<QString, QVariant>>{{QStringLiteral("CATEGORY"), QStringLiteral("MISC")},
                                                 {QStringLiteral("NAME"), QStringLiteral("WAIT")}} +
                 row.values());
+        // A set done in ten seconds.
+        for (const IntervalRowFixture& row : {IntervalRowFixture{1, 1, 25, QStringLiteral("FREE"), 5},
+                                              IntervalRowFixture{1, 1, 25, QStringLiteral("BACK"), 5}})
+            set.appendRecord(
+                QList<QPair<QString, QVariant>>{{QStringLiteral("CATEGORY"), QStringLiteral("MISC")},
+                                                {QStringLiteral("NAME"), QStringLiteral("QUICK")}} +
+                row.values());
         f.session->closeAll();
     }
 
@@ -149,6 +156,12 @@ struct Ez
         QTest::mouseClick(child<QPushButton>(*screen, QStringLiteral("btnLANE%1").arg(lane)),
                           Qt::RightButton);
     }
+
+    void click(const QString& button)
+    {
+        QTest::mouseClick(child<QPushButton>(*screen, button), Qt::LeftButton);
+    }
+    QString status(int lane) { return text(*screen, QStringLiteral("TXTST%1").arg(lane)); }
 };
 
 } // namespace
@@ -170,6 +183,13 @@ private slots:
     void aPortThatDoesNotOpenEndsTheScreen();
     void aSetDeletedSinceTheListWasBuiltLoadsNothing();
     void fromTheMenuBesideTheOtherLaneScreens();
+    void exitWithLanesRunningAsksFirst_data();
+    void exitWithLanesRunningAsksFirst();
+    void aCategoryChosenOnARunningLaneKeepsItsSet();
+    void aNewTimeOnAFinishedSetIsTaken();
+    void anIntervalChosenOnAFinishedLaneWaitsForItsButton();
+    void typeIntervalOffersTheFirstFreeLane();
+    void aRightClickOnAnEmptyLaneAsksNothing();
 };
 
 void tst_ezwork::librarySetRunsToDoneAndTouchesNoLibraryOrLaneFile()
@@ -516,7 +536,8 @@ void tst_ezwork::closingWhileLanesRunReleasesTheBoard()
     QTest::mouseClick(child<QPushButton>(*ez.screen, QStringLiteral("btnLANE1")), Qt::LeftButton);
     ez.seconds(2);
     QVERIFY(!ez.f.line(1).trimmed().isEmpty());
-    // The window's close box.
+    // The window's close box, the coach saying yes to ending the running lane.
+    ez.f.dialogs.answers.enqueue(Answer::Yes);
     ez.screen->close();
     QVERIFY(!ez.f.ports.virtualBoard()->isOpen());
     QVERIFY(!ez.f.board.timer_ok());
@@ -638,6 +659,198 @@ void tst_ezwork::fromTheMenuBesideTheOtherLaneScreens()
     QTest::mouseClick(child<QPushButton>(*ez, QStringLiteral("btnLANE1")), Qt::LeftButton);
     QCOMPARE(text(*ez, QStringLiteral("TXTST1")), QStringLiteral("RUN"));
     QVERIFY(f.ends.isEmpty());
+}
+
+void tst_ezwork::exitWithLanesRunningAsksFirst_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("EXIT, No") << false << false;
+    QTest::newRow("EXIT, Yes") << false << true;
+    QTest::newRow("close box, No") << true << false;
+    QTest::newRow("close box, Yes") << true << true;
+}
+
+// EXIT or the close box with a lane running asks first: No leaves every lane running on the board,
+// Yes ends them and gives the board back. With no lane running nothing is asked.
+void tst_ezwork::exitWithLanesRunningAsksFirst()
+{
+    QFETCH(bool, closeBox);
+    QFETCH(bool, yes);
+    Ez ez;
+    QVERIFY(ez.open());
+    ez.chooseSet(1, QStringLiteral("WARM UP"), QStringLiteral("SWIM KICK PULL"));
+    ez.chooseSet(2, QStringLiteral("WARM UP"), QStringLiteral("SWIM KICK PULL"));
+    ez.click(QStringLiteral("btnLANE1"));
+    ez.seconds(2);
+    ez.f.dialogs.answers.enqueue(yes ? Answer::Yes : Answer::No);
+    if (closeBox)
+        ez.screen->close();
+    else
+        ez.click(QStringLiteral("cmdexit"));
+    QCOMPARE(ez.f.dialogs.asked.size(), 1);
+    const core::Dialogs::Message& asked = ez.f.dialogs.asked.first();
+    QCOMPARE(asked.title, QStringLiteral("EZ WORKOUT"));
+    QCOMPARE(asked.buttons, core::Dialogs::Buttons::YesNo);
+    QCOMPARE(asked.defaultAnswer, Answer::No);
+    QVERIFY2(asked.text.contains(QStringLiteral("RUNNING")), qPrintable(asked.text));
+    if (yes) {
+        QVERIFY(!ez.screen->isVisible());
+        QVERIFY(!ez.f.ports.virtualBoard()->isOpen());
+        QCOMPARE(ez.f.line(1).trimmed(), QString());
+        return;
+    }
+    QVERIFY(ez.screen->isVisible());
+    QVERIFY(ez.f.board.timer_ok());
+    QCOMPARE(ez.status(1), QStringLiteral("RUN"));
+    ez.f.takeFrames();
+    ez.seconds(1);
+    QCOMPARE(ez.f.line(1), QStringLiteral(" 1X 200FREE  :03"));
+    // Stopped, the lanes are left without a question.
+    ez.click(QStringLiteral("btnLANE1"));
+    ez.click(QStringLiteral("cmdexit"));
+    QCOMPARE(ez.f.dialogs.asked.size(), 1);
+    QVERIFY(!ez.screen->isVisible());
+}
+
+// A category chosen on a running lane only offers its sets: the lane runs on with its set, its set
+// passes and its interval list, and nothing goes to the board but the lane's ticks.
+void tst_ezwork::aCategoryChosenOnARunningLaneKeepsItsSet()
+{
+    Ez ez;
+    QVERIFY(ez.open());
+    ui::Ezwork& screen = *ez.screen;
+    ez.chooseSet(2, QStringLiteral("WARM UP"), QStringLiteral("SWIM KICK PULL"));
+    ez.click(QStringLiteral("btnLANE2"));
+    ez.seconds(2);
+    ez.f.takeFrames();
+    choose(child<QComboBox>(screen, QStringLiteral("CMBCAT2")), QStringLiteral("DRILL"));
+    QCOMPARE(screen.workout().LN_SET(2, 0), QStringLiteral("DRILL"));
+    QCOMPARE(screen.workout().LN_SET(2, 1), QStringLiteral("SWIM KICK PULL"));
+    QCOMPARE(text(screen, QStringLiteral("TXTIS2")), QStringLiteral(" 1/ 1"));
+    auto* intervals = child<QComboBox>(screen, QStringLiteral("CMBINT2"));
+    QCOMPARE(intervals->count(), 3);
+    QCOMPARE(intervals->currentText(), QStringLiteral("1"));
+    QVERIFY(intervals->isEnabled());
+    auto* sets = child<QComboBox>(screen, QStringLiteral("CMBSET2"));
+    QVERIFY(sets->isEnabled());
+    QCOMPARE(sets->findText(QStringLiteral("CATCH UP 8X50")), 0);
+    QVERIFY(ez.f.takeFrames().isEmpty());
+    QCOMPARE(ez.status(2), QStringLiteral("RUN"));
+    ez.seconds(1);
+    QCOMPARE(ez.f.line(2), QStringLiteral(" 1X 200FREE  :03"));
+    // The category's own set then replaces it, stopped at its start.
+    choose(sets, QStringLiteral("CATCH UP 8X50"));
+    QCOMPARE(screen.workout().LN_SET(2, 1), QStringLiteral("CATCH UP 8X50"));
+    QCOMPARE(ez.status(2), QStringLiteral("STOP"));
+    QCOMPARE(ez.f.line(2), QStringLiteral(" 8X  50DRIL 1:00"));
+}
+
+// A finished library set takes a new time typed in its ON box: the count direction is asked, the
+// first interval gets the time and the set waits at its start for the lane button.
+void tst_ezwork::aNewTimeOnAFinishedSetIsTaken()
+{
+    Ez ez;
+    QVERIFY(ez.open());
+    ui::Ezwork& screen = *ez.screen;
+    ez.chooseSet(1, QStringLiteral("MISC"), QStringLiteral("QUICK"));
+    ez.click(QStringLiteral("btnLANE1"));
+    QVERIFY(ez.runUntil(1, LaneStatus::DONE, 20));
+    QCOMPARE(ez.f.line(1), QStringLiteral(" WORK OUT DONE  "));
+    ez.f.takeFrames();
+    ez.f.dialogs.answers.enqueue(Answer::No);
+    typeAndLeave(child<QLineEdit>(screen, QStringLiteral("TXTON1")), QStringLiteral("45"),
+                 child<QWidget>(screen, QStringLiteral("cmdstart")));
+    QCOMPARE(ez.f.dialogs.asked.size(), 1);
+    QCOMPARE(ez.f.dialogs.asked.first().title, QStringLiteral("SET COUNT DIRECTION"));
+    QCOMPARE(text(screen, QStringLiteral("TXTON1")).trimmed(), QStringLiteral(":45"));
+    QCOMPARE(ez.status(1), QStringLiteral("STOP"));
+    store::Table* lane = screen.workout().laneTable(1);
+    lane->goTop();
+    QCOMPARE(lane->number(QStringLiteral("TIME")), 45.0);
+    QVERIFY(!ez.f.takeFrames().isEmpty());
+    QCOMPARE(ez.f.line(1), QStringLiteral(" 1X  25FREE  :45"));
+    ez.click(QStringLiteral("btnLANE1"));
+    QCOMPARE(ez.status(1), QStringLiteral("RUN"));
+    ez.seconds(2);
+    QCOMPARE(ez.f.line(1), QStringLiteral(" 1X  25FREE  :43"));
+}
+
+// An interval chosen on a finished lane loads it stopped, its line on the board, and the lane button
+// and START ALL start it.
+void tst_ezwork::anIntervalChosenOnAFinishedLaneWaitsForItsButton()
+{
+    Ez ez;
+    QVERIFY(ez.open());
+    ui::Ezwork& screen = *ez.screen;
+    ez.chooseSet(1, QStringLiteral("MISC"), QStringLiteral("QUICK"));
+    ez.chooseSet(2, QStringLiteral("MISC"), QStringLiteral("QUICK"));
+    ez.click(QStringLiteral("cmdstart"));
+    QVERIFY(ez.runUntil(2, LaneStatus::DONE, 20));
+    QCOMPARE(ez.status(1), QStringLiteral("DONE"));
+    QCOMPARE(child<QPushButton>(screen, QStringLiteral("cmdstart"))->text(), QStringLiteral("STOP ALL"));
+    ez.click(QStringLiteral("cmdstart")); // nothing running to stop
+    ez.f.takeFrames();
+    for (int lane : {1, 2})
+        choose(child<QComboBox>(screen, QStringLiteral("CMBINT%1").arg(lane)), QStringLiteral("2"));
+    QCOMPARE(ez.status(1), QStringLiteral("STOP"));
+    QCOMPARE(ez.status(2), QStringLiteral("STOP"));
+    QCOMPARE(ez.f.line(1), QStringLiteral(" 1X  25BACK  :05"));
+    QVERIFY(!ez.f.takeFrames().isEmpty());
+    // Lane 1 by its button, lane 2 by START ALL.
+    ez.click(QStringLiteral("btnLANE1"));
+    QCOMPARE(ez.status(1), QStringLiteral("RUN"));
+    QCOMPARE(child<QPushButton>(screen, QStringLiteral("cmdstart"))->text(), QStringLiteral("START ALL"));
+    ez.click(QStringLiteral("cmdstart"));
+    QCOMPARE(ez.status(2), QStringLiteral("RUN"));
+    ez.seconds(2);
+    QCOMPARE(ez.f.line(1), QStringLiteral(" 1X  25BACK  :03"));
+    QCOMPARE(ez.f.line(2), QStringLiteral(" 1X  25BACK  :03"));
+    QVERIFY(ez.runUntil(1, LaneStatus::DONE, 10));
+}
+
+// TYPE INTERVAL offers the first lane with nothing loaded, then the next.
+void tst_ezwork::typeIntervalOffersTheFirstFreeLane()
+{
+    Ez ez;
+    QVERIFY(ez.open());
+    ui::Ezwork& screen = *ez.screen;
+    ez.chooseSet(1, QStringLiteral("WARM UP"), QStringLiteral("SWIM KICK PULL"));
+    ez.click(QStringLiteral("btnLANE1"));
+    ez.chooseSet(3, QStringLiteral("WARM UP"), QStringLiteral("SWIM KICK PULL"));
+    auto* popup = child<QWidget>(screen, QStringLiteral("fraTYPE"));
+    auto* lanes = child<QComboBox>(*popup, QStringLiteral("cmbTYPELANE"));
+    auto* type = child<QLineEdit>(*popup, QStringLiteral("txtTYPE"));
+    ez.click(QStringLiteral("cmdTYPE"));
+    QVERIFY(popup->isVisible());
+    QCOMPARE(lanes->currentText(), QStringLiteral("LANE 2"));
+    QTest::keyClicks(type, QStringLiteral("4 x 100 FREE @ 1:30"));
+    QTest::keyClick(type, Qt::Key_Return);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(ez.f.line(2), QStringLiteral(" 4X 100FREE 1:30"));
+    QCOMPARE(ez.status(1), QStringLiteral("RUN"));
+    ez.click(QStringLiteral("cmdTYPE"));
+    QCOMPARE(lanes->currentText(), QStringLiteral("LANE 4"));
+    QTest::keyClick(type, Qt::Key_Escape);
+}
+
+// A right-click on the button of a lane with nothing loaded (it is disabled) asks nothing and sends
+// nothing.
+void tst_ezwork::aRightClickOnAnEmptyLaneAsksNothing()
+{
+    Ez ez;
+    QVERIFY(ez.open());
+    ez.chooseSet(1, QStringLiteral("WARM UP"), QStringLiteral("SWIM KICK PULL"));
+    ez.f.takeFrames();
+    QVERIFY(!child<QWidget>(*ez.screen, QStringLiteral("btnLANE2"))->isEnabled());
+    ez.rightClick(2);
+    QVERIFY(ez.f.dialogs.asked.isEmpty());
+    QVERIFY(ez.f.takeFrames().isEmpty());
+    // A loaded lane's button still asks.
+    ez.rightClick(1);
+    QCOMPARE(ez.f.dialogs.asked.size(), 1);
+    QCOMPARE(ez.status(1), QStringLiteral("STOP"));
+    QCOMPARE(ez.f.line(1), QStringLiteral(" 1X 200FREE 4:00"));
 }
 
 QTEST_MAIN(tst_ezwork)

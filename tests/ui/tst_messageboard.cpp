@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(b.stored(3).name, QString());
         QCOMPARE(b.stored(3).scrl_stat, Message::scrolling);
 
-        // A name another message has is refused; the dialog stays until a name is accepted.
+        // A name another message has is refused; the dialog stays for another name.
         b.click("cmdNew");
         dialog = b.screen->namingDialog();
         auto* name = dialog->findChild<QLineEdit*>("txtName");
@@ -222,8 +222,6 @@ private slots:
         QCOMPARE(b.f.dialogs.asked.first().text, QString("THERE IS ALREADY A MESSAGE NAMED \"MEET\""));
         QVERIFY(dialog->isVisible());
         QVERIFY(name->property("refused").toBool());
-        dialog->reject(); // no way out but a name
-        QVERIFY(dialog->isVisible());
         name->clear();
         QTest::keyClicks(name, "RELAY");
         QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOk"), Qt::LeftButton);
@@ -232,15 +230,17 @@ private slots:
         QCOMPARE(b.names()->currentItem()->text(), QString("RELAY"));
         QCOMPARE(b.screen->focusWidget(), b.names());
 
-        // COPY: the message chosen under "From" is copied, scrolling, under the name given.
+        // COPY: the message chosen under "From" is copied, scrolling, under the name given; the name
+        // box starts with the current message's name.
         b.click("cmdCopy");
         dialog = b.screen->namingDialog();
         QCOMPARE(dialog->windowTitle(), QString("Copy a message"));
         QCOMPARE(dialog->findChild<QLabel*>("lblName")->text(), QString("TO"));
         auto* from = dialog->findChild<QListWidget*>("lstFrom");
         QCOMPARE(dialog->focusWidget(), from);
-        from->setCurrentRow(1);
         name = dialog->findChild<QLineEdit*>("txtName");
+        QCOMPARE(name->text(), QString("RELAY"));
+        from->setCurrentRow(1);
         QCOMPARE(name->text(), QString("PRACTICE"));
         name->setText("PRACTICE 2");
         QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOk"), Qt::LeftButton);
@@ -251,6 +251,50 @@ private slots:
         QCOMPARE(copy.sc_fixd, QString("PRACTICE TODAY"));
         QCOMPARE(copy.a[0], QString(" FAST"));
         QVERIFY(b.get<QRadioButton>("optScroll")->isChecked());
+        b.screen->closeScreen();
+    }
+
+    void theNamingDialogCanAlwaysBeLeft_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("way");
+        for (const bool copy : {false, true})
+            for (const char* way : {"Cancel", "Escape", "close box"})
+                QTest::addRow("%s, %s", copy ? "COPY" : "NEW", way) << copy << QString(way);
+    }
+
+    // With a name refused, Cancel, Escape and the close box leave the naming dialog: the refused
+    // name is stored nowhere, COPY makes no copy, and NEW keeps its message with an empty name.
+    void theNamingDialogCanAlwaysBeLeft()
+    {
+        QFETCH(bool, copy);
+        QFETCH(QString, way);
+        Board b(boardSettings("ZOR", 2, 1));
+        QVERIFY(b.open());
+        b.click(copy ? "cmdCopy" : "cmdNew");
+        ui::Messbd* dialog = b.screen->namingDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        auto* name = dialog->findChild<QLineEdit*>("txtName");
+        // The copy's name starts as the copied message's, which is taken.
+        QCOMPARE(name->text(), copy ? QString("MEET") : QString());
+        name->setText("PRACTICE");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOk"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(name->property("refused").toBool());
+        QVERIFY(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        if (way == "Cancel")
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+        else if (way == "Escape")
+            QTest::keyClick(name, Qt::Key_Escape);
+        else
+            dialog->close();
+        QTRY_VERIFY(b.screen->namingDialog() == nullptr);
+        QCOMPARE(b.listed(),
+                 copy ? (QStringList{"MEET", "PRACTICE"}) : (QStringList{"MEET", "PRACTICE", ""}));
+        QCOMPARE(b.stored(1).name, QString("MEET"));
+        QCOMPARE(b.stored(2).name, QString("PRACTICE"));
+        if (!copy)
+            QCOMPARE(b.stored(3).name, QString());
         b.screen->closeScreen();
     }
 

@@ -125,6 +125,44 @@ private slots:
         QCOMPARE(tod->findChild<QSpinBox*>("spnColumn")->maximum(), 9);
     }
 
+    // A column typed into the spinner above its range gives the range's top, on the board too; one
+    // within it is taken as typed.
+    void aColumnTypedAboveTheRangeGivesItsTop_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("column");
+        QTest::newRow("12 on a line of 9") << "12" << 9;
+        QTest::newRow("99 on a line of 9") << "99" << 9;
+        QTest::newRow("7") << "7" << 7;
+    }
+    void aColumnTypedAboveTheRangeGivesItsTop()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, column);
+        Clock c;
+        auto tod = c.window();
+        QVERIFY(tod);
+        auto* lines = tod->findChild<QComboBox*>("cmbLane");
+        lines->setCurrentIndex(3);
+        emit lines->activated(3);
+        auto* spinner = tod->findChild<QSpinBox*>("spnColumn");
+        QCOMPARE(spinner->maximum(), 16 - 7);
+        QApplication::setActiveWindow(tod.get());
+        spinner->setFocus();
+        spinner->selectAll();
+        QTest::keyClicks(spinner, typed);
+        QTest::keyClick(spinner, Qt::Key_Return);
+        QCOMPARE(spinner->value(), column);
+        QCOMPARE(tod->clock().col_id(), column);
+        c.sent.clear();
+        c.second(*tod);
+        // Line 3 from the chosen column (counted from 0 on the wire).
+        QVERIFY2(c.sent.contains(QByteArray("\x02"
+                                            "23") +
+                                 QByteArray::number(column - 1) + " 9:05:07\x03"),
+                 c.sent.constData());
+    }
+
     // The column spinner on the other boards: hidden but for ZOR, disabled on a numeric ZOR board.
     void columnByBoard_data()
     {

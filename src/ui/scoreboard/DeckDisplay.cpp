@@ -4,6 +4,7 @@
 #include "deck/DeckSound.h"
 #include "run/LaneRunEngine.h"
 #include "ui/scoreboard/DeckBeeps.h"
+#include "ui/scoreboard/DeckRoom.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace vornella::ui {
 
@@ -56,7 +58,11 @@ DeckDisplay* DeckDisplay::openFor(QWidget* screen, run::LaneRunEngine& engine)
     const core::DeckOptions options = core::DeckOptions::load(engine.settings().main_dir);
     auto* deck =
         new DeckDisplay(engine, options, screen, options.sound ? std::make_unique<DeckBeeps>() : nullptr);
-    deck->showOn(chosenScreen(options, screen));
+    QScreen* monitor = chosenScreen(options, screen);
+    if (screen != nullptr && monitor == screen->screen())
+        deck->showBeside(screen);
+    else
+        deck->showOn(monitor);
     return deck;
 }
 
@@ -94,19 +100,42 @@ void DeckDisplay::showOn(QScreen* monitor)
     activateWindow();
 }
 
+void DeckDisplay::showBeside(QWidget* screen)
+{
+    // On the monitor of the screen's controls: in the room they leave, the keys left with them.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    // However little room the screen leaves, the deck takes no more.
+    setMinimumSize(32, 24);
+    // The window manager keeps a window above the one it is transient for, which it reads when the
+    // window is mapped; the platform names that window only for a window of the dialog kind.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    create();
+    if (QWindow* own = windowHandle()) {
+        screen->window()->winId();
+        own->setTransientParent(screen->window()->windowHandle());
+    }
+    auto* beside = new DeckBeside(this, screen);
+    beside->place();
+    show();
+    raise();
+}
+
 QList<deck::DeckRow> DeckDisplay::rows() const
 {
     QList<deck::DeckRow> out;
-    for (int n = 1; n <= m_cues.lanes(); ++n)
+    for (const int n : m_cues.shownLanes())
         out.append(m_cues.row(n));
     return out;
 }
 
 const deck::DeckLayout& DeckDisplay::layout() const
 {
-    // Made again only when the window's size or the shown lanes changed.
-    if (m_layout.size() != size() || m_layout.lanes() != m_cues.lanes())
-        m_layout = deck::DeckLayout(size(), m_cues.lanes());
+    // Made again only when the window's size or the shown lanes changed: lanes with nothing loaded
+    // take no rows, so that the lanes in use share the whole height.
+    const QList<int> lanes = m_cues.shownLanes();
+    if (m_layout.size() != size() || m_layout.laneNumbers() != lanes)
+        m_layout = deck::DeckLayout(size(), lanes);
     return m_layout;
 }
 
@@ -139,7 +168,7 @@ void DeckDisplay::mouseDoubleClickEvent(QMouseEvent* event)
 void DeckDisplay::mousePressEvent(QMouseEvent* event)
 {
     if (m_cues.soundOn() && event->button() == Qt::LeftButton) {
-        for (int n = 1; n <= layout().lanes(); ++n)
+        for (const int n : layout().laneNumbers())
             if (layout().row(n).lane.contains(event->position().toPoint()))
                 m_cues.setMuted(n, !m_cues.muted(n));
     }

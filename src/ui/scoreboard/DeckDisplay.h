@@ -21,10 +21,12 @@ namespace vornella::ui {
 
 // `DECK`, the deck display: the lanes of a running lane screen (the run screen or the EZ workout)
 // in digits large enough to read from the far end of the pool, with the send-off cues of
-// deck::DeckCues, full screen on the monitor chosen in the settings. It watches the screen's lane
-// engine and never drives it. It is a window of the lane screen (so the run screen's modality does
-// not block it, and it goes when the screen closes); Escape or a double-click leaves full screen, a
-// double-click goes back; with sound on, a click on a lane number mutes or unmutes that lane.
+// deck::DeckCues, full screen on the monitor chosen in the settings; on the lane screen's own
+// monitor (the only one) beside the screen's controls instead, never over them, and in front of
+// the screen. It watches the screen's lane engine and never drives it. It is a window of the lane screen (so
+// the run screen's modality does not block it, and it goes when the screen closes); Escape or a double-click
+// leaves full screen, a double-click goes back; with sound on, a click on a lane number mutes or unmutes that
+// lane.
 class DeckDisplay : public QWidget
 {
     Q_OBJECT
@@ -38,7 +40,8 @@ public:
     // brings it forward.
     static QPushButton* button(QWidget* screen, std::function<run::LaneRunEngine&()> engine);
     // Opens the screen's deck display full screen on the monitor of the settings (the options in
-    // VORNELLA.INI), or brings an open one forward.
+    // VORNELLA.INI), or beside the screen's controls when that is the screen's own monitor; or
+    // brings an open one forward.
     static DeckDisplay* openFor(QWidget* screen, run::LaneRunEngine& engine);
     // The screen's deck display, if open.
     static DeckDisplay* of(const QWidget* screen);
@@ -50,6 +53,8 @@ public:
 
     // Full screen on the monitor.
     void showOn(QScreen* monitor);
+    // In the room the lane screen's controls leave on its monitor, kept there and in front of it.
+    void showBeside(QWidget* screen);
 
     const deck::DeckCues& cues() const { return m_cues; }
     deck::DeckCues& cues() { return m_cues; }

@@ -135,6 +135,7 @@ void Ezwork::build()
     m_exit->setObjectName(QStringLiteral("cmdexit"));
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
     m_typing = new IntervalTyping([this](int n, const QString& line) { return typeInterval(n, line); }, this);
+    m_typing->setFreeLane([this] { return firstFreeLane(); });
     buttons->addWidget(m_start);
     buttons->addWidget(m_clearAll);
     buttons->addWidget(m_typing->button());
@@ -254,6 +255,18 @@ QString Ezwork::typeInterval(int n, const QString& line)
     return {};
 }
 
+int Ezwork::firstFreeLane() const
+{
+    // A lane with nothing loaded, else one whose set is done.
+    for (int n = 1; n <= shownLanes(); ++n)
+        if (!m_lanes.at(size_t(n)).loaded)
+            return n;
+    for (int n = 1; n <= shownLanes(); ++n)
+        if (engine().lane_state.LN_STATUS[n] == run::LaneStatus::DONE)
+            return n;
+    return 0;
+}
+
 void Ezwork::resizeEvent(QResizeEvent* event)
 {
     m_columns->fitInside(this, m_outer);
@@ -339,7 +352,8 @@ void Ezwork::chooseCategory(int n, int index)
     l.sets->clear();
     for (const run::EzWorkout::Entry& e : m_ez.chooseCategory(n, l.categories->itemText(index)))
         l.sets->addItem(e.text, QVariant::fromValue(e.recno));
-    l.sets->setCurrentIndex(-1);
+    // The lane runs on with its set, shown where the category holds it.
+    l.sets->setCurrentIndex(m_ez.LN_SET(n, 1).isEmpty() ? -1 : l.sets->findText(m_ez.LN_SET(n, 1)));
     l.sets->setEnabled(true);
 }
 
@@ -359,10 +373,17 @@ void Ezwork::chooseSet(int n, int index)
     showLane(n);
 }
 
+run::LaneRow Ezwork::shownRow(int n) const
+{
+    // A finished set shows the interval it ended on.
+    const run::LaneFile& file = engine().laneFile(n);
+    return file.row(file.atRow() ? file.recno() : engine().loadedRow(n));
+}
+
 void Ezwork::leaveDistance(int n)
 {
     Lane& l = m_lanes.at(size_t(n));
-    const run::LaneRow row = engine().laneFile(n).row();
+    const run::LaneRow row = shownRow(n);
     const QString shown = row.dist > 0 ? QString::number(row.dist) : QString();
     if (l.dist->text().trimmed() != shown && !m_ez.setDistance(n, l.dist->text()))
         l.dist->setText(shown);
@@ -372,7 +393,7 @@ void Ezwork::leaveDistance(int n)
 void Ezwork::leaveStroke(int n)
 {
     Lane& l = m_lanes.at(size_t(n));
-    if (l.stroke->text().trimmed() != engine().laneFile(n).row().stroke.trimmed())
+    if (l.stroke->text().trimmed() != shownRow(n).stroke.trimmed())
         m_ez.setStroke(n, l.stroke->text());
     refreshLane(n);
 }
@@ -461,8 +482,7 @@ void Ezwork::refreshLane(int n)
         return;
     Lane& l = m_lanes.at(size_t(n));
     const run::LaneState& st = engine().lane_state;
-    const run::LaneFile& file = engine().laneFile(n);
-    const run::LaneRow row = file.row(file.atRow() ? file.recno() : engine().loadedRow(n));
+    const run::LaneRow row = shownRow(n);
     l.time->setText(l.loaded ? st.LN_TIME[n].text : QString());
     l.setReps->setText(l.loaded && !m_ez.LN_SET(n, 1).isEmpty() ? st.SET_REP[n].text : QString());
     // A box the coach is typing in keeps what is typed.
@@ -516,7 +536,9 @@ bool Ezwork::eventFilter(QObject* watched, QEvent* event)
             if (watched == l.status && l.status->isEnabled())
                 recolourStatus(n);
             if (watched == l.button && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-                clearLane(n);
+                // A lane with nothing loaded (its button disabled) has nothing to clear.
+                if (l.button->isEnabled())
+                    clearLane(n);
                 return true;
             }
         }
@@ -574,9 +596,28 @@ void Ezwork::finish()
     releaseBoard();
 }
 
+bool Ezwork::lanesRunning() const
+{
+    const run::LaneState& st = engine().lane_state;
+    for (int n = 1; n <= shownLanes(); ++n)
+        if (st.ACTIVE[n] &&
+            (st.LN_STATUS[n] == run::LaneStatus::RUN || st.LN_STATUS[n] == run::LaneStatus::PAUSE))
+            return true;
+    return false;
+}
+
 void Ezwork::closeEvent(QCloseEvent* event)
 {
-    // EXIT and the close box alike: the board cleared and its port released, lanes running or not.
+    // EXIT and the close box alike. Lanes in the middle of their sets end with the screen: the coach
+    // says so first. Then the board is cleared and its port released.
+    if (!m_finished && lanesRunning() &&
+        m_dialogs.ask({QStringLiteral("LANES ARE STILL RUNNING. EXITING ENDS THEM AND CLEARS THE BOARD.\n\n"
+                                      "DO YOU WANT TO EXIT THE EZ WORKOUT?"),
+                       caption, core::Dialogs::Icon::Question, core::Dialogs::Buttons::YesNo,
+                       core::Dialogs::Answer::No}) != core::Dialogs::Answer::Yes) {
+        event->ignore();
+        return;
+    }
     finish();
     QWidget::closeEvent(event);
 }

@@ -34,7 +34,7 @@ class RemotePanel;
 // line, each lane loaded on the spot with a set of the library or one interval typed in, and run on
 // the lane engine with the 90 ms timer TMRCLOCK over the scratch lane tables. Not modal: the main
 // menu stays usable while lanes run. It owns the board port while it is open and releases it when
-// it closes, lanes running or not.
+// it closes; EXIT or the close box asks first while lanes are running.
 class Ezwork : public QWidget, private run::LaneView, private ScreenLaneControl
 {
     Q_OBJECT
@@ -109,6 +109,12 @@ private:
     void showLane(int n);
     void enableLane(int n);
 
+    // The row the lane's boxes show: the current one, or the interval a finished set ended on.
+    run::LaneRow shownRow(int n) const;
+    // The lane TYPE INTERVAL offers: the first with nothing loaded, else the first done; 0 for none.
+    int firstFreeLane() const;
+    // A shown lane is in the middle of its set: running, or waiting at a PAUSE.
+    bool lanesRunning() const;
     void releaseBoard();
     void finish();
 

@@ -60,6 +60,9 @@ void IntervalTyping::setLanes(int count)
 
 void IntervalTyping::popUp()
 {
+    if (m_freeLane && m_line->text().isEmpty())
+        if (const int free = m_freeLane(); m_lane->findData(free) >= 0)
+            m_lane->setCurrentIndex(m_lane->findData(free));
     m_error->clear();
     m_error->hide();
     place();

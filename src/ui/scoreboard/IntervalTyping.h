@@ -28,6 +28,9 @@ public:
     QPushButton* button() const { return m_button; }
     // Lanes 1 … count to choose from (the screen's shown lanes).
     void setLanes(int count);
+    // The lane to offer when the popup opens for a new line (0: the one chosen before); a line not
+    // loaded yet keeps the lane chosen for it.
+    void setFreeLane(std::function<int()> freeLane) { m_freeLane = std::move(freeLane); }
     void popUp();
 
 protected:
@@ -39,6 +42,7 @@ private:
     void enter();
 
     Load m_load;
+    std::function<int()> m_freeLane;
     QPushButton* m_button = nullptr;
     QComboBox* m_lane = nullptr;
     QLineEdit* m_line = nullptr;

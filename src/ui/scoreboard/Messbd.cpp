@@ -5,6 +5,7 @@
 #include "ui/shell/ScreenWidgets.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,13 +45,29 @@ Messbd::Messbd(Mode mode, qint64 record, messages::MessageStore& store, core::Di
     m_name->setMinimumWidth(m_name->fontMetrics().horizontalAdvance(QString(31, QLatin1Char('W'))) / 2);
     grid->addWidget(m_name, row++, 1);
     m_ok = button(this, "cmdOk", QStringLiteral("Ok"));
-    grid->addWidget(m_ok, row, 1, Qt::AlignRight);
+    m_cancel = button(this, "cmdCancel", QStringLiteral("Cancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    grid->addLayout(buttons, row, 1);
     connect(m_ok, &QPushButton::clicked, this, [this] { ok(); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_name, &QLineEdit::returnPressed, this, [this] { ok(); });
-    if (mode == Mode::New)
+    // The copy is named after the message it copies until the coach names it otherwise.
+    if (mode == Mode::Copy)
+        m_name->setText(store.message().name);
+    // Wide enough for the caption in the window manager's bold lettering beside its buttons, so
+    // that the title bar shows it whole.
+    QFont caption = font();
+    caption.setBold(true);
+    setMinimumWidth(QFontMetrics(caption).horizontalAdvance(M_HEAD()) + 160);
+    if (mode == Mode::New) {
         m_name->setFocus();
-    else
+    } else {
         m_from->setFocus();
+        m_name->selectAll();
+    }
 }
 
 void Messbd::listNames(QListWidget* list, messages::MessageStore& store, qint64 chosen)
@@ -79,15 +96,6 @@ void Messbd::refuse(bool refused)
     markRefused(m_name, refused);
     if (refused)
         m_name->setFocus();
-    if (m_refused != refused)
-        showCloseBox(this, !refused);
-    m_refused = refused;
-}
-
-void Messbd::reject()
-{
-    if (!m_refused)
-        QDialog::reject();
 }
 
 void Messbd::ok()

@@ -18,9 +18,10 @@ namespace vornella::ui {
 
 // `messbd`, the naming dialog of the message board (caption M_HEAD): the name box of MESS_NAME and
 // "Ok", and for "COPY" the list "From" of the messages to copy. "NEW" names the blank message the
-// screen appended (left without Ok it keeps its empty name); "COPY" makes the copy on Ok. A name
-// another message has is refused: the box turns red and keeps the focus, and the close box goes
-// until a name is accepted.
+// screen appended (left without Ok it keeps its empty name); "COPY" makes the copy on Ok, its name box
+// starting with the name of the message copied. A name another message has is refused: the box turns
+// red and keeps the focus. Cancel, Escape and the close box always leave the dialog, the refused name
+// stored nowhere.
 class Messbd : public QDialog
 {
     Q_OBJECT
@@ -48,9 +49,6 @@ public:
     // list "From" both show them so.
     static void listNames(QListWidget* list, messages::MessageStore& store, qint64 chosen);
 
-    // Escape and the close box: not while a refused name waits.
-    void reject() override;
-
 signals:
     // The message named (NEW) or made (COPY) on Ok.
     void messageNamed(qint64 recno);
@@ -65,7 +63,7 @@ private:
     QLineEdit* m_name = nullptr;
     QListWidget* m_from = nullptr;
     QPushButton* m_ok = nullptr;
-    bool m_refused = false;
+    QPushButton* m_cancel = nullptr;
 };
 
 } // namespace vornella::ui

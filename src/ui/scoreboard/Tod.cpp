@@ -34,6 +34,40 @@ QPointer<QWidget>& holder()
     return screen;
 }
 
+// The column spinner: a column typed above the range is taken while it is typed, and becomes the
+// range's top once the typing is done (a plain spinner would refuse the second digit of 12 on a line
+// of 9 columns, leaving column 1).
+class ColumnSpinner : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override
+    {
+        return aboveRange(input) ? QValidator::Intermediate : QSpinBox::validate(input, pos);
+    }
+    void fixup(QString& input) const override
+    {
+        if (aboveRange(input))
+            input = textFromValue(maximum());
+        else
+            QSpinBox::fixup(input);
+    }
+
+private:
+    bool aboveRange(const QString& input) const
+    {
+        const QString typed = input.trimmed();
+        if (typed.isEmpty() || typed.size() > 4)
+            return false;
+        for (const QChar c : typed)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        return typed.toInt() > maximum();
+    }
+};
+
 } // namespace
 
 Tod::Tod(store::Session& session, core::SysSettings& settings, board::Scoreboard& board,
@@ -84,7 +118,8 @@ void Tod::build()
 
     m_columnLabel = label(this, "lblColumn", QStringLiteral("Column"));
     grid->addWidget(m_columnLabel, 2, 0);
-    m_column = spinner(this, "spnColumn", 1, 1, 1, 1);
+    m_column = named(new ColumnSpinner(this), "spnColumn");
+    m_column->setRange(1, 1);
     // A typed value counts once it is complete; one above the range becomes its top.
     m_column->setKeyboardTracking(false);
     connect(m_column, &QSpinBox::valueChanged, this, [this](int value) {
