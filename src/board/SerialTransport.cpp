@@ -4,7 +4,6 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-
 #include <QThread>
 
 #if defined(_WIN32)

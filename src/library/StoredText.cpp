@@ -48,7 +48,6 @@ QString StoredText::named(QStringView text, qsizetype at)
     return text.mid(at, length).toString();
 }
 
-
 QString StoredText::refusal(const QString& what, QStringView text, const store::CodePage& codePage)
 {
     const qsizetype at = firstRefused(text, codePage);

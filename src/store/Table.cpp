@@ -807,8 +807,7 @@ void Table::copyStructureTo(const QString& path) const
     // The copy keeps the code page: texts go across as they are, never through "?" for a letter
     // another code page lacks.
     create(path, structure(),
-           m_header.version == VisualFoxProAuto ? static_cast<unsigned char>(VisualFoxPro)
-                                                : m_header.version,
+           m_header.version == VisualFoxProAuto ? static_cast<unsigned char>(VisualFoxPro) : m_header.version,
            m_header.codePage.mark());
 }
 

@@ -252,9 +252,9 @@ void SetMain::buildControls()
     connect(m_exit, &QPushButton::clicked, this, &SetMain::exitClicked);
     connect(m_copyOk, &QPushButton::clicked, this, &SetMain::copyToConfirmed);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{m_spinnerLabel, m_setRepSpinner, m_setDone, m_doneEdit,
-                                                      m_setCancel, m_addInterval, m_deleteInterval, m_print,
-                                                      m_setName, m_categoryBox, m_copyToLabel, m_copyTo, m_copyOk})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_spinnerLabel, m_setRepSpinner, m_setDone, m_doneEdit, m_setCancel, m_addInterval,
+             m_deleteInterval, m_print, m_setName, m_categoryBox, m_copyToLabel, m_copyTo, m_copyOk})
         w->hide();
     m_entry->hideEntry();
     setTypeShown(false);
