@@ -1,4 +1,5 @@
 #include "CliInstallation.h"
+#include "core/ScriptedDialogs.h"
 #include "core/TimeFormat.h"
 #include "library/DistanceUnit.h"
 #include "library/LibraryListing.h"
@@ -6,6 +7,8 @@
 #include "library/ReportRenderer.h"
 #include "library/SetLibrary.h"
 #include "library/WorkoutPrint.h"
+#include "run/LaneSettings.h"
+#include "run/WorkLines.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -46,6 +49,7 @@ int runPrint(Context& context, const QStringList& args)
     int copies = 1;
     QString pdf;
     bool timeOptions = false;
+    bool lanes = false;
     int i = 1;
     if (what == QLatin1String("set") || what == QLatin1String("workout") ||
         what == QLatin1String("library")) {
@@ -86,6 +90,8 @@ int runPrint(Context& context, const QStringList& args)
             if (!ok || between < 0 || between > 99)
                 return usageError(context, me, QStringLiteral("minutes between sets run from 0 to 99"));
             timeOptions = true;
+        } else if (a == QLatin1String("--lanes")) {
+            lanes = true;
         } else if (a == QLatin1String("--copies") && hasValue) {
             bool ok = false;
             copies = args.at(++i).toInt(&ok);
@@ -101,6 +107,8 @@ int runPrint(Context& context, const QStringList& args)
     }
     if (timeOptions && what != QLatin1String("workout"))
         return usageError(context, me, QStringLiteral("start times belong to a workout"));
+    if (lanes && what != QLatin1String("workout"))
+        return usageError(context, me, QStringLiteral("lanes belong to a workout"));
 
     const std::unique_ptr<CliInstallation> home = CliInstallation::open(context);
     if (!home)
@@ -120,12 +128,28 @@ int runPrint(Context& context, const QStringList& args)
         }
         report = library::Report::sets({set}, unit);
     } else if (what == QLatin1String("workout")) {
-        const library::WorkoutPrint::Cursor cursor =
+        library::WorkoutPrint::Cursor cursor =
             library::WorkoutPrint::prntwork(sets.workoutTable(), sets.setTable(), name, start, mark, between);
         if (cursor.rows.isEmpty()) {
             context.err << "vornella-cli: there is no workout named " << name.trimmed()
                         << " with a stored set" << Qt::endl;
             return 1;
+        }
+        if (lanes) {
+            // A column of send-offs for each lane the scoreboard setup built with the workout.
+            core::ScriptedDialogs dialogs;
+            const run::LaneSettings kept = run::LaneSettings::read(home->session, dialogs);
+            printMessages(context, dialogs);
+            QList<library::WorkoutPrint::Lane> running;
+            for (int n : kept.lanesRunning(name, run::workLines(home->settings)))
+                running.append(
+                    {n, kept.lanes.at(size_t(n)).pace, kept.lanes.at(size_t(n)).fit, kept.start, kept.end});
+            if (running.isEmpty()) {
+                context.err << "vornella-cli: no lane of the scoreboard runs " << name.trimmed()
+                            << " (vornella-cli setup --lane N " << name.trimmed() << ")" << Qt::endl;
+                return 1;
+            }
+            library::WorkoutPrint::laneColumns(cursor, running);
         }
         report = library::Report::workout(cursor, unit);
     } else if (name == QLatin1String("sets")) {

@@ -80,23 +80,35 @@ int runRun(Context& context, const QStringList& args)
         return 1;
     }
     st.set_stop = stopAfterSet;
-    for (int n : lanes)
-        engine.laneButton(n);
+    // Every lane with a workout starts at once, as START ALL starts them: its caption then reads
+    // STOP ALL, as the screen's would.
+    engine.startStopAll();
 
     run::EngineLaneControl control(engine, QStringLiteral("RUN WORKOUTS ON SCOREBOARD"));
     remote::RemoteServer server;
     if (remote) {
         const remote::RemoteOptions where = remote::RemoteOptions::load(settings.main_dir);
-        if (server.start(control, remotePort.value_or(where.port), where.address)) {
-            // A new code is drawn each time one pairs a device: the line is told again.
-            auto tellCode = [&context, &server, shown = QString()]() mutable {
-                if (server.isRunning() && server.pairing().code() != shown) {
+        if (!where.error.isEmpty()) {
+            context.err << "vornella-cli: remote: " << where.error << "; the lanes run without it"
+                        << Qt::endl;
+        } else if (server.start(control, remotePort.value_or(where.port), where.address)) {
+            // A new code is drawn each time one pairs a device: the line is told again, and so is
+            // a pairing lock when it starts or ends.
+            auto tell = [&context, &server, shown = QString(), lock = QString()]() mutable {
+                if (!server.isRunning())
+                    return;
+                if (server.pairing().code() != shown) {
                     shown = server.pairing().code();
                     context.out << "remote: " << server.url() << " code " << shown << Qt::endl;
                 }
+                if (server.lockText() != lock) {
+                    lock = server.lockText();
+                    context.out << "remote: " << (lock.isEmpty() ? QStringLiteral("PAIRING OPEN") : lock)
+                                << Qt::endl;
+                }
             };
-            tellCode();
-            QObject::connect(&server, &remote::RemoteServer::changed, &server, tellCode);
+            tell();
+            QObject::connect(&server, &remote::RemoteServer::changed, &server, tell);
         } else {
             context.err << "vornella-cli: remote: " << server.error() << "; the lanes run without it"
                         << Qt::endl;

@@ -33,7 +33,11 @@ const QList<Command>& commands()
         {"dump", "dump TABLE | --file PATH.DBF [--deleted]   print a table as CSV", runDump},
         {"reindex", "reindex                   pack SET and WORKOUT and rebuild their index tags",
          runReindex},
-        {"setup", "setup --lane N WORKOUT ...   assign workouts to lanes and build the lane files", runSetup},
+        {"setup",
+         "setup --lane N WORKOUT [--pace +S|-S|P%] ... [--start H:MM] [--end H:MM] [--fit]   assign workouts "
+         "to "
+         "lanes, each at its own pace, build the lane files, and tell when each lane ends",
+         runSetup},
         {"run",
          "run [--device PATH] [--speed F] [--stop-after-set] [--remote [PORT]]   run the lanes on the board",
          runRun},
@@ -46,7 +50,7 @@ const QList<Command>& commands()
         {"test-board", "test-board [--device PATH]   the scoreboard test: every line through every character",
          runTestBoard},
         {"print",
-         "print set NAME | workout NAME [--start H:MM [--am|--pm]] [--between MIN] | library sets|workouts "
+         "print set NAME | workout NAME [--start H:MM [--am|--pm]] [--between MIN] [--lanes] | library sets|workouts "
          "[--pdf OUT.pdf] [--copies N]   print to the default printer or a PDF file",
          runPrint},
         {"search",

@@ -1,9 +1,15 @@
-// The desktop program: vornella [--home DIR] [--deck] [--screenshots DIR] [--exit-when-idle]
+// The desktop program: vornella [--home DIR] [--deck [--follow HOST:PORT]] [--screenshots DIR]
+// [--exit-when-idle]
+#include "core/Installation.h"
 #include "core/SysSettings.h"
 #include "exchange/LibraryExport.h"
 #include "exchange/LibraryImport.h"
 #include "library/DistanceUnit.h"
+#include "remote/DeckFollower.h"
 #include "ui/exchange/ImpErr.h"
+#include "ui/scoreboard/DeckBeeps.h"
+#include "ui/scoreboard/DeckDisplay.h"
+#include "ui/scoreboard/DeckFollow.h"
 #include "ui/scoreboard/ScbSetup.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/HelpWindow.h"
@@ -24,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHostInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -84,6 +91,12 @@ struct Options
         QStringLiteral("deck"),
         QStringLiteral("Opens the deck display with every run: the lanes of the run screen or the EZ "
                        "workout, full screen on the monitor of the settings.")};
+    const QCommandLineOption follow{
+        QStringLiteral("follow"),
+        QStringLiteral("With --deck: shows the deck display of a run on another machine, from its "
+                       "remote (the address its REMOTE button shows), after pairing with its code; "
+                       "nothing else of the program opens."),
+        QStringLiteral("HOST:PORT")};
     const QCommandLineOption idle{
         QStringLiteral("exit-when-idle"),
         QStringLiteral("Ends as soon as the main window is shown and the program is "
@@ -94,7 +107,7 @@ struct Options
         parser.setApplicationDescription(QStringLiteral("Sets, workouts and the pace-clock scoreboard"));
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({home, deck, screenshots, idle});
+        parser.addOptions({home, deck, follow, screenshots, idle});
     }
 };
 
@@ -113,6 +126,37 @@ bool asksForTextOnly(int argc, char** argv)
             return true;
     }
     return false;
+}
+
+// vornella --deck --follow HOST:PORT: the deck display alone, fed by the remote of a run on another
+// machine, full screen on the monitor of this machine's deck settings; the program ends with it.
+int followRun(const QString& target, const QString& homeOption)
+{
+    const auto where = vornella::remote::DeckFollower::readTarget(target);
+    if (!where) {
+        std::fprintf(stderr, "vornella: --follow takes HOST:PORT, as the REMOTE button shows it (for example "
+                             "192.168.1.20:8380)\n");
+        return 2;
+    }
+    // The remote answers to its machine's addresses, not to names: a name is looked up here.
+    QHostAddress host(where->first);
+    if (host.isNull()) {
+        const QHostInfo found = QHostInfo::fromName(where->first);
+        for (const QHostAddress& a : found.addresses())
+            if (host.isNull() || a.protocol() == QAbstractSocket::IPv4Protocol)
+                host = a;
+        if (host.isNull()) {
+            std::fprintf(stderr, "vornella: --follow: no machine is called %s\n", qPrintable(where->first));
+            return 2;
+        }
+    }
+    const QString mainDir = vornella::core::Installation::resolveMainDir(homeOption);
+    const vornella::core::DeckOptions options = vornella::core::DeckOptions::load(mainDir);
+    vornella::remote::DeckFollower follower(host, where->second);
+    vornella::ui::DeckFollow display(follower, options,
+                                     options.sound ? std::make_unique<vornella::ui::DeckBeeps>() : nullptr);
+    display.showOn(vornella::ui::DeckDisplay::chosenScreen(options, nullptr));
+    return QApplication::exec();
 }
 
 } // namespace
@@ -137,6 +181,8 @@ int main(int argc, char** argv)
     const QCommandLineOption& screenshots = options.screenshots;
     const QCommandLineOption& idle = options.idle;
     parser.process(app);
+    if (parser.isSet(options.follow))
+        return followRun(parser.value(options.follow), parser.value(home));
 
     // The screenshot steps, made below once the program is up. They live in this scope rather than
     // owning themselves, so that they go with main however the event wait ends.
@@ -399,27 +445,36 @@ int main(int argc, char** argv)
                  auto* setup = qobject_cast<vornella::ui::ScbSetup*>(visibleTop("SCB_SETUP"));
                  if (setup == nullptr)
                      return nullptr;
-                 // The sample library's workouts, one a lane, on the first two lanes.
+                 // One of the sample library's workouts on three lanes of three speeds, and a practice
+                 // from 6:00 to 6:40 that the two slower lanes run past; another workout on lane 4.
                  const QStringList workouts = setup->setup().workoutNames();
-                 for (int n = 1; n <= std::min(2, setup->setup().work_lines()); ++n) {
-                     const QString name = workouts.value((n - 1) % std::max<qsizetype>(1, workouts.size()));
-                     setup->setup().setLane(n, name);
-                     if (auto* box = setup->findChild<QLineEdit*>(QStringLiteral("LANE%1").arg(n)))
-                         box->setText(name);
+                 const QString main = workouts.contains(QStringLiteral("MONDAY AEROBIC"))
+                                          ? QStringLiteral("MONDAY AEROBIC")
+                                          : workouts.value(0);
+                 const QStringList paces{QString(), QStringLiteral("+10"), QStringLiteral("+20"),
+                                         QStringLiteral("95%")};
+                 const QString other = workouts.contains(QStringLiteral("FRIDAY SPEED"))
+                                           ? QStringLiteral("FRIDAY SPEED")
+                                           : workouts.value(workouts.size() - 1);
+                 for (int n = 1; n <= std::min(4, setup->setup().work_lines()); ++n) {
+                     setup->setup().setLane(n, n < 4 ? main : other);
+                     setup->setup().setPace(n, paces.at(n - 1));
                  }
+                 setup->setup().setPractice(6 * 3600, 6 * 3600 + 40 * 60);
+                 setup->showLanes();
                  return setup;
              }},
             {QStringLiteral("run-scoreboard.png"),
              []() -> QWidget* {
                  // RUN SCOREBOARD builds the lane files and goes on to the run screen, which shows
-                 // the virtual board inside itself; the first two lanes are started.
+                 // the virtual board inside itself; the three lanes of one workout are started.
                  if (QWidget* setup = visibleTop("SCB_SETUP"))
                      if (auto* run = setup->findChild<QPushButton*>(QStringLiteral("cmdRunScoreboard")))
                          run->click();
                  QCoreApplication::processEvents();
                  QWidget* screen = visibleTop("RUNSCBD");
                  if (screen != nullptr)
-                     for (const char* lane : {"btnLANE1", "btnLANE2"})
+                     for (const char* lane : {"btnLANE1", "btnLANE2", "btnLANE3"})
                          if (auto* button = screen->findChild<QPushButton*>(QString::fromLatin1(lane)))
                              if (button->isEnabled())
                                  button->click();

@@ -36,7 +36,7 @@ QString swimText(const run::LaneRow& row)
 
 } // namespace
 
-DeckCues::DeckCues(run::LaneRunEngine& engine, int amberSeconds, DeckSound* sound)
+DeckCues::DeckCues(const run::LaneRunEngine& engine, int amberSeconds, DeckSound* sound)
     : m_engine(engine), m_amber(std::clamp(amberSeconds, 0, core::DeckOptions::largestAmberSeconds)),
       m_sound(sound)
 {
@@ -211,25 +211,34 @@ void DeckCues::repetitionEnded(int lane)
         m_sendOffAt.at(size_t(lane)) = m_engine.countedSeconds();
 }
 
+std::optional<DeckSound::Beep> DeckCues::asks(int lane) const
+{
+    if (cue(lane) == Cue::Go)
+        return DeckSound::Beep::Long;
+    const long long left = secondsToSendOff(lane);
+    if (left >= 1 && left <= 3)
+        return DeckSound::Beep::Short;
+    return std::nullopt;
+}
+
+std::optional<DeckSound::Beep> DeckCues::oneBeep(const QList<std::optional<DeckSound::Beep>>& asked)
+{
+    std::optional<DeckSound::Beep> beep;
+    for (const std::optional<DeckSound::Beep>& a : asked)
+        if (a == DeckSound::Beep::Long || (a && !beep))
+            beep = a;
+    return beep;
+}
+
 void DeckCues::secondCounted()
 {
     if (m_sound != nullptr) {
-        bool sendOff = false;
-        bool leading = false;
-        for (int n = 1; n <= lanes(); ++n) {
-            if (muted(n))
-                continue;
-            const Cue c = cue(n);
-            if (c == Cue::Go)
-                sendOff = true;
-            const long long left = secondsToSendOff(n);
-            if (c != Cue::Go && left >= 1 && left <= 3)
-                leading = true;
-        }
-        if (sendOff)
-            m_sound->play(DeckSound::Beep::Long);
-        else if (leading)
-            m_sound->play(DeckSound::Beep::Short);
+        QList<std::optional<DeckSound::Beep>> asked;
+        for (int n = 1; n <= lanes(); ++n)
+            if (!muted(n))
+                asked.append(asks(n));
+        if (const std::optional<DeckSound::Beep> beep = oneBeep(asked))
+            m_sound->play(*beep);
     }
     changed();
 }

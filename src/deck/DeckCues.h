@@ -1,10 +1,13 @@
 #pragma once
 
+#include "DeckSound.h"
 #include "run/LaneState.h"
 #include "run/LaneView.h"
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <QList>
 #include <QString>
 
 namespace vornella::run {
@@ -12,8 +15,6 @@ class LaneRunEngine;
 }
 
 namespace vornella::deck {
-
-class DeckSound;
 
 // What the clock of a lane row shows on the deck display.
 enum class Cue
@@ -53,7 +54,7 @@ class DeckCues : public run::LaneView
 {
 public:
     // Watches the engine from now until it is destroyed; the engine must outlive it.
-    DeckCues(run::LaneRunEngine& engine, int amberSeconds, DeckSound* sound = nullptr);
+    DeckCues(const run::LaneRunEngine& engine, int amberSeconds, DeckSound* sound = nullptr);
     ~DeckCues() override;
     DeckCues(const DeckCues&) = delete;
     DeckCues& operator=(const DeckCues&) = delete;
@@ -70,6 +71,13 @@ public:
     Cue cue(int lane) const;
     // Counted seconds to the lane's next send-off while it runs toward one, else -1.
     long long secondsToSendOff(int lane) const;
+
+    // What lane n's cue sounds at this counted second, muted or not: the long beep at its send-off,
+    // a short one in each of the three seconds before it.
+    std::optional<DeckSound::Beep> asks(int lane) const;
+    // The one beep of a counted second from what the lanes that are not muted ask: the long one
+    // before the short.
+    static std::optional<DeckSound::Beep> oneBeep(const QList<std::optional<DeckSound::Beep>>& asked);
 
     bool soundOn() const { return m_sound != nullptr; }
     void setMuted(int lane, bool muted);
@@ -89,7 +97,7 @@ private:
     void secondCounted() override;
     void changed();
 
-    run::LaneRunEngine& m_engine;
+    const run::LaneRunEngine& m_engine;
     int m_amber;
     DeckSound* m_sound;
     std::function<void()> m_onChange;

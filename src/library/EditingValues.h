@@ -43,6 +43,7 @@ struct EditingValues
     int NO_COPIES = 1;
     int NUM_COPIES = 1;
     bool P_PREVIEW = true;
+    bool P_LANES = false; // the printed workout has a column of send-offs per lane that runs it
     QString SAY_STATUS;
 
     // Workout editor.

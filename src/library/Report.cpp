@@ -123,7 +123,7 @@ Report Report::workout(const WorkoutPrint::Cursor& cursor, const QString& unit)
         qsizetype next = i;
         for (; next < cursor.rows.size() && cursor.rows.at(next).setno == first.setno; ++next) {
             const WorkoutPrint::Row& r = cursor.rows.at(next);
-            block.append({Kind::Row, notation(r.int_rep, r.dist, r.stroke, r.disp_time), QString()});
+            block.append({Kind::Row, notation(r.int_rep, r.dist, r.stroke, r.disp_time), QString(), r.lanes});
         }
         block.append({Kind::Total, QStringLiteral("SET TOTAL"),
                       distanceAndTime(first.set_dist, unit, core::HCONVERT(first.set_length))});
@@ -139,6 +139,9 @@ Report Report::workout(const WorkoutPrint::Cursor& cursor, const QString& unit)
     if (!cursor.ENDTIME.isEmpty())
         report.totals.append({Kind::Total, QStringLiteral("END TIME"),
                               cursor.ENDTIME.trimmed() + QLatin1Char(' ') + cursor.IAP});
+    report.columnHeadings = cursor.laneHeadings;
+    for (const auto& [note, length] : cursor.laneNotes)
+        report.totals.append({Kind::Note, note, length});
     return report;
 }
 

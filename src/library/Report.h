@@ -31,6 +31,8 @@ struct Report
         Kind kind = Kind::Row;
         QString text;
         QString right; // right-aligned on the same line
+        // A row's cells under the report's column headings, at the right of the page.
+        QStringList columns = {};
     };
 
     // The first line is the block's heading; a block longer than a page repeats it on the next.
@@ -42,6 +44,8 @@ struct Report
     // What a copy kept as a file is called: the set's or the workout's name, else the title.
     QString fileName;
     QStringList header;
+    // Columns at the right of the page (the printed workout's lanes), headed on every page.
+    QStringList columnHeadings;
     QList<Block> blocks;
     Block totals;
     // A report of thousands of sets makes its blocks one by one as they are painted, so that it
@@ -66,7 +70,8 @@ struct Report
     static Report sets(SetLibrary& library, const QList<QPair<QString, QString>>& names,
                        const QString& unit = kYards);
     // WORKRPT over PWORK: the workout's sets in order with their start times where the cursor has
-    // them, the workout's totals and its end time.
+    // them, the workout's totals and its end time; with lane columns, each row's send-off on each
+    // lane and a line a lane below the totals.
     static Report workout(const WorkoutPrint::Cursor& cursor, const QString& unit = kYards);
     // LIBRPT over PLIB: the set library grouped by category, or the workout library by workout.
     static Report library(const LibraryListing& listing, const QString& unit = kYards);

@@ -52,6 +52,7 @@ struct Geometry
     double titleLine = 0;
     double bodyTop = 0;
     double footerTop = 0;
+    double column = 0; // the width of a column at the right of the page
     int linesPerPage = 1;
 
     Geometry(const Report& report, QPaintDevice& device)
@@ -63,6 +64,19 @@ struct Geometry
         bodyTop = titleLine + line * (double(report.header.size()) + 1);
         footerTop = height - line;
         linesPerPage = std::max(4, int((footerTop - bodyTop - line) / line));
+        if (!report.columnHeadings.isEmpty()) {
+            const QFontMetricsF bold(bodyFont(true), &device);
+            column = bold.horizontalAdvance(QStringLiteral("10 x 99:59"));
+            for (const QString& h : report.columnHeadings)
+                column = std::max(column, bold.horizontalAdvance(h));
+            column += line;
+        }
+    }
+
+    // Where column c of n stands on a line at y.
+    QRectF columnBox(qsizetype c, qsizetype n, double y) const
+    {
+        return QRectF(width - double(n - c) * column, y, column, line);
     }
 };
 
@@ -136,6 +150,11 @@ void paintPage(QPainter& painter, const Report& report, BlockCursor& blocks, con
         painter.drawText(QRectF(0, y, g.width, g.line), Qt::AlignLeft | Qt::AlignVCenter, h);
         y += g.line;
     }
+    // The columns' headings stand on the last header line, over the columns.
+    const qsizetype columns = report.columnHeadings.size();
+    for (qsizetype c = 0; c < columns; ++c)
+        painter.drawText(g.columnBox(c, columns, y - g.line), Qt::AlignRight | Qt::AlignVCenter,
+                         report.columnHeadings.at(c));
     const double rule = y + g.line * 0.5;
     painter.drawLine(QPointF(0, rule), QPointF(g.width, rule));
 
@@ -148,8 +167,12 @@ void paintPage(QPainter& painter, const Report& report, BlockCursor& blocks, con
             painter.setFont(bodyFont(bold));
             const double left = l.kind == Kind::Row ? indent : (l.kind == Kind::Heading ? 0 : indent / 2);
             const QRectF box(left, y, g.width - left, g.line);
-            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+            const double cells = l.columns.isEmpty() ? 0.0 : double(columns) * g.column;
+            painter.drawText(box.adjusted(0, 0, -cells, 0), Qt::AlignLeft | Qt::AlignVCenter,
                              p.continued ? l.text + QStringLiteral(" (CONTINUED)") : l.text);
+            for (qsizetype c = 0; c < std::min(columns, l.columns.size()) && !p.continued; ++c)
+                painter.drawText(g.columnBox(c, columns, y), Qt::AlignRight | Qt::AlignVCenter,
+                                 l.columns.at(c));
             if (!l.right.isEmpty() && !p.continued)
                 painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, l.right);
             // A rule above the first total line of a block.

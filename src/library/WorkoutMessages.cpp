@@ -90,4 +90,14 @@ WorkoutMessages::Message WorkoutMessages::startTimeInvalid()
                    QStringLiteral("ERROR... Start time"));
 }
 
+WorkoutMessages::Message WorkoutMessages::noLaneRunsIt(const QString& workout)
+{
+    return refusal(
+        QStringLiteral("NO LANE OF THE SCOREBOARD RUNS THE WORKOUT %1, SO IT HAS NO SEND-OFFS PER LANE. "
+                       "SET IT UP ON THE LANES FIRST (DOWNLOAD OPTIONS -> SETUP SCOREBOARD), OR CLEAR "
+                       "SEND-OFFS PER LANE. NOTHING WAS PRINTED.")
+            .arg(workout),
+        QStringLiteral("SEND-OFFS PER LANE"));
+}
+
 } // namespace vornella::library

@@ -24,6 +24,8 @@ struct WorkoutMessages
     // Print of a workout the library no longer holds (another screen deleted it).
     static Message workoutNotFound(const QString& name);
     static QString workoutNotFoundStatus(); // "WORKOUT NOT FOUND"
+    // SEND-OFFS PER LANE for a workout no lane of the scoreboard runs.
+    static Message noLaneRunsIt(const QString& workout);
 };
 
 } // namespace vornella::library

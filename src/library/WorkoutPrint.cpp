@@ -1,5 +1,7 @@
 #include "WorkoutPrint.h"
 
+#include "core/TimeFormat.h"
+#include "LanePlan.h"
 #include "SetRows.h"
 #include "store/Table.h"
 #include "store/UnitOfWork.h"
@@ -125,6 +127,7 @@ WorkoutPrint::Cursor WorkoutPrint::prntwork(store::Table& workout, store::Table&
     const int dispTime = set.field(QStringLiteral("DISP_TIME"));
     const int setLength = set.field(QStringLiteral("SET_LENGTH"));
     const int dSetlen = set.field(QStringLiteral("D_SETLEN"));
+    const int time = set.field(QStringLiteral("TIME"));
     int setno = 0;
     for (const Member& m : members) {
         ++setno;
@@ -143,6 +146,7 @@ WorkoutPrint::Cursor WorkoutPrint::prntwork(store::Table& workout, store::Table&
             r.disp_time = set.value(recno, dispTime).toString().trimmed();
             r.set_length = qRound64(set.value(recno, setLength).toDouble());
             r.d_setlen = set.value(recno, dSetlen).toString().trimmed();
+            r.time = qRound64(set.value(recno, time).toDouble());
             cursor.rows.append(r);
         }
     }
@@ -181,6 +185,47 @@ void WorkoutPrint::startTimes(Cursor& cursor, const QString& displayStart, const
             cursor.IAP = c.mark;
         }
         i = next;
+    }
+}
+
+void WorkoutPrint::laneColumns(Cursor& cursor, const QList<Lane>& lanes)
+{
+    QList<LanePlan::Row> rows;
+    rows.reserve(cursor.rows.size());
+    for (const Row& r : cursor.rows)
+        rows.append({r.setno, r.Set, r.set_rep, r.int_rep, r.dist, r.stroke, r.time});
+    cursor.laneHeadings.clear();
+    cursor.laneNotes.clear();
+    for (Row& r : cursor.rows)
+        r.lanes.clear();
+    for (const Lane& lane : lanes) {
+        const std::optional<PaceAdjustment> pace = PaceAdjustment::read(lane.pace);
+        LanePlan plan(rows, pace.value_or(PaceAdjustment()));
+        if (lane.fit && lane.start && lane.end && !plan.refusedRow())
+            plan.fitTo(*lane.start, *lane.end);
+        cursor.laneHeadings.append(QStringLiteral("LANE %1").arg(lane.lane));
+        for (qsizetype i = 0; i < cursor.rows.size(); ++i) {
+            const LanePlan::Row& p = plan.rows().at(i);
+            QString cell;
+            // A send-off the pace would take to 0 or below: the setup refuses such a lane.
+            if (p.stroke.trimmed() != QLatin1String("PAUSE"))
+                cell = p.sendOff < 1 && p.sendOff != cursor.rows.at(i).time
+                           ? QStringLiteral("--")
+                           : PaceAdjustment::displayTime(p.sendOff);
+            if (p.repeats != cursor.rows.at(i).int_rep)
+                cell = QStringLiteral("%1 x %2").arg(p.repeats).arg(cell);
+            cursor.rows[i].lanes.append(cell);
+        }
+        QString note = QStringLiteral("LANE %1").arg(lane.lane);
+        note += plan.pace().isNone() ? QStringLiteral(" AT THE WORKOUT'S OWN SEND-OFFS")
+                                     : QStringLiteral(" AT ") + plan.pace().text();
+        if (!plan.cut().isEmpty()) {
+            const Clock end = con_time(*lane.end);
+            note += QStringLiteral(", CUT TO END BY %1 %2").arg(end.text.trimmed(), end.mark);
+        }
+        cursor.laneNotes.append({note, core::HCONVERT(plan.length()).trimmed()});
+        for (const QString& drop : plan.cutTexts())
+            cursor.laneNotes.append({QStringLiteral("   DROPS ") + drop, QString()});
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include <optional>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace vornella::store {
 class Table;
@@ -36,6 +38,18 @@ public:
         QString d_setlen;
         QString Start; // on the first row of a set only; empty without a start time
         QString AMPM;
+        long long time = 0; // the send-off in seconds, as the set row holds it
+        QStringList lanes;  // the row's send-off on each lane that runs the workout, when asked for
+    };
+
+    // A lane of the scoreboard that runs the workout, as the setup keeps it.
+    struct Lane
+    {
+        int lane = 0;
+        QString pace; // "+10", "110%"; empty for the workout's own send-offs
+        bool fit = false;
+        std::optional<long long> start; // the practice, seconds since midnight
+        std::optional<long long> end;
     };
 
     struct Clock
@@ -52,6 +66,10 @@ public:
         QString IAP;     // the mark of ENDTIME
         long long SEC_BETWN = 0;
         QString RPT_TITLE = QStringLiteral("PRINT WORKOUT");
+        // With a column per lane: the columns' headings ("LANE 1"), and a line per lane saying
+        // its pace, its length and what a cut to end on time drops.
+        QStringList laneHeadings;
+        QList<QPair<QString, QString>> laneNotes;
     };
 
     // The clock text of a time of day in seconds since midnight. A time on a later day wraps to
@@ -70,6 +88,10 @@ public:
     // The start-time pass on a cursor already built.
     static void startTimes(Cursor& cursor, const QString& displayStart, const QString& mark,
                            int minutesBetween);
+
+    // A column of send-offs for each lane: the lane's pace on every swim row, and where the lane is
+    // cut to end on time, the repetitions it swims ("1 x 1:50").
+    static void laneColumns(Cursor& cursor, const QList<Lane>& lanes);
 
     static store::Structure structure();
     // Writes the cursor as a new table at path (replacing a file there) in one unit of work.

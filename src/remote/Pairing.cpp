@@ -1,5 +1,6 @@
 #include "Pairing.h"
 
+#include <algorithm>
 #include <array>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -15,7 +16,8 @@ qint64 steadyMilliseconds()
         t.start();
         return t;
     }();
-    return started.elapsed();
+    // Never 0, so that a lock set at the first moment is still a lock.
+    return started.elapsed() + 1;
 }
 
 } // namespace
@@ -24,9 +26,7 @@ Pairing::Pairing(Clock clock) : m_clock(clock ? std::move(clock) : Clock(steadyM
 
 void Pairing::restart()
 {
-    m_tokens.clear();
-    m_wrong = 0;
-    m_lockSet = false;
+    clear();
     newCode();
 }
 
@@ -34,8 +34,9 @@ void Pairing::clear()
 {
     m_tokens.clear();
     m_code.clear();
-    m_wrong = 0;
-    m_lockSet = false;
+    m_guesses.clear();
+    m_recentWrong.clear();
+    m_allLockedUntil = 0;
 }
 
 void Pairing::newCode()
@@ -45,20 +46,60 @@ void Pairing::newCode()
         QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1'000'000), 6, 10, QLatin1Char('0'));
 }
 
-qint64 Pairing::lockedFor() const
+qint64 Pairing::lockedFor(const QByteArray& from) const
 {
-    if (!m_lockSet)
-        return 0;
-    return std::max<qint64>(0, m_lockedUntil - m_clock());
+    const qint64 t = now();
+    const qint64 until = std::max(m_allLockedUntil, m_guesses.value(from).lockedUntil);
+    return std::max<qint64>(0, until - t);
 }
 
-Pairing::Result Pairing::pair(const QString& code, QByteArray* token)
+QList<QByteArray> Pairing::lockedAddresses() const
 {
-    if (m_lockSet && lockedFor() == 0) {
-        m_lockSet = false;
-        m_wrong = 0;
+    QList<QPair<qint64, QByteArray>> locked;
+    const qint64 t = now();
+    for (auto it = m_guesses.cbegin(); it != m_guesses.cend(); ++it)
+        if (it->lockedUntil > t)
+            locked.append({it->lockedUntil, it.key()});
+    std::sort(locked.begin(), locked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<QByteArray> out;
+    for (const auto& l : locked)
+        out.append(l.second);
+    return out;
+}
+
+qint64 Pairing::nextUnlock() const
+{
+    const qint64 t = now();
+    qint64 next = 0;
+    auto consider = [&](qint64 until) {
+        if (until > t && (next == 0 || until - t < next))
+            next = until - t;
+    };
+    consider(m_allLockedUntil);
+    for (const Guesses& g : m_guesses)
+        consider(g.lockedUntil);
+    return next;
+}
+
+void Pairing::forgetOld()
+{
+    // An address is forgotten a minute after its last wrong code, once its lock is over, so that the
+    // record stays small however many addresses guess.
+    const qint64 t = now();
+    for (auto it = m_guesses.begin(); it != m_guesses.end();) {
+        if (it->lockedUntil <= t && t - it->last >= lockMilliseconds)
+            it = m_guesses.erase(it);
+        else
+            ++it;
     }
-    if (m_lockSet)
+    while (!m_recentWrong.isEmpty() && t - m_recentWrong.first() >= lockMilliseconds)
+        m_recentWrong.removeFirst();
+}
+
+Pairing::Result Pairing::pair(const QString& code, const QByteArray& from, QByteArray* token)
+{
+    forgetOld();
+    if (isLocked(from))
         return Result::Locked;
     // Every character is compared, so that the time taken tells nothing of how much was right.
     bool right = !m_code.isEmpty() && code.size() == m_code.size();
@@ -66,14 +107,22 @@ Pairing::Result Pairing::pair(const QString& code, QByteArray* token)
     for (qsizetype i = 0; right && i < code.size(); ++i)
         difference |= unsigned(code.at(i).unicode() ^ m_code.at(i).unicode());
     right = right && difference == 0;
+    const qint64 t = now();
     if (!right) {
-        if (++m_wrong >= wrongCodesBeforeLock) {
-            m_lockSet = true;
-            m_lockedUntil = m_clock() + lockMilliseconds;
+        Guesses& g = m_guesses[from];
+        g.last = t;
+        if (++g.wrong >= wrongCodesBeforeLock) {
+            g.lockedUntil = t + lockMilliseconds;
+            g.wrong = 0;
+        }
+        m_recentWrong.append(t);
+        if (m_recentWrong.size() >= wrongCodesFromAllBeforeLock) {
+            m_allLockedUntil = t + lockMilliseconds;
+            m_recentWrong.clear();
         }
         return Result::WrongCode;
     }
-    m_wrong = 0;
+    m_guesses.remove(from);
     std::array<quint32, 4> words{};
     QRandomGenerator::system()->fillRange(words.data(), qsizetype(words.size()));
     const QByteArray fresh =

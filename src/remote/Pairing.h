@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -9,12 +11,16 @@ namespace vornella::remote {
 
 // Who may use the remote. A 6-digit code, drawn anew each time the remote starts, pairs one device:
 // a right code is spent (a new one is drawn for the next device) and the device is given a random
-// 128-bit token that it sends with every request. Five wrong codes in a row, from anywhere, lock
-// pairing for a minute; while locked even the right code is refused. The tokens die with clear().
+// 128-bit token that it sends with every request. Wrong codes are counted by the peer address that
+// sends them: five in a row from one address lock that address out of pairing for a minute (the
+// right code from it is refused too) and leave every other address free. As a backstop against
+// guessing from many addresses, thirty wrong codes within a minute from all of them together lock
+// pairing for every address for a minute. The tokens die with clear().
 class Pairing
 {
 public:
     static constexpr int wrongCodesBeforeLock = 5;
+    static constexpr int wrongCodesFromAllBeforeLock = 30;
     static constexpr qint64 lockMilliseconds = 60'000;
 
     enum class Result
@@ -34,22 +40,40 @@ public:
     void clear();
 
     QString code() const { return m_code; }
-    Result pair(const QString& code, QByteArray* token = nullptr);
+    // A code sent from the peer address `from` (as the remote counts addresses).
+    Result pair(const QString& code, const QByteArray& from, QByteArray* token = nullptr);
     bool isLive(const QByteArray& token) const;
-    bool isLocked() const { return lockedFor() > 0; }
-    // Milliseconds until pairing is unlocked; 0 when it is not locked.
-    qint64 lockedFor() const;
     int liveTokens() const { return int(m_tokens.size()); }
 
+    // Milliseconds until pairing is open again to `from`; 0 when it is open.
+    qint64 lockedFor(const QByteArray& from) const;
+    bool isLocked(const QByteArray& from) const { return lockedFor(from) > 0; }
+    // Every address is locked (the backstop).
+    bool lockedForAll() const { return m_allLockedUntil > now(); }
+    // The addresses locked now, the latest first.
+    QList<QByteArray> lockedAddresses() const;
+    // Milliseconds until the next lock ends; 0 when nothing is locked.
+    qint64 nextUnlock() const;
+
 private:
+    struct Guesses
+    {
+        int wrong = 0;
+        qint64 last = 0;
+        qint64 lockedUntil = 0;
+    };
+
+    qint64 now() const { return m_clock(); }
     void newCode();
+    void forgetOld();
 
     Clock m_clock;
     QString m_code;
     QSet<QByteArray> m_tokens;
-    int m_wrong = 0;
-    qint64 m_lockedUntil = 0;
-    bool m_lockSet = false;
+    QHash<QByteArray, Guesses> m_guesses;
+    // The moments of the latest wrong codes from every address, oldest first.
+    QList<qint64> m_recentWrong;
+    qint64 m_allLockedUntil = 0;
 };
 
 } // namespace vornella::remote

@@ -41,6 +41,12 @@ constexpr ActionName actionNames[] = {
     {"stopall", RemoteCommand::Action::StopAll},
 };
 
+QString sendOffForms()
+{
+    return QStringLiteral("sendoff takes a time as the ON box does: digits such as \"130\", or minutes and "
+                          "two digits of seconds such as \"1:30\"");
+}
+
 } // namespace
 
 QString RemoteCommand::actionName(Action action)
@@ -91,12 +97,12 @@ std::optional<RemoteCommand> RemoteCommand::decode(const QByteArray& body, int s
         } else if (value.isDouble()) {
             const double number = value.toDouble();
             if (std::floor(number) != number || number < 0 || number > 99999999)
-                return refuse(why, QStringLiteral("sendoff takes a time such as \"1:30\" or \"130\""));
+                return refuse(why, sendOffForms());
             text = QString::number(qint64(number));
         }
         const std::optional<long long> seconds = run::LaneRunEngine::readSendOff(text.left(16));
         if (text.size() > 16 || !seconds)
-            return refuse(why, QStringLiteral("sendoff takes a time such as \"1:30\" or \"130\""));
+            return refuse(why, sendOffForms());
         command.seconds = *seconds;
     } else if (*action == Action::Set || *action == Action::Interval) {
         const double index = value.toDouble(-1);

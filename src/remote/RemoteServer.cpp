@@ -1,24 +1,22 @@
 #include "RemoteServer.h"
 
+#include "core/DeckOptions.h"
+#include "core/SysSettings.h"
+#include "deck/DeckCues.h"
+#include "DeckFeed.h"
 #include "RemoteCommand.h"
 #include "run/LaneRunEngine.h"
 
-#include <QAbstractHttpServer>
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QJsonArray>
+#include <QHostInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
+#include <QWebSocketServer>
 
 namespace vornella::remote {
-
-using Method = QHttpServerRequest::Method;
-using Status = QHttpServerResponder::StatusCode;
 
 namespace {
 
@@ -40,6 +38,9 @@ constexpr Resource resources[] = {
     {"/remote.css", ":/remote/remote.css", "text/css; charset=utf-8"},
 };
 
+// The WebSocket close code that asks a page to come back later (the places are taken).
+constexpr int tryAgainLater = 1013;
+
 // The built-in files, read once from the program's resources.
 QByteArray builtIn(const char* file)
 {
@@ -57,20 +58,17 @@ RemoteServer::Answer refusal(int status, const QString& why)
     return {status, errorBody(why)};
 }
 
-bool isJson(const QHttpServerRequest& request)
+HttpFront::Answer frontRefusal(int status, const QString& why, QByteArray retryAfter = {})
 {
-    for (const auto& [name, value] : request.headers())
-        if (name.compare("content-type", Qt::CaseInsensitive) == 0)
-            return value.trimmed().toLower().startsWith("application/json");
-    return false;
+    HttpFront::Answer a{status, "application/json", {}, errorBody(why)};
+    if (!retryAfter.isEmpty())
+        a.headers.append({"Retry-After", retryAfter});
+    return a;
 }
 
-QByteArray header(const QHttpServerRequest& request, const char* wanted)
+bool isJson(const HttpRequest& request)
 {
-    for (const auto& [name, value] : request.headers())
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return value;
-    return {};
+    return request.header("content-type").trimmed().toLower().startsWith("application/json");
 }
 
 QString shownAddress(const QHostAddress& bound)
@@ -89,80 +87,46 @@ QString shownAddress(const QHostAddress& bound)
     return QStringLiteral("127.0.0.1");
 }
 
+// "host" and "port" of a Host header or an Origin's authority; the port -1 when none is given.
+struct Authority
+{
+    QByteArray host;
+    int port = -1;
+    bool valid = false;
+};
+
+Authority authorityOf(const QByteArray& text)
+{
+    Authority a;
+    QByteArray rest;
+    if (text.startsWith('[')) {
+        const qsizetype close = text.indexOf(']');
+        if (close < 0)
+            return a;
+        a.host = text.mid(1, close - 1);
+        rest = text.mid(close + 1);
+    } else {
+        const qsizetype colon = text.indexOf(':');
+        a.host = colon < 0 ? text : text.left(colon);
+        rest = colon < 0 ? QByteArray() : text.mid(colon);
+    }
+    if (!rest.isEmpty()) {
+        bool ok = false;
+        a.port = rest.startsWith(':') ? rest.mid(1).toInt(&ok) : -1;
+        if (!ok || a.port < 0 || a.port > 65535)
+            return a;
+    }
+    a.host = a.host.toLower();
+    a.valid = !a.host.isEmpty();
+    return a;
+}
+
 } // namespace
-
-// The listening socket of the remote. Qt's HTTP server gathers a whole request before it is handed
-// on; a connection that has sent far more than any request of the remote can be is closed as it
-// arrives, so that no one on the network can make the program hold a large body.
-class GuardedTcpServer : public QTcpServer
-{
-public:
-    static constexpr qint64 largestPending = 64 * 1024;
-    using QTcpServer::QTcpServer;
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        auto* socket = new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        // Connected before the HTTP server's own reader, so it runs first.
-        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-            if (socket->bytesAvailable() > largestPending) {
-                socket->abort();
-            }
-        });
-        addPendingConnection(socket);
-    }
-};
-
-// Qt's HTTP server with every request handed to the remote, which routes it itself, so that an
-// unknown path, another method and an oversized body get their own answers.
-class RemoteServer::HttpFront : public QAbstractHttpServer
-{
-public:
-    explicit HttpFront(RemoteServer& owner) : m_owner(&owner) {}
-    using QAbstractHttpServer::makeResponder;
-
-    // The remote stopped: the port is closed at once, and a request still arriving on a connection
-    // that was open is refused until the server is gone (it is deleted from the event loop, never
-    // from inside one of its own handlers).
-    void detach()
-    {
-        m_owner = nullptr;
-        for (QTcpServer* server : servers())
-            server->close();
-    }
-
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
-    {
-        if (m_owner == nullptr)
-            return false;
-        // Qt upgrades a WebSocket request that its handler takes and leaves unanswered; one on any
-        // other path is refused (missingHandler).
-        if (header(request, "upgrade").trimmed().compare("websocket", Qt::CaseInsensitive) == 0)
-            return m_owner->m_control && request.url().path() == QLatin1String("/ws");
-        m_owner->handle(request, socket);
-        return true;
-    }
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override
-    {
-        makeResponder(request, socket)
-            .write(errorBody(QStringLiteral("no such page")), "application/json",
-                   m_owner ? Status::NotFound : Status::ServiceUnavailable);
-    }
-
-private:
-    RemoteServer* m_owner;
-};
 
 RemoteServer::RemoteServer(QObject* parent) : QObject(parent)
 {
     m_unlock.setSingleShot(true);
-    connect(&m_unlock, &QTimer::timeout, this, &RemoteServer::changed);
+    connect(&m_unlock, &QTimer::timeout, this, &RemoteServer::lockChanged);
 }
 
 RemoteServer::~RemoteServer()
@@ -181,27 +145,46 @@ bool RemoteServer::start(run::LaneControl& control, quint16 port, const QHostAdd
 {
     stop();
     m_error.clear();
-    auto front = std::make_unique<HttpFront>(*this);
-    auto* tcp = new GuardedTcpServer(front.get());
-    if (!tcp->listen(address, port)) {
+    HttpFront::Limits limits;
+    limits.requestWindowMs = m_limits.requestWindowMs;
+    limits.places = m_limits.connections;
+    limits.request.largestBody = largestBody;
+    auto front = std::make_unique<HttpFront>(
+        limits, [this](const HttpRequest& r, const QHostAddress& peer) { return request(r, peer); },
+        [this](const HttpRequest& r, const QHostAddress& peer) { return upgrade(r, peer); },
+        [this](QTcpSocket* socket) { take(socket); });
+    if (!front->listen(address, port)) {
         const QString where = port == 0 ? QStringLiteral("a free port") : QStringLiteral("port %1").arg(port);
-        if (tcp->serverError() == QAbstractSocket::AddressInUseError)
+        if (front->serverError() == QAbstractSocket::AddressInUseError)
             m_error = QStringLiteral("THE REMOTE DID NOT START: %1 IS IN USE").arg(where.toUpper());
-        else if (tcp->serverError() == QAbstractSocket::SocketAccessError)
+        else if (front->serverError() == QAbstractSocket::SocketAccessError)
             m_error = QStringLiteral("THE REMOTE DID NOT START: %1 IS REFUSED TO THIS PROGRAM")
                           .arg(where.toUpper());
         else
-            m_error =
-                QStringLiteral("THE REMOTE DID NOT START ON %1: %2").arg(where.toUpper(), tcp->errorString());
+            m_error = QStringLiteral("THE REMOTE DID NOT START ON %1: %2")
+                          .arg(where.toUpper(), front->errorString());
         return false;
     }
-    front->bind(tcp);
-    connect(front.get(), &QAbstractHttpServer::newWebSocketConnection, this, &RemoteServer::takeWebSockets);
+    front->setCommonHeaders({{"Content-Security-Policy", contentSecurityPolicy},
+                             {"Cache-Control", "no-store"},
+                             {"X-Content-Type-Options", "nosniff"},
+                             {"Referrer-Policy", "no-referrer"},
+                             {"X-Frame-Options", "DENY"}});
     m_front = std::move(front);
-    m_port = tcp->serverPort();
+    m_webSockets =
+        std::make_unique<QWebSocketServer>(QStringLiteral("VORNELLA"), QWebSocketServer::NonSecureMode);
+    m_webSockets->setHandshakeTimeout(m_limits.requestWindowMs);
+    connect(m_webSockets.get(), &QWebSocketServer::newConnection, this, &RemoteServer::takeWebSockets);
+    m_waitingPlaces = PeerPlaces(m_limits.waitingSockets);
+    m_port = m_front->port();
     m_address = shownAddress(address);
+    m_machineAddresses = QNetworkInterface::allAddresses();
+    m_machineAddresses.append(address);
+    m_addressesFresh = QDeadlineTimer(5000);
     m_control = &control;
     control.setListener(this);
+    m_deckCues = std::make_unique<deck::DeckCues>(
+        control.engine(), core::DeckOptions::load(control.engine().settings().main_dir).amberSeconds);
     m_pairing.restart();
     emit changed();
     return true;
@@ -214,23 +197,66 @@ void RemoteServer::stop()
     if (m_control->listener() == this)
         m_control->setListener(nullptr);
     m_control = nullptr;
+    m_deckCues.reset();
     m_pairing.clear();
     m_unlock.stop();
-    const QList<QWebSocket*> sockets = m_pages + m_waiting;
+    QList<QWebSocket*> sockets = m_pages + m_decks;
+    for (const auto& [socket, w] : m_waiting)
+        sockets.append(socket);
     m_pages.clear();
+    m_decks.clear();
     m_waiting.clear();
+    // Handshakes still with the WebSocket server go with it.
+    for (const auto& [socket, w] : m_handshakes) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+    m_handshakes.clear();
+    m_waitingPlaces.clear();
     for (QWebSocket* s : sockets) {
         s->disconnect(this);
         s->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("the remote stopped"));
         s->deleteLater();
     }
-    // Closes the listening port now and every HTTP connection with the server, from the event loop.
+    // Closes the listening port now and every HTTP connection with it; the front itself goes from
+    // the event loop, never from inside one of its own handlers.
     if (m_front) {
-        m_front->disconnect(this);
-        m_front->detach();
+        m_front->close();
         m_front.release()->deleteLater();
     }
+    if (m_webSockets) {
+        m_webSockets->disconnect(this);
+        m_webSockets.release()->deleteLater();
+    }
     m_port = 0;
+    emit changed();
+}
+
+QString RemoteServer::lockText() const
+{
+    if (m_pairing.lockedForAll())
+        return QStringLiteral("PAIRING LOCKED FOR EVERY ADDRESS: %1 WRONG CODES IN A MINUTE")
+            .arg(Pairing::wrongCodesFromAllBeforeLock);
+    const QList<QByteArray> locked = m_pairing.lockedAddresses();
+    if (locked.isEmpty())
+        return {};
+    const QString who = QString::fromLatin1(locked.first());
+    if (locked.size() == 1)
+        return QStringLiteral("PAIRING LOCKED FOR %1: %2 WRONG CODES")
+            .arg(who)
+            .arg(Pairing::wrongCodesBeforeLock);
+    return QStringLiteral("PAIRING LOCKED FOR %1 AND %2 MORE: %3 WRONG CODES EACH")
+        .arg(who)
+        .arg(locked.size() - 1)
+        .arg(Pairing::wrongCodesBeforeLock);
+}
+
+void RemoteServer::lockChanged()
+{
+    m_unlock.stop();
+    if (const qint64 next = m_pairing.nextUnlock(); next > 0)
+        m_unlock.start(int(next) + 50);
     emit changed();
 }
 
@@ -413,62 +439,138 @@ RemoteServer::Answer RemoteServer::apply(const RemoteCommand& command)
 
 void RemoteServer::broadcast()
 {
-    if (m_pages.isEmpty() || !m_control)
+    if (!m_control)
         return;
-    const QString text = QString::fromUtf8(state());
-    for (QWebSocket* page : std::as_const(m_pages))
-        page->sendTextMessage(text);
+    if (!m_pages.isEmpty()) {
+        const QString text = QString::fromUtf8(state());
+        for (QWebSocket* page : std::as_const(m_pages))
+            page->sendTextMessage(text);
+    }
+    if (!m_decks.isEmpty()) {
+        const QString text = QString::fromUtf8(
+            DeckFeed::write(*m_deckCues, m_control->screenCaption(), m_control->engine().countedSeconds()));
+        for (QWebSocket* deck : std::as_const(m_decks))
+            deck->sendTextMessage(text);
+    }
 }
 
-bool RemoteServer::authorised(const QHttpServerRequest& request) const
+bool RemoteServer::authorised(const HttpRequest& request) const
 {
-    const QByteArray value = header(request, "authorization").trimmed();
+    const QByteArray value = request.header("authorization");
     if (!value.startsWith("Bearer "))
         return false;
     return m_pairing.isLive(value.mid(7).trimmed());
 }
 
-RemoteServer::Answer RemoteServer::pair(const QHttpServerRequest& request)
+bool RemoteServer::isMachineHost(const QByteArray& host)
 {
-    if (m_pairing.isLocked())
-        return refusal(429, QStringLiteral("pairing is locked for %1 s after five wrong codes")
-                                .arg((m_pairing.lockedFor() + 999) / 1000));
-    const std::optional<QString> code = isJson(request) ? decodePairingCode(request.body()) : std::nullopt;
+    // The machine's own names lead nowhere else either (no page of another site can be given them).
+    const QByteArray name = QHostInfo::localHostName().toLower().toLatin1();
+    if (host == "localhost" || (!name.isEmpty() && (host == name || host == name + ".local")))
+        return true;
+    QHostAddress address;
+    if (!address.setAddress(QString::fromLatin1(host)))
+        return false;
+    if (address.isLoopback())
+        return true;
+    const auto known = [&] {
+        for (const QHostAddress& mine : std::as_const(m_machineAddresses))
+            if (mine.isEqual(address, QHostAddress::TolerantConversion))
+                return true;
+        return false;
+    };
+    if (known())
+        return true;
+    // The machine may have been given a new address since the remote started.
+    if (m_addressesFresh.hasExpired()) {
+        m_machineAddresses = QNetworkInterface::allAddresses();
+        m_addressesFresh = QDeadlineTimer(5000);
+        return known();
+    }
+    return false;
+}
+
+bool RemoteServer::fromOwnPage(const HttpRequest& request, bool checkOrigin)
+{
+    // Host: the name a browser was given. A page of another site that got its name to lead here
+    // (DNS rebinding) still says its own name.
+    const QByteArray hostHeader = request.header("host");
+    const Authority host = authorityOf(hostHeader);
+    if (!host.valid || (host.port >= 0 && host.port != m_port) || !isMachineHost(host.host))
+        return false;
+    if (!checkOrigin || !request.hasHeader("origin"))
+        return true;
+    // Origin: the page that sends the request, which must be the remote's own.
+    const QByteArray origin = request.header("origin").toLower();
+    if (!origin.startsWith("http://"))
+        return false;
+    const Authority from = authorityOf(origin.mid(7));
+    const int port = from.port < 0 ? 80 : from.port;
+    return from.valid && from.host == host.host && port == m_port;
+}
+
+HttpFront::Answer RemoteServer::request(const HttpRequest& request, const QHostAddress& peer)
+{
+    HttpFront::Answer out;
+    if (!m_control)
+        return frontRefusal(503, QStringLiteral("the remote is not running"));
+    const Answer a = answer(request, peerKey(peer), &out.contentType, &out.headers);
+    out.status = a.status;
+    out.body = a.body;
+    return out;
+}
+
+RemoteServer::Answer RemoteServer::pair(const HttpRequest& request, const QByteArray& peer,
+                                        QList<QPair<QByteArray, QByteArray>>* headers)
+{
+    const auto locked = [&] {
+        const qint64 seconds = (m_pairing.lockedFor(peer) + 999) / 1000;
+        headers->append(QPair<QByteArray, QByteArray>("Retry-After", QByteArray::number(seconds)));
+        return refusal(
+            429, m_pairing.lockedForAll()
+                     ? QStringLiteral("pairing is locked for %1 s after too many wrong codes").arg(seconds)
+                     : QStringLiteral("pairing is locked for %1 s after five wrong codes from this address")
+                           .arg(seconds));
+    };
+    if (m_pairing.isLocked(peer))
+        return locked();
+    const std::optional<QString> code = isJson(request) ? decodePairingCode(request.body) : std::nullopt;
     if (!code)
         return refusal(400, QStringLiteral("send {\"code\":\"123456\"} as application/json"));
     QByteArray token;
-    const Pairing::Result result = m_pairing.pair(*code, &token);
+    const Pairing::Result result = m_pairing.pair(*code, peer, &token);
     if (result == Pairing::Result::Locked)
-        return refusal(429, QStringLiteral("pairing is locked"));
+        return locked();
     if (result == Pairing::Result::WrongCode) {
-        if (m_pairing.isLocked()) {
-            m_unlock.start(int(m_pairing.lockedFor()) + 50);
-            emit changed();
-        }
+        if (m_pairing.isLocked(peer))
+            lockChanged();
         return refusal(401, QStringLiteral("wrong code"));
     }
+    m_front->trust(peer);
+    m_waitingPlaces.trust(peer);
     emit changed();
     return {200, QJsonDocument(QJsonObject{{QStringLiteral("token"), QString::fromLatin1(token)}})
                      .toJson(QJsonDocument::Compact)};
 }
 
-RemoteServer::Answer RemoteServer::answer(const QHttpServerRequest& request, QByteArray* contentType,
-                                          QByteArray* allow)
+RemoteServer::Answer RemoteServer::answer(const HttpRequest& request, const QByteArray& peer,
+                                          QByteArray* contentType,
+                                          QList<QPair<QByteArray, QByteArray>>* headers)
 {
-    const QString path = request.url().path(QUrl::FullyEncoded);
+    const QByteArray method = request.method;
+    if (!fromOwnPage(request, method == "POST"))
+        return refusal(403, QStringLiteral("only the remote's own page may ask this"));
+    const QByteArray path = request.path();
     // A path is one of the few below, exactly: no file is ever looked up by it.
-    if (path.contains(QLatin1String("..")) || path.contains(QLatin1String("%2e"), Qt::CaseInsensitive))
+    if (path.contains("..") || path.toLower().contains("%2e"))
         return refusal(404, QStringLiteral("no such page"));
-    const Method method = request.method();
     for (const Resource& r : resources) {
-        if (path != QLatin1String(r.path))
+        if (path != r.path)
             continue;
-        if (method != Method::Get) {
-            *allow = "GET";
+        if (method != "GET") {
+            headers->append(QPair<QByteArray, QByteArray>("Allow", "GET"));
             return refusal(405, QStringLiteral("only GET"));
         }
-        if (request.body().size() > largestBody)
-            return refusal(413, QStringLiteral("the request is too large"));
         static const QByteArray page[] = {builtIn(resources[0].file), builtIn(resources[1].file),
                                           builtIn(resources[2].file)};
         *contentType = r.type;
@@ -477,114 +579,170 @@ RemoteServer::Answer RemoteServer::answer(const QHttpServerRequest& request, QBy
     struct Route
     {
         const char* path;
-        Method method;
+        const char* method;
     };
-    static constexpr Route routes[] = {{"/api/pair", Method::Post},
-                                       {"/api/state", Method::Get},
-                                       {"/api/command", Method::Post},
-                                       {"/ws", Method::Get}};
+    static constexpr Route routes[] = {{"/api/pair", "POST"},
+                                       {"/api/state", "GET"},
+                                       {"/api/command", "POST"},
+                                       {"/ws", "GET"},
+                                       {"/ws/deck", "GET"}};
     const Route* route = nullptr;
     for (const Route& r : routes)
-        if (path == QLatin1String(r.path))
+        if (path == r.path)
             route = &r;
     if (!route)
         return refusal(404, QStringLiteral("no such page"));
     if (method != route->method) {
-        *allow = route->method == Method::Get ? "GET" : "POST";
-        return refusal(405, QStringLiteral("only %1").arg(QString::fromLatin1(*allow)));
+        headers->append(QPair<QByteArray, QByteArray>("Allow", route->method));
+        return refusal(405, QStringLiteral("only %1").arg(QLatin1String(route->method)));
     }
-    if (request.body().size() > largestBody ||
-        header(request, "content-length").trimmed().toLongLong() > largestBody)
-        return refusal(413, QStringLiteral("the request is too large"));
     if (route == &routes[0])
-        return pair(request);
+        return pair(request, peer, headers);
     if (!authorised(request))
         return refusal(401, QStringLiteral("pair with the code first"));
+    // A paired device: its address may use the places kept for paired devices.
+    m_front->trust(peer);
+    m_waitingPlaces.trust(peer);
     if (route == &routes[1])
         return {200, state(true)};
-    if (route == &routes[3])
-        return refusal(400, QStringLiteral("/ws is a WebSocket"));
+    if (route == &routes[3] || route == &routes[4])
+        return refusal(400, QStringLiteral("%1 is a WebSocket").arg(QLatin1String(route->path)));
     QString why;
     const std::optional<RemoteCommand> command =
-        isJson(request) ? RemoteCommand::decode(request.body(), m_control->shownLanes(), &why) : std::nullopt;
+        isJson(request) ? RemoteCommand::decode(request.body, m_control->shownLanes(), &why) : std::nullopt;
     if (!command)
         return refusal(400, why.isEmpty() ? QStringLiteral("send the command as application/json") : why);
     return apply(*command);
 }
 
-void RemoteServer::handle(const QHttpServerRequest& request, QTcpSocket* socket)
+std::optional<HttpFront::Answer> RemoteServer::upgrade(const HttpRequest& request, const QHostAddress& peer)
 {
-    QByteArray contentType = "application/json";
-    QByteArray allow;
-    const Answer a = m_control ? answer(request, &contentType, &allow)
-                               : refusal(503, QStringLiteral("the remote is not running"));
-    QHttpServerResponder responder = HttpFront::makeResponder(request, socket);
-    responder.writeStatusLine(Status(a.status));
-    responder.writeHeader("Content-Type", contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(a.body.size()));
-    responder.writeHeader("Content-Security-Policy", contentSecurityPolicy);
-    responder.writeHeader("Cache-Control", "no-store");
-    responder.writeHeader("X-Content-Type-Options", "nosniff");
-    responder.writeHeader("Referrer-Policy", "no-referrer");
-    responder.writeHeader("X-Frame-Options", "DENY");
-    if (!allow.isEmpty())
-        responder.writeHeader("Allow", allow);
-    if (a.status == 429)
-        responder.writeHeader("Retry-After", QByteArray::number((m_pairing.lockedFor() + 999) / 1000));
-    responder.writeBody(a.body);
+    if (!m_control)
+        return frontRefusal(503, QStringLiteral("the remote is not running"));
+    const QByteArray path = request.path();
+    if (path != "/ws" && path != "/ws/deck")
+        return frontRefusal(404, QStringLiteral("no such page"));
+    if (request.method != "GET")
+        return frontRefusal(405, QStringLiteral("only GET"));
+    // A WebSocket is exempt from the browser's own checks: any page may open one.
+    if (!fromOwnPage(request, true))
+        return frontRefusal(403, QStringLiteral("only the remote's own page may ask this"));
+    if (m_pages.size() + m_decks.size() >= largestPages)
+        return frontRefusal(503, QStringLiteral("%1 pages are open").arg(largestPages), "5");
+    const QByteArray key = peerKey(peer);
+    const PeerPlaces::Decision place = m_waitingPlaces.admit(key);
+    if (!place.admitted)
+        return frontRefusal(503, QStringLiteral("too many pages are waiting to show their token"), "1");
+    if (auto* evicted = qobject_cast<QWebSocket*>(place.evict))
+        dropSocket(evicted, tryAgainLater, QStringLiteral("too many pages are waiting to show their token"));
+    else if (auto* handshake = qobject_cast<QTcpSocket*>(place.evict))
+        handshake->abort();
+    m_admitting = {key, path == "/ws/deck"};
+    return std::nullopt;
+}
+
+void RemoteServer::take(QTcpSocket* socket)
+{
+    socket->setParent(this);
+    m_waitingPlaces.add(socket, m_admitting.peer);
+    m_handshakes[socket] = m_admitting;
+    // A handshake that the WebSocket server refuses, or that never ends, gives its place back.
+    const auto release = [this, socket] {
+        if (m_handshakes.erase(socket) > 0)
+            m_waitingPlaces.remove(socket);
+    };
+    connect(socket, &QTcpSocket::disconnected, this, release);
+    connect(socket, &QObject::destroyed, this, release);
+    m_webSockets->handleConnection(socket);
 }
 
 void RemoteServer::takeWebSockets()
 {
-    while (m_front && m_front->hasPendingWebSocketConnections()) {
-        QWebSocket* socket = m_front->nextPendingWebSocketConnection().release();
+    while (m_webSockets && m_webSockets->hasPendingConnections()) {
+        QWebSocket* socket = m_webSockets->nextPendingConnection();
         socket->setParent(this);
         socket->setMaxAllowedIncomingFrameSize(quint64(largestBody));
         socket->setMaxAllowedIncomingMessageSize(quint64(largestBody));
-        if (socket->requestUrl().path() != QLatin1String("/ws") || !m_control ||
-            m_pages.size() + m_waiting.size() >= largestPages) {
+        // The connection it was made from: its place passes to the WebSocket.
+        std::optional<Waiting> waiting;
+        for (auto it = m_handshakes.begin(); it != m_handshakes.end(); ++it) {
+            if (it->first->peerPort() == socket->peerPort() &&
+                it->first->peerAddress() == socket->peerAddress()) {
+                waiting = it->second;
+                m_waitingPlaces.remove(it->first);
+                it->first->disconnect(this);
+                m_handshakes.erase(it);
+                break;
+            }
+        }
+        if (!waiting || !m_control) {
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("refused"));
             socket->deleteLater();
             continue;
         }
-        m_waiting.append(socket);
+        m_waitingPlaces.add(socket, waiting->peer);
+        m_waiting[socket] = *waiting;
         // The first text message is the token; anything else closes the page.
-        connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& message) {
-            if (m_pages.contains(socket))
-                return;
-            m_waiting.removeOne(socket);
-            if (!m_pairing.isLive(message.trimmed().toLatin1())) {
-                dropPage(socket);
-                return;
-            }
-            m_pages.append(socket);
-            socket->sendTextMessage(QString::fromUtf8(state(true)));
-            emit changed();
-        });
+        connect(socket, &QWebSocket::textMessageReceived, this,
+                [this, socket](const QString& message) { admitPage(socket, message); });
         connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket] {
-            if (!m_pages.contains(socket))
-                dropPage(socket);
+            if (m_waiting.count(socket) > 0)
+                dropSocket(socket, QWebSocketProtocol::CloseCodePolicyViolated,
+                           QStringLiteral("pair with the code first"));
         });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-            const bool wasPage = m_pages.removeOne(socket);
-            m_waiting.removeOne(socket);
+            const bool wasPage = m_pages.removeOne(socket) || m_decks.removeOne(socket);
+            m_waiting.erase(socket);
+            m_waitingPlaces.remove(socket);
             socket->deleteLater();
             if (wasPage)
                 emit changed();
         });
-        QTimer::singleShot(tokenWaitMilliseconds, socket, [this, socket] {
-            if (m_waiting.contains(socket))
-                dropPage(socket);
+        QTimer::singleShot(m_limits.tokenWaitMs, socket, [this, socket] {
+            if (m_waiting.count(socket) > 0)
+                dropSocket(socket, QWebSocketProtocol::CloseCodePolicyViolated,
+                           QStringLiteral("pair with the code first"));
         });
     }
 }
 
-void RemoteServer::dropPage(QWebSocket* socket)
+void RemoteServer::admitPage(QWebSocket* socket, const QString& message)
 {
-    m_waiting.removeOne(socket);
-    const bool wasPage = m_pages.removeOne(socket);
+    const auto it = m_waiting.find(socket);
+    if (it == m_waiting.end())
+        return; // a paired page says nothing more that counts
+    const Waiting waiting = it->second;
+    m_waiting.erase(it);
+    m_waitingPlaces.remove(socket);
+    if (!m_control || !m_pairing.isLive(message.trimmed().toLatin1())) {
+        dropSocket(socket, QWebSocketProtocol::CloseCodePolicyViolated,
+                   QStringLiteral("pair with the code first"));
+        return;
+    }
+    if (m_pages.size() + m_decks.size() >= largestPages) {
+        dropSocket(socket, tryAgainLater, QStringLiteral("%1 pages are open").arg(largestPages));
+        return;
+    }
+    m_front->trust(waiting.peer);
+    m_waitingPlaces.trust(waiting.peer);
+    if (waiting.deck) {
+        m_decks.append(socket);
+        socket->sendTextMessage(QString::fromUtf8(
+            DeckFeed::write(*m_deckCues, m_control->screenCaption(), m_control->engine().countedSeconds())));
+    } else {
+        m_pages.append(socket);
+        socket->sendTextMessage(QString::fromUtf8(state(true)));
+    }
+    emit changed();
+}
+
+void RemoteServer::dropSocket(QWebSocket* socket, int closeCode, const QString& why)
+{
+    m_waiting.erase(socket);
+    m_waitingPlaces.remove(socket);
+    const bool wasPage = m_pages.removeOne(socket) || m_decks.removeOne(socket);
     socket->disconnect(this);
-    socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("pair with the code first"));
+    socket->close(QWebSocketProtocol::CloseCode(closeCode), why);
     socket->deleteLater();
     if (wasPage)
         emit changed();

@@ -41,10 +41,12 @@ async function pair(event) {
     try { localStorage.setItem(tokenKey, token); } catch (e) { /* kept for this page only */ }
     startRun();
   } else if (answer.status === 429) {
-    $("pairmessage").textContent = "PAIRING IS LOCKED AFTER FIVE WRONG CODES: TRY AGAIN IN A MINUTE";
-  } else {
+    $("pairmessage").textContent = "PAIRING IS LOCKED FOR THIS PHONE AFTER WRONG CODES: TRY AGAIN IN A MINUTE";
+  } else if (answer.status === 401) {
     $("pairmessage").textContent = "WRONG CODE";
     $("code").select();
+  } else {
+    $("pairmessage").textContent = "THE LAPTOP IS BUSY: TRY AGAIN";
   }
 }
 
@@ -53,15 +55,19 @@ async function startRun() {
   $("run").hidden = false;
   let answer;
   try { answer = await fetch("/api/state", { headers: headers() }); } catch (e) { offline(); return; }
+  // Only the laptop's own word that it does not know the token (401) forgets it; anything else
+  // (a busy laptop, a lost link) is tried again.
   if (answer.status === 401) { showPairing("PAIR AGAIN: THE REMOTE WAS RESTARTED"); return; }
-  if (answer.status === 200) show(await answer.json());
+  if (answer.status !== 200) { offline(); return; }
+  show(await answer.json());
   connect();
 }
 
 function offline() {
   $("link").textContent = "NO LINK";
   $("link").className = "off";
-  if (!retry) retry = setTimeout(() => { retry = null; if (token) startRun(); }, 2000);
+  // A moment, a little different for every phone, so that they do not all come back at once.
+  if (!retry) retry = setTimeout(() => { retry = null; if (token) startRun(); }, 1500 + Math.random() * 1000);
 }
 
 function connect() {
@@ -70,11 +76,9 @@ function connect() {
   socket = new WebSocket(url);
   socket.onopen = () => { socket.send(token); $("link").textContent = "LIVE"; $("link").className = ""; };
   socket.onmessage = (event) => { try { show(JSON.parse(event.data)); } catch (e) { /* ignored */ } };
-  socket.onclose = (event) => {
-    socket = null;
-    if (event.code === 1008) { showPairing("PAIR AGAIN: THE REMOTE WAS RESTARTED"); return; }
-    offline();
-  };
+  // A socket refused or closed (the places taken, the token not known, the link lost) is no reason
+  // to forget the token: the state is asked for again, and only a 401 there asks for the code.
+  socket.onclose = () => { socket = null; offline(); };
 }
 
 function button(lane, action, text) {
@@ -223,6 +227,7 @@ async function send(lane, action, value, text) {
   } catch (e) { offline(); return; }
   if (answer.status === 401) { showPairing("PAIR AGAIN: THE REMOTE WAS RESTARTED"); return; }
   const reply = await answer.json().catch(() => ({}));
+  if (answer.status === 503) { say("THE LAPTOP IS BUSY: TRY AGAIN"); return; }
   if (answer.status === 200) { say(""); show(reply); } else say((reply.error || "REFUSED").toUpperCase());
 }
 

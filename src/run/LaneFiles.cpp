@@ -47,6 +47,26 @@ store::Table& open(store::Session& session, int lane, bool exclusive)
     return session.GF(QString::number(area(lane)), name(lane), exclusive);
 }
 
+QString unreadable(const store::StoreError& error)
+{
+    if (error.code() != store::StoreError::NotATable && error.code() != store::StoreError::CorruptTable &&
+        error.code() != store::StoreError::DamagedValue)
+        return {};
+    return error.message();
+}
+
+QString setAside(const store::Session& session, const QString& table, const QString& problem)
+{
+    const QString path = session.tablePath(table);
+    const QString aside = path + QStringLiteral(".BROKEN");
+    QFile::remove(aside);
+    if (!QFile::rename(path, aside))
+        throw store::StoreError(store::StoreError::IoFailure,
+                                QStringLiteral("the damaged table cannot be set aside (%1)").arg(problem),
+                                QDir::toNativeSeparators(path));
+    return aside;
+}
+
 store::Table& openOrRenew(store::Session& session, int lane, bool exclusive, core::Dialogs& dialogs)
 {
     QString problem;
@@ -57,18 +77,11 @@ store::Table& openOrRenew(store::Session& session, int lane, bool exclusive, cor
             return table;
         session.close(area(lane));
     } catch (const store::StoreError& e) {
-        if (e.code() != store::StoreError::NotATable && e.code() != store::StoreError::CorruptTable &&
-            e.code() != store::StoreError::DamagedValue)
+        problem = unreadable(e);
+        if (problem.isEmpty())
             throw;
-        problem = e.message();
     }
-    const QString path = session.tablePath(name(lane));
-    const QString aside = path + QStringLiteral(".BROKEN");
-    QFile::remove(aside);
-    if (!QFile::rename(path, aside))
-        throw store::StoreError(store::StoreError::IoFailure,
-                                QStringLiteral("the damaged lane file cannot be set aside (%1)").arg(problem),
-                                QDir::toNativeSeparators(path));
+    const QString aside = setAside(session, name(lane), problem);
     ensure(session, lane);
     dialogs.refuse(QStringLiteral("THE LANE FILE %1 COULD NOT BE READ (%2). IT WAS SET ASIDE AS %3 AND THE "
                                   "LANE IS EMPTY; PLEASE SET UP THE LANE AGAIN.")

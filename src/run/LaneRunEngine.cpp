@@ -7,6 +7,7 @@
 #include "RunClock.h"
 
 #include <cmath>
+#include <QRegularExpression>
 
 namespace vornella::run {
 
@@ -21,13 +22,13 @@ void LaneRunEngine::setLaneFile(int lane, store::Table* table)
         m_files.at(size_t(lane)) = LaneFile(table);
 }
 
-void LaneRunEngine::addWatcher(LaneView* watcher)
+void LaneRunEngine::addWatcher(LaneView* watcher) const
 {
     if (watcher != nullptr && !m_watchers.contains(watcher))
         m_watchers.append(watcher);
 }
 
-void LaneRunEngine::removeWatcher(LaneView* watcher)
+void LaneRunEngine::removeWatcher(LaneView* watcher) const
 {
     m_watchers.removeAll(watcher);
 }
@@ -397,15 +398,13 @@ bool LaneRunEngine::setSendOff(int n, long long seconds)
 
 std::optional<long long> LaneRunEngine::readSendOff(const QString& text)
 {
+    // What the ON box holds: digits (130, 45, 5), or minutes, a colon and two digits of seconds
+    // (1:30, :45, 12:00), within the box's eight characters; blanks only around them, as the box
+    // shows a time. "1 3 0", "1:3 0" or "12:" would each be read as some other time than the one
+    // meant.
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,8}|[0-9]{0,5}:[0-9]{2})$"));
     const QString t = text.trimmed();
-    int digits = 0;
-    for (const QChar c : t) {
-        if (c.isDigit() && c.unicode() < 128)
-            ++digits;
-        else if (c != QLatin1Char(':') && c != QLatin1Char(' '))
-            return std::nullopt;
-    }
-    if (digits == 0 || t.count(QLatin1Char(':')) > 1 || digits > 8)
+    if (!form.match(t).hasMatch())
         return std::nullopt;
     const long long seconds = sendOffFromText(t);
     if (seconds < 0 || seconds > 999999)

@@ -32,9 +32,10 @@ public:
 
     void setView(LaneView* view) { m_view = view; }
     // Displays that watch the run beside the screen (the deck display): told everything the view is
-    // told, after it. They never drive the engine; one must be removed before it goes.
-    void addWatcher(LaneView* watcher);
-    void removeWatcher(LaneView* watcher);
+    // told, after it. They never drive the engine (so a reader of the run may add one); one must be
+    // removed before it goes.
+    void addWatcher(LaneView* watcher) const;
+    void removeWatcher(LaneView* watcher) const;
     // The lane's run file, or none. The engine reads it in record order and moves its record pointer.
     void setLaneFile(int lane, store::Table* table);
     LaneFile& laneFile(int lane) { return m_files.at(size_t(valid(lane) ? lane : 0)); }
@@ -87,8 +88,8 @@ public:
 
     // Seconds from the text of an ON box: digits without a colon take one before their last two.
     static long long sendOffFromText(const QString& text);
-    // The same for text a coach typed: nothing unless it is digits with at most one colon, and a
-    // time the lane file can hold.
+    // The same for text a coach typed: nothing unless it is digits, or minutes, a colon and two
+    // digits of seconds, blanks only around them, and a time the lane file can hold.
     static std::optional<long long> readSendOff(const QString& text);
 
 private:
@@ -113,7 +114,7 @@ private:
     const RunClock& m_clock;
     RunRules m_rules;
     LaneView* m_view = nullptr;
-    QList<LaneView*> m_watchers;
+    mutable QList<LaneView*> m_watchers;
     std::array<LaneFile, LaneState::lanes + 1> m_files;
     std::array<qint64, LaneState::lanes + 1> m_loadedRow{};
 

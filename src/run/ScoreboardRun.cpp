@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/SysSettings.h"
 #include "LaneFiles.h"
+#include "LaneSettings.h"
 #include "store/Session.h"
 #include "WorkLines.h"
 
@@ -41,6 +42,21 @@ ScoreboardRun::Opened ScoreboardRun::open()
         }
     }
     st.set_stop = false;
+    // What the setup kept of each lane, for the lane files it describes; a lane file built since
+    // by another way (or set aside) shows no pace.
+    const LaneSettings kept = LaneSettings::read(m_session, m_dialogs);
+    for (int n = 1; n <= LaneState::lanes; ++n) {
+        const LaneSetting& s = kept.lanes.at(size_t(n));
+        const QString workout = m_engine.laneFile(n).workoutName().trimmed();
+        QStringList shown;
+        if (!workout.isEmpty() && s.workout == workout) {
+            if (!s.pace.isEmpty())
+                shown.append(s.pace);
+            if (s.fit)
+                shown.append(QStringLiteral("FIT"));
+        }
+        m_paces.at(size_t(n)) = shown.join(QLatin1Char(' '));
+    }
     m_open = true;
 
     if (!m_board.TIMRINIT()) {
@@ -52,6 +68,11 @@ ScoreboardRun::Opened ScoreboardRun::open()
     for (int n = 1; n <= st.work_lines; ++n)
         m_engine.openLane(n);
     return anyFile ? Opened::Running : Opened::NotSetUp;
+}
+
+QString ScoreboardRun::paceShown(int n) const
+{
+    return n >= 1 && n <= LaneState::lanes ? m_paces.at(size_t(n)) : QString();
 }
 
 void ScoreboardRun::close(bool exitButton, bool clearBoard)

@@ -2,6 +2,8 @@
 
 #include "LaneRunEngine.h"
 
+#include <array>
+
 namespace vornella::core {
 class Dialogs;
 }
@@ -39,6 +41,9 @@ public:
     int work_lines() const { return m_engine.lane_state.work_lines; }
     // Lane n's file has rows: its controls are enabled.
     bool laneHasRows(int n) const { return m_engine.laneFile(n).hasRows(); }
+    // The pace lane n's file was built with ("+10", "110%"), and "FIT" when it was cut to end on
+    // time; empty for a lane that runs its workout as the library holds it.
+    QString paceShown(int n) const;
 
 private:
     store::Session& m_session;
@@ -46,6 +51,7 @@ private:
     board::Scoreboard& m_board;
     core::Dialogs& m_dialogs;
     LaneRunEngine m_engine;
+    std::array<QString, 11> m_paces{};
     bool m_open = false;
 };
 

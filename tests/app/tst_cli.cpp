@@ -158,7 +158,7 @@ private slots:
         // every other byte of the installation and around it stays as it was.
         QTest::addColumn<QString>("mayChange");
         const QStringList setup{"setup", "--lane", "1", "MONDAY AEROBIC"};
-        const QString laneFiles = "^DATA/(WORK\\d+\\.DBF|TEMP\\.DBF)$";
+        const QString laneFiles = "^DATA/(WORK\\d+\\.DBF|TEMP\\.DBF|LANEPACE\\.DBF)$";
         QTest::newRow("journal naming an absolute path")
             << "journal absolute" << setup << 0 << "_vnjournal.1.0" << laneFiles + "|^DATA/_vnj";
         QTest::newRow("journal reaching out with ..")

@@ -158,6 +158,11 @@ private slots:
             << QStringList{"workout", "NOPE", "--pdf", "X"} << 1 << "no workout named NOPE";
         QTest::newRow("start of a set")
             << QStringList{"set", "PYRAMID", "--start", "7:30"} << 2 << "start times belong to a workout";
+        QTest::newRow("lanes of a set")
+            << QStringList{"set", "PYRAMID", "--lanes"} << 2 << "lanes belong to a workout";
+        QTest::newRow("lanes of a workout no lane runs")
+            << QStringList{"workout", "FRIDAY SPEED", "--lanes", "--pdf", "X"} << 1
+            << "no lane of the scoreboard runs FRIDAY SPEED";
         QTest::newRow("13:75") << QStringList{"workout", "FRIDAY SPEED", "--start", "13:75"} << 2
                                << "not a time of day";
         QTest::newRow("letters") << QStringList{"workout", "FRIDAY SPEED", "--start", "seven"} << 2

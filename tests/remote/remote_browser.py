@@ -5,7 +5,9 @@ pseudo-terminal pair) shows what reaches the board. Skips (77) when Chromium or 
 
 import os
 import re
+import select
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -84,6 +86,50 @@ def lane1_faces(board):
 def cli_status(run, start):
     """The lane-1 status words of the run's lines a second since line `start`."""
     return [m.group(1) for l in run.since(start) for m in [re.match(r"^\d+:\d\d:\d\d +1 (\w+)", l)] if m]
+
+
+class Crowd:
+    """WebSockets from many loopback addresses that never send a token, each opened again as soon as
+    the remote closes it: more of them than the remote has places for pages."""
+
+    def __init__(self, port, count):
+        self.port = port
+        self.count = count
+        self.stop = False
+        self.opened = 0
+        self.thread = threading.Thread(target=self._keep_up, daemon=True)
+        self.thread.start()
+
+    def _open(self, i):
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.bind(("127.0.2.%d" % (i // 2 + 1), 0))
+        s.settimeout(2)
+        try:
+            s.connect(("127.0.0.1", self.port))
+            s.sendall(("GET /ws HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                       "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n"
+                       % self.port).encode())
+        except OSError:
+            pass
+        s.setblocking(False)
+        self.opened += 1
+        return s
+
+    def _keep_up(self):
+        sockets = [self._open(i) for i in range(self.count)]
+        while not self.stop:
+            readable, _, _ = select.select(sockets, [], [], 0.1)
+            for s in readable:
+                try:
+                    data = s.recv(4096)
+                except OSError:
+                    data = b""
+                if not data:
+                    i = sockets.index(s)
+                    s.close()
+                    sockets[i] = self._open(i)
+        for s in sockets:
+            s.close()
 
 
 def main():
@@ -184,12 +230,32 @@ def main():
             sets.select_by_index(1)
             wait_for("the second set on the board", lambda: re.search(r"8X +50", lane1_faces(board)[-1]), 5)
 
+            # A crowd of unpaired sockets, more than the remote has places for pages; the page loses its
+            # socket meanwhile (as on a network that drops it) and comes back with its token.
+            token = driver.execute_script("return localStorage.getItem('vornella-remote-token')")
+            crowd = Crowd(int(port), 120)
+            try:
+                time.sleep(1)
+                driver.execute_script("socket.close()")
+                wait_for("the page to see the link lost", lambda: driver.find_element(By.ID, "link").text == "NO LINK", 5)
+                wait_for("the page live again", lambda: driver.find_element(By.ID, "link").text == "LIVE", 15)
+                assert driver.find_element(By.ID, "run").is_displayed()
+                assert driver.execute_script("return localStorage.getItem('vornella-remote-token')") == token
+                button("hold").click()
+                mark = run.count()
+                wait_for("lane 1 on hold from the page amid the crowd", lambda: "HOLD" in cli_status(run, mark))
+                button("hold").click()
+                assert crowd.opened > 120, crowd.opened
+            finally:
+                crowd.stop = True
+                crowd.thread.join()
+
             # The page broke no rule of its Content-Security-Policy.
             logs = [e["message"] for e in driver.get_log("browser")]
             assert not [m for m in logs if "Content Security Policy" in m], logs
         finally:
             driver.quit()
-        print("PASS: paired, STOP, RUN, HOLD and a new send-off from the page")
+        print("PASS: paired, STOP, RUN, HOLD and a new send-off from the page, and back with its token amid a crowd")
         return 0
     finally:
         for p in reversed(procs):

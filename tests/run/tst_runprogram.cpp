@@ -1,11 +1,16 @@
 // End to end: the worked example set up with vornella-cli, run fifty times faster over a
 // pseudo-terminal pair into vornella-board --text, and read back from the board's own output.
 #include "EmptyLibraryFixture.h"
+#include "PdfText.h"
+#include "PtyPair.h"
+#include "SlotWorkoutFixture.h"
 
 #include <csignal>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -20,6 +25,9 @@ private slots:
     void stopAfterSetWaitsForInput();
     void usageErrors();
     void setupTellsOfALaneFileSetAside();
+    void pacedLaneBesideTodaysLaneOverAPseudoTerminal();
+    void setupTellsTheEndsAndFits();
+    void setupRefusesAPaceAndBuildsNothing();
 };
 
 namespace {
@@ -313,6 +321,190 @@ void TestRunProgram::setupTellsOfALaneFileSetAside()
     QCOMPARE(p.exitCode(), 0);
     QVERIFY2(err.contains("THE LANE FILE WORK3 COULD NOT BE READ"), qPrintable(err));
     QVERIFY(QFile::exists(lanePath + QStringLiteral(".BROKEN")));
+}
+
+namespace {
+
+struct CliRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+CliRun cli(const QString& home, const QStringList& args)
+{
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(qEnvironmentVariable("VORNELLA_CLI"), QStringList{"--home", home} + args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The ZOR frames of one board line, in the order they came: STX, the command, the line as 48 + line,
+// the column, the text, ETX.
+QList<QByteArray> framesOfLine(const QByteArray& bytes, int line)
+{
+    QList<QByteArray> frames;
+    static const QRegularExpression frame(QStringLiteral("\x02[^\x02\x03]*\x03"));
+    const QString latin = QString::fromLatin1(bytes);
+    for (auto it = frame.globalMatch(latin); it.hasNext();) {
+        const QByteArray f = it.next().captured().toLatin1();
+        if (f.size() > 3 && f.at(2) == char('0' + line))
+            frames.append(f);
+    }
+    return frames;
+}
+
+// A home whose library holds the workout as text.
+bool storeText(const QString& home, const QString& folder, const QString& text)
+{
+    QFile file(folder + QStringLiteral("/workout.txt"));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    file.close();
+    return cli(home, {"import-text", file.fileName()}).status == 0;
+}
+
+} // namespace
+
+// Lane 1 runs the worked example as it is, lane 2 the same at +10. Lane 1's frames are byte for byte
+// those the run sent before lanes had paces (1,154 frames, their SHA-256 taken then); lane 2's carry
+// its own send-offs.
+void TestRunProgram::pacedLaneBesideTodaysLaneOverAPseudoTerminal()
+{
+    EmptyLibraryFixture lib;
+    lib.addWorkedExample();
+    lib.session->closeAll();
+    const QString home = lib.installation.mainDir();
+    const CliRun setup =
+        cli(home, {"setup", "--lane", "1", "EXAMPLE", "--lane", "2", "EXAMPLE", "--pace", "+10"});
+    QCOMPARE(setup.status, 0);
+    QVERIFY2(setup.out.startsWith("lane 1: EXAMPLE, 3 rows\nlane 2: EXAMPLE at +10, 3 rows\n"),
+             qPrintable(setup.out));
+
+    PtyPair pty;
+    QVERIFY(pty.isRunning());
+    QProcess runner;
+    runner.setStandardInputFile(QProcess::nullDevice());
+    runner.setStandardOutputFile(QProcess::nullDevice());
+    runner.start(qEnvironmentVariable("VORNELLA_CLI"),
+                 {"--home", home, "run", "--device", pty.near(), "--speed", "200"});
+    QVERIFY(runner.waitForStarted(5000));
+    QByteArray bytes;
+    QDeadlineTimer deadline(120000);
+    while (runner.state() != QProcess::NotRunning && !deadline.hasExpired())
+        bytes += pty.drainFar(100);
+    bytes += pty.drainFar(1500);
+    QCOMPARE(runner.exitCode(), 0);
+
+    const QList<QByteArray> lane1 = framesOfLine(bytes, 1);
+    QCOMPARE(lane1.size(), 1154);
+    QCOMPARE(QCryptographicHash::hash(lane1.join(), QCryptographicHash::Sha256).toHex(),
+             QByteArray("e3aab6a936e71e717046dcb64878b747fe9105cd23bdafe4075532d30e6caa1b"));
+    const QList<QByteArray> lane2 = framesOfLine(bytes, 2);
+    for (const char* line : {"\x02"
+                             "220 4X 100FREE 1:40\x03",
+                             "\x02"
+                             "220 1X   0REST  :30\x03",
+                             "\x02"
+                             "220 2X 200BACK 3:20\x03",
+                             "\x02"
+                             "220 WORK OUT DONE  \x03"})
+        QVERIFY2(lane2.contains(QByteArray(line)), line);
+    QVERIFY(!lane2.contains(QByteArray("\x02"
+                                       "220 4X 100FREE 1:30\x03")));
+}
+
+// The hand-counted example from a terminal: the ends of three lanes in a 60-minute slot, the one
+// that runs over, and what --fit dropped.
+void TestRunProgram::setupTellsTheEndsAndFits()
+{
+    EmptyLibraryFixture lib;
+    lib.session->closeAll();
+    const QString home = lib.installation.mainDir();
+    QVERIFY(storeText(home, lib.folder.path(), QString::fromUtf16(kSlotWorkout)));
+    const QStringList lanes{"setup",  "--lane", "1",      "SLOT", "--lane", "2",      "SLOT",
+                            "--pace", "+10",    "--lane", "3",    "SLOT",   "--pace", "+20"};
+    const CliRun over = cli(home, lanes + QStringList{"--start", "6:00", "--end", "7:00AM"});
+    QVERIFY2(over.status == 0, qPrintable(over.err));
+    QVERIFY2(
+        over.out.endsWith("practice 6:00 AM to 7:00 AM\n"
+                          "lane 1 ends 6:55 AM\n"
+                          "lane 2 ends 7:00 AM\n"
+                          "lane 3 ends 7:05 AM, 5 minutes over\n"
+                          "lane 3 runs over the end of practice (--fit cuts such a lane to end on time)\n"),
+        qPrintable(over.out));
+    const CliRun fitted = cli(home, {"setup", "--fit"});
+    QVERIFY2(fitted.status == 0, qPrintable(fitted.err));
+    QVERIFY2(fitted.out.contains(
+                 "lane 1: SLOT, 9 rows\nlane 2: SLOT at +10, 9 rows\nlane 3: SLOT at +20, 9 rows\n"),
+             qPrintable(fitted.out));
+    QVERIFY2(fitted.out.endsWith("lane 3 ends 6:59 AM, fitted now: drops 1 x 100 FREE FROM MAIN (SET 2), "
+                                 "1 x 100 BACK FROM DOWN (SET 3)\n"
+                                 "every lane ends by 7:00 AM\n"),
+             qPrintable(fitted.out));
+    // The cut is lane 3's: the dump of its file shows the 100s down to one, the library's do not.
+    const QString lane3 = cli(home, {"dump", "WORK3"}).out;
+    QVERIFY2(lane3.contains("MAIN SETS,MAIN,2,1,100,FREE,1:50,110,D,"), qPrintable(lane3));
+    QVERIFY(cli(home, {"dump", "SET"}).out.contains("MAIN SETS,MAIN,2,2,100,FREE,1:30,90,D,"));
+    // The printed workout's lane columns: each lane's send-offs, lane 3's cut rows with the
+    // repetitions it swims.
+    const QString pdf = lib.folder.filePath("slot.pdf");
+    QCOMPARE(cli(home, {"print", "workout", "SLOT", "--lanes", "--pdf", pdf}).status, 0);
+    const QStringList lines = pdfLines(pdf);
+    for (const char* line :
+         {"WORKOUT: SLOT LANE 1 LANE 2 LANE 3", "1 x 400 FREE @ 6:00 6:00 6:40 7:20",
+          "2 x 100 FREE @ 1:30 1:30 1:40 1 x 1:50", "REST 1:00 1:00 1:00 1:00",
+          "2 x 100 BACK @ 2:00 2:00 2:10 1 x 2:20", "LANE 2 AT +10 57:20",
+          "LANE 3 AT +20, CUT TO END BY 7:00 AM 56:40", "DROPS 1 x 100 BACK FROM DOWN (SET 3)"})
+        QVERIFY2(lines.contains(QString::fromLatin1(line)),
+                 qPrintable(QString(line) + "\n" + lines.join('\n')));
+    // Naming the lane again without --fit gives it back whole.
+    const CliRun whole = cli(home, {"setup", "--lane", "3", "SLOT", "--pace", "+20"});
+    QVERIFY(whole.out.contains("lane 3 ends 7:05 AM, 5 minutes over\n"));
+    // Usage errors say what is wrong and change nothing.
+    QCOMPARE(cli(home, {"setup", "--pace", "+10"}).status, 2);
+    QCOMPARE(cli(home, {"setup", "--lane", "1", "SLOT", "--start", "25:00"}).status, 2);
+    QCOMPARE(cli(home, {"setup", "--lane", "1", "SLOT", "--start", "13:00PM"}).status, 2);
+    const CliRun backwards = cli(home, {"setup", "--start", "8:00", "--end", "7:00"});
+    QCOMPARE(backwards.status, 1);
+    QVERIFY2(backwards.err.contains("THE PRACTICE MUST END AFTER IT STARTS"), qPrintable(backwards.err));
+}
+
+// A pace that would send a swim off at 0 is refused, and no lane file or setting changes.
+void TestRunProgram::setupRefusesAPaceAndBuildsNothing()
+{
+    EmptyLibraryFixture lib;
+    lib.session->closeAll();
+    const QString home = lib.installation.mainDir();
+    QVERIFY(storeText(home, lib.folder.path(), QString::fromUtf16(kSlotWorkout)));
+    QCOMPARE(cli(home, {"setup", "--lane", "1", "SLOT", "--lane", "2", "SLOT", "--pace", "-5"}).status, 0);
+    auto files = [&] {
+        QByteArray all;
+        for (const char* name : {"WORK1", "WORK2", "LANEPACE"}) {
+            QFile f(lib.session->tablePath(QString::fromLatin1(name)));
+            all += f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+        }
+        return all;
+    };
+    const QByteArray before = files();
+    const CliRun refused =
+        cli(home, {"setup", "--lane", "1", "SLOT", "--pace", "+10", "--lane", "2", "SLOT", "--pace", "-90"});
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.err.contains(
+                 "THE PACE -90 OF LANE 2 WOULD MAKE THE SEND-OFF OF 1 x 400 FREE @ 6:00 IN WARM 0 "
+                 "SECONDS OR LESS"),
+             qPrintable(refused.err));
+    QVERIFY(refused.out.isEmpty());
+    QCOMPARE(files(), before);
+    const CliRun nonsense = cli(home, {"setup", "--lane", "2", "SLOT", "--pace", "fast"});
+    QCOMPARE(nonsense.status, 1);
+    QVERIFY2(nonsense.err.contains("PLEASE TYPE THE PACE AS SECONDS PER 100 YARDS"),
+             qPrintable(nonsense.err));
+    QCOMPARE(files(), before);
 }
 
 QTEST_GUILESS_MAIN(TestRunProgram)

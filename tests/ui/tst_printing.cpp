@@ -144,6 +144,42 @@ private slots:
         QVERIFY(box("txtSTIME")->text().isEmpty());
     }
 
+    // SEND-OFFS PER LANE: a column for each lane that runs the workout, its pace on every swim row;
+    // for a workout no lane runs, a refusal and nothing printed.
+    void workoutEditorPrintsTheLanesSendOffs()
+    {
+        openWorkoutEditor();
+        auto* screen = qobject_cast<ui::WorkMain*>(m_screen.data());
+        QString asked;
+        screen->lanesRunning = [&asked](const QString& workout) {
+            asked = workout;
+            return QList<library::WorkoutPrint::Lane>{{1, "", false, {}, {}}, {3, "+10", false, {}, {}}};
+        };
+        combo("cmbWORKOUT")->setCurrentText("MONDAY AEROBIC");
+        emit combo("cmbWORKOUT")->activated(combo("cmbWORKOUT")->currentIndex());
+        button("btnPRINTWORK")->click();
+        control<QCheckBox>("chkPREVIEW")->setChecked(false);
+        control<QCheckBox>("chkLANES")->setChecked(true);
+        button("btnPRINTGO")->click();
+        QCOMPARE(asked, QString("MONDAY AEROBIC"));
+        QCOMPARE(box("txtSTATUS")->text(), QString("DONE..SPOOLING TO BUFFER"));
+        const QStringList lines = pdfLines(m_printer->filesPrinted().first());
+        QVERIFY2(lines.contains("WORKOUT: MONDAY AEROBIC LANE 1 LANE 3"), qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains("10 x 100 FREE @ 1:30 1:30 1:40"));
+        QVERIFY(lines.contains("REST :30 :30 :30"));
+        QVERIFY(lines.contains("LANE 3 AT +10 37:50"));
+        QVERIFY(m_values.P_LANES);
+
+        screen->lanesRunning = [](const QString&) {
+            return QList<library::WorkoutPrint::Lane>();
+        };
+        button("btnPRINTGO")->click();
+        QCOMPARE(m_dialogs.asked.size(), 1);
+        QCOMPARE(m_dialogs.asked.first().title, QString("SEND-OFFS PER LANE"));
+        QVERIFY(m_dialogs.asked.first().text.contains("NOTHING WAS PRINTED"));
+        QCOMPARE(m_printer->filesPrinted().size(), 1);
+    }
+
     void aFailedPrintSaysSo_data()
     {
         QTest::addColumn<bool>("workoutEditor");

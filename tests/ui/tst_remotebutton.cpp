@@ -29,7 +29,8 @@ class tst_remotebutton : public QObject
 private slots:
     void runScreenLanesFromAPhone();
     void ezWorkoutLanesFromAPhone();
-    void aPortInUseIsToldAndTheScreenRunsOn();
+    void aRemoteThatCannotStartIsToldAndTheScreenRunsOn_data();
+    void aRemoteThatCannotStartIsToldAndTheScreenRunsOn();
 };
 
 namespace {
@@ -53,11 +54,11 @@ struct Deck
     VirtualBoardFixture f{boardSettings(QStringLiteral("ZOR"), 4)};
     run::ManualRunClock clock;
 
-    explicit Deck(int port = 0)
+    explicit Deck(int port = 0, const QString& address = QStringLiteral("127.0.0.1"))
     {
         QSettings ini(f.installation.mainDir() + QStringLiteral("VORNELLA.INI"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Remote/Port"), port);
-        ini.setValue(QStringLiteral("Remote/Address"), QStringLiteral("127.0.0.1"));
+        ini.setValue(QStringLiteral("Remote/Address"), address);
     }
 };
 
@@ -145,15 +146,27 @@ void tst_remotebutton::runScreenLanesFromAPhone()
     QCOMPARE(phone.command(R"({"lane":2,"action":"run"})"), 409);
     QCOMPARE(phone.command(R"({"lane":5,"action":"run"})"), 400);
 
-    // Five wrong codes: the panel says pairing is locked.
+    // Five wrong codes from one address: the panel says pairing is locked for that address, and
+    // a phone at another address still pairs.
     const QByteArray wrong = phone.server.pairing().code() == QLatin1String("000000")
                                  ? R"({"code":"000001"})"
                                  : R"({"code":"000000"})";
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(httpRequest(phone.server.port(), "POST", "/api/pair", wrong).status, 401);
-    QVERIFY2(
-        child<QLabel>(*screen, QStringLiteral("lblREMOTELOCK"))->text().contains(QLatin1String("LOCKED")),
-        qPrintable(child<QLabel>(*screen, QStringLiteral("lblREMOTELOCK"))->text()));
+        QCOMPARE(httpRequest(phone.server.port(), "POST", "/api/pair", wrong, {}, "application/json", {},
+                             QStringLiteral("127.0.0.2"))
+                     .status,
+                 401);
+    auto* lock = child<QLabel>(*screen, QStringLiteral("lblREMOTELOCK"));
+    QCOMPARE(lock->text(), QStringLiteral("PAIRING LOCKED FOR 127.0.0.2: 5 WRONG CODES"));
+    // Whole on the screen beside the run screen's buttons.
+    QVERIFY2(lock->width() >= lock->sizeHint().width(), qPrintable(QString::number(lock->width())));
+    QCOMPARE(httpRequest(phone.server.port(), "POST", "/api/pair",
+                         R"({"code":")" + phone.server.pairing().code().toLatin1() + R"("})", {},
+                         "application/json", {}, QStringLiteral("127.0.0.3"))
+                 .status,
+             200);
+    if (const QString shot = qEnvironmentVariable("VORNELLA_SHOT"); !shot.isEmpty())
+        screen->grab().save(shot);
 
     // The button again: the remote stops and the token dies with it.
     const quint16 port = phone.server.port();
@@ -210,21 +223,39 @@ void tst_remotebutton::ezWorkoutLanesFromAPhone()
     QCOMPARE(httpRequest(port, "GET", "/api/state", {}, phone.token).status, 0);
 }
 
-void tst_remotebutton::aPortInUseIsToldAndTheScreenRunsOn()
+void tst_remotebutton::aRemoteThatCannotStartIsToldAndTheScreenRunsOn_data()
 {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("portTaken");
+    QTest::addColumn<QString>("told"); // %1: the port
+
+    QTest::newRow("a port in use") << "127.0.0.1" << true << "PORT %1 IS IN USE";
+    QTest::newRow("a letter for a digit in the address")
+        << "127.0.0.l" << false << "\"Address=127.0.0.l\", IS NOT AN ADDRESS OF THIS MACHINE";
+    QTest::newRow("a name for the address")
+        << "localhost" << false << "\"Address=localhost\", IS NOT AN ADDRESS OF THIS MACHINE";
+}
+
+void tst_remotebutton::aRemoteThatCannotStartIsToldAndTheScreenRunsOn()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, portTaken);
+    QFETCH(QString, told);
     QTcpServer taken;
     QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
-    Deck d(taken.serverPort());
+    Deck d(portTaken ? taken.serverPort() : 0, address);
     auto screen = std::make_unique<ui::Ezwork>(*d.f.session, d.f.s, d.f.board, d.f.dialogs, &d.clock);
     QVERIFY(screen->start());
     screen->show();
     child<QPushButton>(*screen, QStringLiteral("cmdREMOTE"))->click();
     QVERIFY(!child<QPushButton>(*screen, QStringLiteral("cmdREMOTE"))->isChecked());
     QVERIFY(!child<QWidget>(*screen, QStringLiteral("fraREMOTE"))->isVisible());
+    QVERIFY(!child<ui::RemotePanel>(*screen, QStringLiteral("fraREMOTE"))->server().isRunning());
     QVERIFY(!d.f.dialogs.asked.isEmpty());
-    QVERIFY2(
-        d.f.dialogs.asked.last().text.contains(QStringLiteral("PORT %1 IS IN USE").arg(taken.serverPort())),
-        qPrintable(d.f.dialogs.asked.last().text));
+    const QString text = d.f.dialogs.asked.last().text;
+    QVERIFY2(text.contains(told.arg(taken.serverPort())), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("THE LANES RUN ON WITHOUT THE REMOTE.")), qPrintable(text));
+    QVERIFY(child<QTimer>(*screen, QStringLiteral("TMRCLOCK"))->isActive());
 }
 
 QTEST_MAIN(tst_remotebutton)

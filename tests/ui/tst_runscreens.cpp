@@ -5,7 +5,9 @@
 #include "board/SerialPorts.h"
 #include "core/ScriptedDialogs.h"
 #include "EmptyLibraryFixture.h"
+#include "library/WorkoutText.h"
 #include "run/ManualRunClock.h"
+#include "SlotWorkoutFixture.h"
 #include "ui/scoreboard/Runscbd.h"
 #include "ui/scoreboard/ScbSetup.h"
 
@@ -119,6 +121,7 @@ private slots:
     void setUpTwoLanesAndRunThem();
     void setupRefusesAnUnknownWorkout();
     void setupClearAll();
+    void setupPacesAndFitsLanes();
     void choosingForTheLastLaneKeepsFocus();
     void startAllLeavesPauseAlone();
     void holdAndRelease();
@@ -223,6 +226,95 @@ void TestRunScreens::setupClearAll()
     QVERIFY(s.lib.laneRows(2).isEmpty()); // at once, before OK
     setup->close();
     QVERIFY(s.lib.laneRows(1).isEmpty());
+}
+
+// Three lanes of SLOT at three speeds in a 60-minute practice, as SlotWorkoutFixture.h counts them:
+// the setup shows each lane's total and end, marks the one that runs over and fits it; the run
+// screen shows each lane's pace beside its workout.
+void TestRunScreens::setupPacesAndFitsLanes()
+{
+    Screens s;
+    // SLOT names sets of its own WARM and MAIN.
+    s.lib.session->GF("0", "SET", true).zap();
+    s.lib.session->GF("0", "WORKOUT", true).zap();
+    QVERIFY(library::WorkoutText::store(*s.lib.session, kSlotWorkout).isEmpty());
+    {
+        auto setup = s.setupScreen();
+        QVERIFY(activate(setup.get()));
+        for (int n = 1; n <= 3; ++n)
+            child<QLineEdit>(*setup, QStringLiteral("LANE%1").arg(n))->setText("SLOT");
+        auto type = [&](const QString& box, const QString& text, const QString& next) {
+            auto* b = child<QLineEdit>(*setup, box);
+            b->setFocus();
+            b->selectAll();
+            QTest::keyClicks(b, text);
+            child<QLineEdit>(*setup, next)->setFocus();
+        };
+        child<QLineEdit>(*setup, "LANE1")->setFocus();
+        type("LANE2", "SLOT", "PACE2");
+        type("PACE2", "+10", "LANE3");
+        type("PACE3", "+20", "LANE4");
+        QCOMPARE(text(*setup, "TOTAL1"), QStringLiteral("52:00"));
+        QCOMPARE(text(*setup, "TOTAL2"), QStringLiteral("57:20"));
+        QCOMPARE(text(*setup, "TOTAL3"), QStringLiteral("1:02:40"));
+        QVERIFY(text(*setup, "ENDS3").isEmpty()); // no start yet
+        type("PRACSTART", "600", "PRACEND");
+        type("PRACEND", "700", "LANE4");
+        QCOMPARE(text(*setup, "PRACSTART"), QStringLiteral(" 6:00"));
+        QCOMPARE(child<QComboBox>(*setup, "ENDAMPM")->currentText(), QStringLiteral("AM"));
+        QCOMPARE(text(*setup, "ENDS1"), QStringLiteral("6:55 AM"));
+        QCOMPARE(text(*setup, "ENDS2"), QStringLiteral("7:00 AM"));
+        QCOMPARE(text(*setup, "ENDS3"), QStringLiteral("7:05 AM, 5 MIN OVER"));
+        QVERIFY(!child<QPushButton>(*setup, "cmdFit2")->isVisibleTo(setup.get()));
+        auto* fit = child<QPushButton>(*setup, "cmdFit3");
+        QVERIFY(fit->isVisibleTo(setup.get()));
+        QCOMPARE(fit->text(), QStringLiteral("FIT"));
+        QVERIFY(s.dialogs.asked.isEmpty());
+
+        // FIT shows what it drops first; the lane is then cut to end on time.
+        s.dialogs.answers.enqueue(core::Dialogs::Answer::Yes);
+        QTest::mouseClick(fit, Qt::LeftButton);
+        QCOMPARE(s.dialogs.asked.size(), 1);
+        QVERIFY(s.dialogs.asked.last().text.contains(
+            "1 x 100 FREE FROM MAIN (SET 2)\n1 x 100 BACK FROM DOWN (SET 3)"));
+        QCOMPARE(text(*setup, "ENDS3"), QStringLiteral("6:59 AM, FITTED"));
+        QVERIFY(child<QLineEdit>(*setup, "ENDS3")->toolTip().contains("1 x 100 BACK FROM DOWN (SET 3)"));
+        QCOMPARE(fit->text(), QStringLiteral("UNDO FIT"));
+        // UNDO FIT gives the lane its whole workout back, without a question; FIT again asks again.
+        QTest::mouseClick(fit, Qt::LeftButton);
+        QCOMPARE(text(*setup, "ENDS3"), QStringLiteral("7:05 AM, 5 MIN OVER"));
+        QCOMPARE(fit->text(), QStringLiteral("FIT"));
+        QCOMPARE(s.dialogs.asked.size(), 1);
+        s.dialogs.answers.enqueue(core::Dialogs::Answer::Yes);
+        QTest::mouseClick(fit, Qt::LeftButton);
+        QCOMPARE(s.dialogs.asked.size(), 2);
+        QCOMPARE(fit->text(), QStringLiteral("UNDO FIT"));
+
+        // A pace that would send a swim off at 0 is refused, and the box shows the lane's pace again.
+        type("PACE1", "-90", "LANE4");
+        QCOMPARE(s.dialogs.asked.size(), 3);
+        QCOMPARE(s.dialogs.asked.last().title, QStringLiteral("PACE"));
+        QVERIFY(text(*setup, "PACE1").isEmpty());
+        QVERIFY(child<QLineEdit>(*setup, "PACE1")->hasFocus());
+        // An end before the start is refused and the end stays.
+        type("PRACEND", "500", "LANE4");
+        QCOMPARE(s.dialogs.asked.last().title, QStringLiteral("END OF PRACTICE"));
+        QCOMPARE(text(*setup, "PRACEND"), QStringLiteral(" 7:00"));
+
+        QTest::mouseClick(child<QPushButton>(*setup, "cmdRunScoreboard"), Qt::LeftButton);
+        QVERIFY(!setup->isVisible());
+    }
+    auto screen = s.runScreen();
+    QVERIFY(screen);
+    QCOMPARE(text(*screen, "TXTWK2"), QStringLiteral("SLOT"));
+    QVERIFY(!child<QLineEdit>(*screen, "TXTPACE1")->isVisibleTo(screen.get()));
+    QCOMPARE(text(*screen, "TXTPACE2"), QStringLiteral("+10"));
+    QVERIFY(child<QLineEdit>(*screen, "TXTPACE2")->isVisibleTo(screen.get()));
+    QCOMPARE(text(*screen, "TXTPACE3"), QStringLiteral("+20 FIT"));
+    QCOMPARE(text(*screen, "TXTON1"), QStringLiteral(" 6:00"));
+    QCOMPARE(text(*screen, "TXTON2"), QStringLiteral(" 6:40"));
+    QCOMPARE(text(*screen, "TXTON3"), QStringLiteral(" 7:20"));
+    screen->close();
 }
 
 void TestRunScreens::choosingForTheLastLaneKeepsFocus()

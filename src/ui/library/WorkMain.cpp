@@ -820,9 +820,20 @@ void WorkMain::printClicked()
     }
     m_print->showStatus(QStringLiteral("PRINTING WORKOUT ") + trimmedRight(m_values.IWORK) +
                         QStringLiteral("..."));
+    const QList<library::WorkoutPrint::Lane> lanes = m_values.P_LANES && lanesRunning
+                                                         ? lanesRunning(trimmedRight(m_values.IWORK))
+                                                         : QList<library::WorkoutPrint::Lane>();
+    if (m_values.P_LANES && lanes.isEmpty()) {
+        m_print->showStatus(QString());
+        m_dialogs.ask(WorkoutMessages::noLaneRunsIt(trimmedRight(m_values.IWORK)));
+        m_print->focusDone();
+        return;
+    }
     m_lastPrint =
         library::WorkoutPrint::prntwork(m_library.workoutTable(), m_library.setTable(), m_values.IWORK,
                                         m_values.DISP_START, m_values.MOR_NT, m_values.BETWN);
+    if (!lanes.isEmpty())
+        library::WorkoutPrint::laneColumns(m_lastPrint, lanes);
     const library::PrintOutcome outcome =
         printWorkout ? printWorkout(m_lastPrint, m_values.P_PREVIEW, m_values.NUM_COPIES)
                      : library::PrintOutcome::failed(

@@ -85,6 +85,9 @@ public:
     std::function<library::PrintOutcome(const library::WorkoutPrint::Cursor& cursor, bool preview,
                                         int copies)>
         printWorkout;
+    // The lanes of the scoreboard that run the workout, with their paces, for the printout's lane
+    // columns. Left empty, no lane runs it.
+    std::function<QList<library::WorkoutPrint::Lane>(const QString& workout)> lanesRunning;
 
     bool closeBoxEnabled() const { return !m_nameRefused; }
     QList<library::WorkoutRow> rows() const;

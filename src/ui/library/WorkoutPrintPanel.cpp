@@ -30,6 +30,9 @@ WorkoutPrintPanel::WorkoutPrintPanel(library::EditingValues& values, QWidget* pa
     m_between = spinner(this, "spnBETWN", 0, 99, 1, 1);
     m_copies = spinner(this, "spnCOPIES", 1, 99, 1, 1);
     m_preview = named(new QCheckBox(QStringLiteral("PREVIEW"), this), "chkPREVIEW");
+    m_lanes = named(new QCheckBox(QStringLiteral("SEND-OFFS PER LANE"), this), "chkLANES");
+    m_lanes->setToolTip(
+        QStringLiteral("A COLUMN OF SEND-OFFS FOR EACH LANE OF THE SCOREBOARD THAT RUNS THE WORKOUT"));
     m_printButton = button(this, "btnPRINTGO", QStringLiteral("Print"));
     m_printDone = button(this, "btnPRINTDONE", QStringLiteral("Done"));
     m_status = named(new QLineEdit(this), "txtSTATUS");
@@ -46,10 +49,11 @@ WorkoutPrintPanel::WorkoutPrintPanel(library::EditingValues& values, QWidget* pa
     grid->addWidget(label(this, "lblCOPIES", QStringLiteral("NUMBER OF COPIES:")), 3, 0);
     grid->addWidget(m_copies, 3, 1);
     grid->addWidget(m_preview, 3, 2);
-    grid->addWidget(m_printButton, 4, 1);
-    grid->addWidget(m_printDone, 4, 2);
-    grid->addWidget(label(this, "lblSTATUS", QStringLiteral("PRINT STATUS")), 5, 0);
-    grid->addWidget(m_status, 5, 1, 1, 2);
+    grid->addWidget(m_lanes, 4, 1, 1, 2);
+    grid->addWidget(m_printButton, 5, 1);
+    grid->addWidget(m_printDone, 5, 2);
+    grid->addWidget(label(this, "lblSTATUS", QStringLiteral("PRINT STATUS")), 6, 0);
+    grid->addWidget(m_status, 6, 1, 1, 2);
 
     connect(m_printButton, &QPushButton::clicked, this, &WorkoutPrintPanel::printClicked);
     connect(m_printDone, &QPushButton::clicked, this, &WorkoutPrintPanel::doneClicked);
@@ -57,6 +61,7 @@ WorkoutPrintPanel::WorkoutPrintPanel(library::EditingValues& values, QWidget* pa
     connect(m_between, &QSpinBox::valueChanged, this, [this](int v) { m_values.BETWN = v; });
     connect(m_copies, &QSpinBox::valueChanged, this, [this](int v) { m_values.NUM_COPIES = v; });
     connect(m_preview, &QCheckBox::toggled, this, [this](bool on) { m_values.P_PREVIEW = on; });
+    connect(m_lanes, &QCheckBox::toggled, this, [this](bool on) { m_values.P_LANES = on; });
 
     m_startTime->installEventFilter(this);
     onFocusLeave(m_startTime, [this](QWidget* now) {
@@ -79,6 +84,7 @@ void WorkoutPrintPanel::load()
     m_between->setValue(m_values.BETWN);
     m_copies->setValue(m_values.NUM_COPIES);
     m_preview->setChecked(m_values.P_PREVIEW);
+    m_lanes->setChecked(m_values.P_LANES);
 }
 
 void WorkoutPrintPanel::startTimeLeft()
@@ -99,6 +105,7 @@ bool WorkoutPrintPanel::read()
     m_values.BETWN = m_between->value();
     m_values.NUM_COPIES = m_copies->value();
     m_values.P_PREVIEW = m_preview->isChecked();
+    m_values.P_LANES = m_lanes->isChecked();
     return true;
 }
 

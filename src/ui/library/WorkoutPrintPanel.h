@@ -15,9 +15,9 @@ struct EditingValues;
 namespace vornella::ui {
 
 // `fraPRINT`, the workout editor's print panel: the workout's start time with AM/PM, the minutes
-// between sets, the number of copies, PREVIEW, Print, Done and the print status. The choices are
-// kept in the editing values (DISP_START, MOR_NT, BETWN, NUM_COPIES, P_PREVIEW), the status in
-// SAY_STATUS; what Print prints is the editor's.
+// between sets, the number of copies, PREVIEW, SEND-OFFS PER LANE, Print, Done and the print status.
+// The choices are kept in the editing values (DISP_START, MOR_NT, BETWN, NUM_COPIES, P_PREVIEW,
+// P_LANES), the status in SAY_STATUS; what Print prints is the editor's.
 class WorkoutPrintPanel : public QWidget
 {
     Q_OBJECT
@@ -53,6 +53,7 @@ private:
     QSpinBox* m_between;
     QSpinBox* m_copies;
     QCheckBox* m_preview;
+    QCheckBox* m_lanes;
     QPushButton* m_printButton;
     QPushButton* m_printDone;
     QLineEdit* m_status;

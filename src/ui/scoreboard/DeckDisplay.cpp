@@ -87,17 +87,40 @@ QScreen* DeckDisplay::chosenScreen(const core::DeckOptions& options, const QWidg
 
 void DeckDisplay::showOn(QScreen* monitor)
 {
+    showFullScreenOn(this, monitor);
+}
+
+void DeckDisplay::showFullScreenOn(QWidget* window, QScreen* monitor)
+{
     if (monitor != nullptr) {
         // The size it comes back to when it leaves full screen: most of the monitor, centred.
         const QRect area = monitor->availableGeometry();
         QRect normal(QPoint(0, 0), area.size() * 3 / 4);
         normal.moveCenter(area.center());
-        setScreen(monitor);
-        setGeometry(normal);
+        window->setScreen(monitor);
+        window->setGeometry(normal);
     }
-    showFullScreen();
-    raise();
-    activateWindow();
+    window->showFullScreen();
+    window->raise();
+    window->activateWindow();
+}
+
+bool DeckDisplay::leaveFullScreenKey(QWidget* window, QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    if (window->isFullScreen())
+        window->showNormal();
+    event->accept();
+    return true;
+}
+
+void DeckDisplay::switchFullScreen(QWidget* window)
+{
+    if (window->isFullScreen())
+        window->showNormal();
+    else
+        window->showFullScreen();
 }
 
 void DeckDisplay::showBeside(QWidget* screen)
@@ -147,21 +170,13 @@ void DeckDisplay::paintEvent(QPaintEvent*)
 
 void DeckDisplay::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        if (isFullScreen())
-            showNormal();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!leaveFullScreenKey(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void DeckDisplay::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (isFullScreen())
-        showNormal();
-    else
-        showFullScreen();
+    switchFullScreen(this);
     event->accept();
 }
 

@@ -55,6 +55,12 @@ public:
     void showOn(QScreen* monitor);
     // In the room the lane screen's controls leave on its monitor, kept there and in front of it.
     void showBeside(QWidget* screen);
+    // What every deck window does (this one, and the one that follows a run on another machine):
+    // full screen on the monitor, coming back to most of it when it leaves full screen; Escape
+    // leaves full screen (true when the key was that); a double-click leaves it or goes back.
+    static void showFullScreenOn(QWidget* window, QScreen* monitor);
+    static bool leaveFullScreenKey(QWidget* window, QKeyEvent* event);
+    static void switchFullScreen(QWidget* window);
 
     const deck::DeckCues& cues() const { return m_cues; }
     deck::DeckCues& cues() { return m_cues; }

@@ -88,8 +88,11 @@ void RemotePanel::toggle(bool on)
         return;
     }
     const remote::RemoteOptions where = remote::RemoteOptions::load(m_mainDir);
-    if (!m_server.start(m_control, where.port, where.address)) {
-        m_dialogs.refuse(m_server.error() + QStringLiteral(". THE LANES RUN ON WITHOUT THE REMOTE."),
+    // A line of VORNELLA.INI that names no port or no address of this machine is told as a port in
+    // use is: the remote stays off rather than listen somewhere else.
+    if (!where.error.isEmpty() || !m_server.start(m_control, where.port, where.address)) {
+        m_dialogs.refuse((where.error.isEmpty() ? m_server.error() : where.error) +
+                             QStringLiteral(". THE LANES RUN ON WITHOUT THE REMOTE."),
                          QStringLiteral("REMOTE"));
         const QSignalBlocker block(m_button);
         m_button->setChecked(false);
@@ -115,12 +118,14 @@ void RemotePanel::showState()
     }
     m_url->setText(url);
     m_code->setText(QStringLiteral("CODE ") + m_server.pairing().code());
-    if (m_server.pairing().isLocked())
-        m_lock->setText(QStringLiteral("PAIRING LOCKED: 5 WRONG CODES"));
-    else
-        m_lock->setText(QStringLiteral("PHONES: %1").arg(m_server.pages()));
-    m_lock->setStyleSheet(m_server.pairing().isLocked() ? QStringLiteral("color: #c62828; font-weight: bold;")
-                                                        : QString());
+    // A lock is told with the address that caused it; the other addresses can still pair.
+    const QString lock = m_server.lockText();
+    QString pages = QStringLiteral("PHONES: %1").arg(m_server.pages());
+    if (m_server.deckDisplays() > 0)
+        pages += QStringLiteral("  DECK DISPLAYS: %1").arg(m_server.deckDisplays());
+    m_lock->setText(lock.isEmpty() ? pages : lock);
+    m_lock->setToolTip(lock.isEmpty() ? QString() : pages);
+    m_lock->setStyleSheet(lock.isEmpty() ? QString() : QStringLiteral("color: #c62828; font-weight: bold;"));
 }
 
 run::LaneControl::Choices listChoices(const QComboBox* list)

@@ -117,7 +117,18 @@ void Runscbd::build()
 
         l.status = laneDisplay(l.row, QStringLiteral("TXTST") + s);
         l.status->installEventFilter(this);
-        l.workout = new NameDisplay(l.row, QStringLiteral("TXTWK") + s);
+        // The workout's name and, beside it, the pace the lane runs it at.
+        auto* workoutCell = new QWidget(l.row);
+        auto* workoutLayout = new QHBoxLayout(workoutCell);
+        workoutLayout->setContentsMargins(0, 0, 0, 0);
+        workoutLayout->setSpacing(2);
+        l.workout = new NameDisplay(workoutCell, QStringLiteral("TXTWK") + s);
+        l.pace = laneDisplay(workoutCell, QStringLiteral("TXTPACE") + s);
+        l.pace->setToolTip(QStringLiteral("THE LANE'S PACE"));
+        l.pace->setFixedWidth(boxWidthFor(l.pace->font(), {QStringLiteral("-599 FIT")}));
+        l.pace->hide();
+        workoutLayout->addWidget(l.workout, 1);
+        workoutLayout->addWidget(l.pace);
 
         l.sets = rowList(n, QStringLiteral("CMBSET") + s, QStringLiteral("SELECT A DIFFERENT SET"),
                          &run::LaneRunEngine::pickSet);
@@ -161,7 +172,7 @@ void Runscbd::build()
         });
 
         int column = 0;
-        for (QWidget* w : std::initializer_list<QWidget*>{l.button, l.status, l.workout, l.sets, l.dist,
+        for (QWidget* w : std::initializer_list<QWidget*>{l.button, l.status, workoutCell, l.sets, l.dist,
                                                           l.stroke, l.on, l.time, l.setReps, l.intReps,
                                                           l.intervals, centredCell(l.row, l.hold)}) {
             m_columns->add(h, column++, w);
@@ -233,6 +244,9 @@ bool Runscbd::start()
         l.row->setVisible(n == 1 || n <= st.work_lines);
         const bool rows = n <= st.work_lines && m_run.laneHasRows(n);
         l.workout->setText(engine().laneFile(n).workoutName());
+        const QString pace = n <= st.work_lines ? m_run.paceShown(n) : QString();
+        l.pace->setText(pace);
+        l.pace->setVisible(!pace.isEmpty());
         fillSetList(n);
         enableLane(n, rows);
         refreshLane(n);

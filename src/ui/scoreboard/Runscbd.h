@@ -88,6 +88,7 @@ private:
         QPushButton* button = nullptr;
         QLineEdit* status = nullptr;
         QLineEdit* workout = nullptr;
+        QLineEdit* pace = nullptr;
         QComboBox* sets = nullptr;
         QLineEdit* dist = nullptr;
         QLineEdit* stroke = nullptr;

@@ -3,6 +3,8 @@
 #include "library/DistanceUnit.h"
 #include "library/EditingValues.h"
 #include "library/Report.h"
+#include "run/LaneSettings.h"
+#include "run/WorkLines.h"
 #include "ui/exchange/Export.h"
 #include "ui/exchange/Import.h"
 #include "ui/library/Library.h"
@@ -130,6 +132,15 @@ void connectPrinting(WorkMain* screen, ProgramContext& context)
                                               int copies) {
         return ReportPrinter(context.dialogs, screen)
             .print(library::Report::workout(cursor, library::distanceUnit(context.session)), preview, copies);
+    };
+    // The lanes as the scoreboard setup last built them.
+    screen->lanesRunning = [&context](const QString& workout) {
+        const run::LaneSettings kept = run::LaneSettings::read(context.session, context.dialogs);
+        QList<library::WorkoutPrint::Lane> lanes;
+        for (int n : kept.lanesRunning(workout, run::workLines(context.settings)))
+            lanes.append(
+                {n, kept.lanes.at(size_t(n)).pace, kept.lanes.at(size_t(n)).fit, kept.start, kept.end});
+        return lanes;
     };
 }
 
