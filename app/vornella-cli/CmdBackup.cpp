@@ -35,7 +35,8 @@ int runBackup(Context& context, const QStringList& args)
         CliProgress progress(context, QStringLiteral("backup"));
         report = exchange::Backup::backUp(
             home->installation.mainDir(), folder, QDate::currentDate(),
-            [&](qint64 done, qint64 total) { progress(done, total); }, &archive);
+            [&](qint64 done, qint64 total) { progress(done, total); }, &archive,
+            [&](const QString& message) { context.err << "vornella-cli: backup: " << message << Qt::endl; });
     }
     if (!report.complete()) {
         context.err << "vornella-cli: backup: There were files that were not backed up! " << report.message

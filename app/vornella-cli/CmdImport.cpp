@@ -50,6 +50,10 @@ int runImport(Context& context, const QStringList& args)
     if (add)
         context.out << " (" << outcome.conflicts << " names in use, " << outcome.renamed << " renamed)";
     context.out << Qt::endl;
+    if (!outcome.packProblem.isEmpty())
+        context.err << "vornella-cli: import: the library's old records could not be removed from the files "
+                       "yet ("
+                    << outcome.packProblem << "); the next re-index removes them" << Qt::endl;
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "library/WorkoutPrint.h"
 #include "run/LaneSettings.h"
 #include "run/WorkLines.h"
+#include "ui/charts/StrokeChart.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -158,6 +159,7 @@ int runPrint(Context& context, const QStringList& args)
         report = library::Report::library(library::LibraryListing::workouts(sets.workoutTable()), unit);
     }
 
+    report.paintChart = ui::StrokeChart::painter();
     const library::PrintOutcome outcome = pdf.isEmpty()
                                               ? toDefaultPrinter(report, copies)
                                               : library::ReportRenderer::writePdf(report, pdf, copies);

@@ -47,26 +47,38 @@ int runUpdateKey(Context& context, const QStringList& args)
 
 int runUpdatePack(Context& context, const QStringList& args)
 {
-    if (args.size() != 4 || args.at(0) != QLatin1String("--key"))
+    // update-pack --key KEY [--sequence N] DIR OUT.zip
+    QStringList rest = args;
+    qint64 sequence = -1;
+    const qsizetype at = rest.indexOf(QStringLiteral("--sequence"));
+    if (at >= 0) {
+        bool ok = false;
+        sequence = at + 1 < rest.size() ? rest.at(at + 1).toLongLong(&ok) : -1;
+        if (!ok || sequence < 0)
+            return usageError(context, command("update-pack"),
+                              QStringLiteral("--sequence takes a whole number, 0 or more"));
+        rest.remove(at, 2);
+    }
+    if (rest.size() != 4 || rest.at(0) != QLatin1String("--key"))
         return usageError(context, command("update-pack"),
-                          QStringLiteral("update-pack needs --key KEY DIR OUT.zip"));
-    QFile keyFile(args.at(1));
+                          QStringLiteral("update-pack needs --key KEY [--sequence N] DIR OUT.zip"));
+    QFile keyFile(rest.at(1));
     if (!keyFile.open(QIODevice::ReadOnly)) {
-        context.err << "vornella-cli: update-pack: cannot read the key " << args.at(1) << Qt::endl;
+        context.err << "vornella-cli: update-pack: cannot read the key " << rest.at(1) << Qt::endl;
         return 1;
     }
     const QByteArray secretKey = QByteArray::fromBase64(keyFile.readAll().trimmed());
-    if (!QFileInfo(args.at(2)).isDir()) {
-        context.err << "vornella-cli: update-pack: there is no folder " << args.at(2) << Qt::endl;
+    if (!QFileInfo(rest.at(2)).isDir()) {
+        context.err << "vornella-cli: update-pack: there is no folder " << rest.at(2) << Qt::endl;
         return 1;
     }
-    const exchange::ZipReport report = UpdatePackage::pack(secretKey, args.at(2), args.at(3));
+    const exchange::ZipReport report = UpdatePackage::pack(secretKey, rest.at(2), rest.at(3), sequence);
     if (!report.complete()) {
         context.err << "vornella-cli: update-pack: " << report.message << Qt::endl;
         return 1;
     }
     context.out << "packed " << report.filesProcessed - 2 << " files, signed, into "
-                << QDir::toNativeSeparators(QFileInfo(args.at(3)).absoluteFilePath()) << Qt::endl;
+                << QDir::toNativeSeparators(QFileInfo(rest.at(3)).absoluteFilePath()) << Qt::endl;
     return 0;
 }
 
@@ -98,14 +110,19 @@ int runUpdate(Context& context, const QStringList& args)
         report = UpdatePackage::install(mainDir, package, key, &installed,
                                         [&](qint64 done, qint64 total) { progress(done, total); });
     }
-    if (!report.complete()) {
+    if (report.result == exchange::ZipReport::Result::Refused) {
         context.err << "vornella-cli: update: the package was refused, nothing was installed: "
                     << report.message << Qt::endl;
         return 1;
     }
+    if (!report.complete()) {
+        // The message says what became of the files: put back, or which stay installed.
+        context.err << "vornella-cli: update: the update failed: " << report.message << Qt::endl;
+        return 1;
+    }
     bool hasStep = false;
     QString stepError;
-    if (!UpdatePackage::runUpdateStep(mainDir, &hasStep, &stepError)) {
+    if (!UpdatePackage::runUpdateStep(mainDir, installed, &hasStep, &stepError)) {
         context.err << "vornella-cli: update: " << stepError << Qt::endl;
         return 1;
     }

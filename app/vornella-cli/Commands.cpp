@@ -24,6 +24,7 @@ int runRestore(Context&, const QStringList&);
 int runUpdateKey(Context&, const QStringList&);
 int runUpdatePack(Context&, const QStringList&);
 int runUpdate(Context&, const QStringList&);
+int runLog(Context&, const QStringList&);
 
 const QList<Command>& commands()
 {
@@ -45,6 +46,11 @@ const QList<Command>& commands()
          "ez [--device PATH] [--speed F] --lane N \"REPS x DIST STROKE @ TIME [down]\" | --lane N --set "
          "CATEGORY/NAME ...   load EZ lanes on the spot and run them",
          runEz},
+        {"log",
+         "log [--from DATE] [--to DATE] [--lane N] [--by day|week|month] [--csv] | --clear [--from DATE] "
+         "--to DATE "
+         "| --record on|off   the training log's totals, a period of it cleared, recording on or off",
+         runLog},
         {"clock", "clock [--device PATH] [--seconds N]   the time of day on the board, a frame a second",
          runClock},
         {"test-board", "test-board [--device PATH]   the scoreboard test: every line through every character",
@@ -85,7 +91,8 @@ const QList<Command>& commands()
          "update-key PATH           make a signing key pair PATH.key and PATH.pub, print the public key",
          runUpdateKey},
         {"update-pack",
-         "update-pack --key PATH.key DIR OUT.zip   pack every file below DIR into a signed update package",
+         "update-pack --key PATH.key [--sequence N] DIR OUT.zip   pack every file below DIR into a signed "
+         "update package numbered N (without it, the seconds since 1970)",
          runUpdatePack},
         {"update", "update FILE               install a signed update package VN2UPDATE.zip", runUpdate},
     };

@@ -4,23 +4,26 @@
 
 #include <cstdio>
 #include <memory>
+#include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 using namespace vornella;
 
 int main(int argc, char** argv)
 {
-    // print paints its reports with fonts, which need a graphical application; it never opens a
-    // window, so it needs no display.
+    // print (and log --pdf) paints its reports with fonts and their charts with Qt Charts, which
+    // need a widget application; it never opens a window, so it needs no display.
     bool paints = false;
-    for (int i = 1; i < argc && i < 4; ++i)
-        paints = paints || QByteArray(argv[i]) == "print";
+    bool log = false;
+    for (int i = 1; i < argc; ++i) {
+        paints =
+            paints || (i < 4 && QByteArray(argv[i]) == "print") || (log && QByteArray(argv[i]) == "--pdf");
+        log = log || (i < 4 && QByteArray(argv[i]) == "log");
+    }
     if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> application =
-        paints ? std::make_unique<QGuiApplication>(argc, argv)
-               : std::make_unique<QCoreApplication>(argc, argv);
+        paints ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("vornella-cli"));
     QTextStream out(stdout);

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -222,9 +223,9 @@ int main(int argc, char** argv)
         // Each picture shows one screen over the main window: the one before is closed first.
         auto closeOthers = [&program] {
             program.help()->close();
-            for (const char* done :
-                 {"system", "rest", "s_search", "w_search", "work_main", "set_main", "library", "TOD",
-                  "scbdtest", "RUNSCBD", "message", "backup", "update", "imp_err", "import", "export"})
+            for (const char* done : {"system", "rest", "s_search", "w_search", "work_main", "set_main",
+                                     "library", "frmTRAININGLOG", "TOD", "scbdtest", "RUNSCBD", "message",
+                                     "backup", "update", "imp_err", "import", "export"})
                 if (QWidget* screen = visibleTop(done)) {
                     // Lanes left running would make the EZ workout ask before it closes.
                     if (auto* all = screen->findChild<QPushButton*>(QStringLiteral("cmdstart")))
@@ -290,6 +291,33 @@ int main(int argc, char** argv)
                  return search;
              }},
             // Several sets picked for a category change, and the sets of a workout shown by a right-click.
+            // The training log of the sample season (scripts/sample-log.py) by week, and the sessions
+            // of its busiest week.
+            {QStringLiteral("training-log.png"),
+             [menuScreen]() -> QWidget* {
+                 QWidget* screen = menuScreen(vornella::ui::MainMenu::Names::trainingLog, "frmTRAININGLOG")();
+                 if (screen == nullptr)
+                     return nullptr;
+                 auto* period = screen->findChild<QComboBox*>(QStringLiteral("cmbPERIOD"));
+                 period->setCurrentIndex(3);
+                 emit period->activated(3);
+                 auto* by = screen->findChild<QComboBox*>(QStringLiteral("cmbBY"));
+                 by->setCurrentIndex(1);
+                 emit by->activated(1);
+                 return screen;
+             },
+             1000},
+            {QStringLiteral("training-log-sessions.png"),
+             []() -> QWidget* {
+                 QWidget* screen = visibleTop("frmTRAININGLOG");
+                 auto* table =
+                     screen ? screen->findChild<QTableWidget*>(QStringLiteral("tblPERIODS")) : nullptr;
+                 if (table == nullptr || table->rowCount() == 0)
+                     return screen; // an installation without a log: the empty screen again
+                 emit table->cellDoubleClicked(std::min(2, table->rowCount() - 1), 0);
+                 return screen->findChild<QDialog*>(QStringLiteral("frmSESSIONS"));
+             },
+             1000},
             {QStringLiteral("library-functions.png"),
              [menuScreen]() -> QWidget* {
                  QWidget* screen = menuScreen(vornella::ui::MainMenu::Names::libraryFunctions, "library")();

@@ -35,7 +35,7 @@ int measure(const QString& home)
 {
     // Fonts and the PDF engine loaded before the baseline, as a running program has them.
     const QString out = home + QStringLiteral("/bench-report.pdf");
-    library::ReportRenderer::writePdf(library::Report::sets({}), out);
+    library::ReportRenderer::writePdf(library::Report::sets({}, library::Report::kYards), out);
     const long before = bench::peakKilobytes();
 
     core::Installation installation(home);
@@ -55,7 +55,8 @@ int measure(const QString& home)
         const library::LibraryListing setListing = library::LibraryListing::sets(sets.setTable());
         cursorSeconds = seconds(t);
         n = setListing.rows.size();
-        a = library::ReportRenderer::writePdf(library::Report::library(setListing), out);
+        a = library::ReportRenderer::writePdf(library::Report::library(setListing, library::Report::kYards),
+                                              out);
     }
     const double setLibrarySeconds = seconds(t);
     const long afterListing = bench::peakKilobytes();
@@ -63,7 +64,9 @@ int measure(const QString& home)
 
     t.restart();
     const library::PrintOutcome b = library::ReportRenderer::writePdf(
-        library::Report::library(library::LibraryListing::workouts(sets.workoutTable())), out);
+        library::Report::library(library::LibraryListing::workouts(sets.workoutTable()),
+                                 library::Report::kYards),
+        out);
     const double workoutLibrarySeconds = seconds(t);
 
     // Print Set(s) with nothing selected prints every set of the library.
@@ -74,7 +77,7 @@ int measure(const QString& home)
         QList<QPair<QString, QString>> every;
         for (const library::LibraryListing::Row& r : library::LibraryListing::sets(sets.setTable()).rows)
             every.append({r.Name, r.Set});
-        const library::Report everyReport = library::Report::sets(sets, every);
+        const library::Report everyReport = library::Report::sets(sets, every, library::Report::kYards);
         layoutSeconds = seconds(t);
         c = library::ReportRenderer::writePdf(everyReport, out);
     }

@@ -1,5 +1,6 @@
 #include "ErrorLog.h"
 
+#include "Installation.h"
 #include "store/FileNames.h"
 
 #include <QDir>
@@ -49,10 +50,11 @@ QByteArray ErrorLog::record(const ErrorReport& report, const QString& procedureT
 
 QString ErrorLog::path(const SysSettings& settings)
 {
-    // The record's folder name may be written the Windows way ("VORNELLA2\LOGS").
-    QString relative = settings.sys_directory;
-    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString folder = store::FileNames::resolvePath(settings.main_dir, relative);
+    // The record's folder name may be written the Windows way ("VORNELLA2\LOGS"); one that would
+    // lead out of the installation is never used, the log goes to the installation's own folder.
+    QString folder = store::FileNames::resolveBelow(settings.main_dir, settings.sys_directory);
+    if (folder.isEmpty())
+        folder = store::FileNames::resolvePath(settings.main_dir, Installation::defaultDirectory());
     return store::FileNames::resolve(folder, QStringLiteral("ERRORLOG.TXT"));
 }
 

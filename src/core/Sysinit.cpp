@@ -1,7 +1,9 @@
 #include "Sysinit.h"
 
 #include "ErrorReport.h"
+#include "Installation.h"
 #include "ProgramError.h"
+#include "store/FileNames.h"
 #include "store/Session.h"
 #include "store/Table.h"
 
@@ -81,6 +83,15 @@ void SYSINIT(store::Session& session, SysSettings& settings)
     settings.sys_directory = syscom.text(QStringLiteral("DIRECTORY"));
     while (settings.sys_directory.endsWith(QLatin1Char(' ')))
         settings.sys_directory.chop(1);
+    // The folder of the error log and MESSAGE lies below the installation: one that would lead
+    // out of it is not followed.
+    if (store::FileNames::resolveBelow(settings.main_dir, settings.sys_directory).isEmpty()) {
+        session.warn(
+            QStringLiteral("The settings record names the folder %1 for the error log and the "
+                           "messages, which lies outside the installation folder; %2 is used instead.")
+                .arg(settings.sys_directory, Installation::defaultDirectory()));
+        settings.sys_directory = Installation::defaultDirectory();
+    }
     settings.sys_sbmfg = syscom.text(QStringLiteral("SCOREBDMFG"));
     settings.no_ch_scroll = whole(syscom.number(QStringLiteral("NO_SCRL_CH")));
     settings.no_ch_lane = whole(syscom.number(QStringLiteral("NO_FIXD_CH")));

@@ -108,6 +108,14 @@ Message importComplete()
     return plain(QStringLiteral("IMPORT IS COMPLETE!"), QStringLiteral("SUCCESS!"));
 }
 
+Message packLeft(const QString& reason)
+{
+    return information(QStringLiteral("THE IMPORT IS IN THE LIBRARY, BUT THE OLD RECORDS COULD NOT BE "
+                                      "REMOVED FROM THE FILES YET:\n\n") +
+                           reason + QStringLiteral("\n\nTHE NEXT RE-INDEX REMOVES THEM."),
+                       QStringLiteral("IMPORTED"));
+}
+
 Message importCancelled()
 {
     return information(QStringLiteral("THE IMPORT WAS CANCELLED; THE LIBRARY IS UNCHANGED."),

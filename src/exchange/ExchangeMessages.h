@@ -20,10 +20,11 @@ Message importFrom(const QString& imfile); // "Do you want to import from ... ? 
 // The same for "Overwrite Existing", saying what it replaces: "... THIS REPLACES THE 11 SETS AND 6
 // WORKOUTS OF THE LIBRARY" (the plain question when the library holds none of them).
 Message overwriteFrom(const QString& imfile, qsizetype sets, qsizetype workouts);
-Message unzipped();                     // "The data has been imported!"
-Message refused(const QString& reason); // the import refused, the library unchanged
-Message importComplete();               // "IMPORT IS COMPLETE!"
-Message importCancelled();              // the coach abandoned the import
+Message unzipped();                      // "The data has been imported!"
+Message refused(const QString& reason);  // the import refused, the library unchanged
+Message importComplete();                // "IMPORT IS COMPLETE!"
+Message packLeft(const QString& reason); // imported, the old records left to the next re-index
+Message importCancelled();               // the coach abandoned the import
 
 // The conflict dialog.
 Message duplicateName(); // "THIS NAME IS ALREADY IN USE, PLEASE SELECT A DIFFERENT NAME"

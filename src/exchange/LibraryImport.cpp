@@ -26,6 +26,8 @@ const QString kSet = QStringLiteral("SET");
 const QString kWorkout = QStringLiteral("WORKOUT");
 const QString kItemp = QStringLiteral("ITEMP");
 const QString kTemp = QStringLiteral("TEMP");
+// The private working folder of an import, below TEMP.
+const QString kWorkPrefix = QStringLiteral("~import.");
 
 long long whole(const QVariant& v)
 {
@@ -203,6 +205,48 @@ QString LibraryImport::tempDir() const
     return QFileInfo(m_session.tablePath(kItemp, kTemp)).absolutePath();
 }
 
+LibraryImport::WorkFolder::WorkFolder(QString mainDir, QString temp)
+    : m_mainDir(std::move(mainDir)), m_temp(std::move(temp))
+{}
+
+LibraryImport::WorkFolder::~WorkFolder()
+{
+    if (!m_path.isEmpty())
+        store::FileNames::removeFolder(m_path);
+}
+
+bool LibraryImport::WorkFolder::make(QString* why)
+{
+    if (store::FileNames::isLink(m_temp)) {
+        *why = QStringLiteral("THE TEMP FOLDER ") + QDir::toNativeSeparators(m_temp) +
+               QStringLiteral(" IS A LINK, WHICH THE PROGRAM NEVER FOLLOWS");
+        return false;
+    }
+    QString problem;
+    if (!store::FileNames::makeFolder(m_mainDir, m_temp, &problem)) {
+        *why = QStringLiteral("NO WORKING FOLDER CAN BE MADE: ") + problem;
+        return false;
+    }
+    // Whoever holds the library's tables is the one import at work here: a folder another import
+    // left is one whose program is gone.
+    const QDir temp(m_temp);
+    for (const QString& left :
+         temp.entryList({kWorkPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        store::FileNames::removeFolder(temp.filePath(left));
+    const QString path = temp.filePath(kWorkPrefix + QString::number(QCoreApplication::applicationPid()));
+    if (!QDir().mkdir(path)) {
+        *why = QStringLiteral("NO WORKING FOLDER CAN BE MADE IN ") + QDir::toNativeSeparators(m_temp);
+        return false;
+    }
+    m_path = path;
+    return true;
+}
+
+QString LibraryImport::WorkFolder::relative() const
+{
+    return QDir(m_mainDir).relativeFilePath(m_path);
+}
+
 bool LibraryImport::holdsSets(const QString& path)
 {
     return path.contains(QLatin1String("SET.DBF"), Qt::CaseInsensitive);
@@ -218,7 +262,8 @@ QString LibraryImport::numberedName(const QString& name, int width,
 {
     const QString base = library::trimmedRight(name);
     for (int n = 2;; ++n) {
-        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        // A blank name becomes "(2)": a name never starts with a blank.
+        const QString suffix = (base.isEmpty() ? QStringLiteral("(%1)") : QStringLiteral(" (%1)")).arg(n);
         const QString candidate =
             library::trimmedRight(base.left(qMax(0, width - int(suffix.size())))) + suffix;
         if (!taken(candidate))
@@ -230,58 +275,55 @@ LibraryImport::Outcome LibraryImport::run(const QString& file, Source source, Mo
                                           const ConflictResolver& resolver, const Progress& progress)
 {
     Outcome out;
-    const QString temp = tempDir();
-    QDir().mkpath(temp);
+    // The library's tables first, before anything in TEMP is touched: another import holds them
+    // for as long as it works, so two imports never meet in TEMP, and a refused one leaves it as
+    // it found it.
+    store::Table* setTable = nullptr;
+    store::Table* workoutTable = nullptr;
+    try {
+        setTable = &m_session.GF(QStringLiteral("0"), kSet, true);
+        workoutTable = &m_session.GF(QStringLiteral("0"), kWorkout, true);
+    } catch (const store::StoreError& e) {
+        if (e.code() != store::StoreError::FileInUse)
+            throw;
+        out.message = QStringLiteral("THE LIBRARY IS IN USE BY ANOTHER PROGRAM (") + e.file() +
+                      QStringLiteral("); TRY AGAIN WHEN IT IS DONE");
+        return out;
+    }
+    store::Table& set = *setTable;
+    store::Table& workout = *workoutTable;
+
+    WorkFolder work(m_session.mainDir(), tempDir());
+    if (!work.make(&out.message))
+        return out;
+    m_work = work.relative();
     QString setsFile;
     QString workoutsFile;
 
     if (source == Source::Archive) {
-        // The archive is taken apart in a scratch folder of its own, so that a refused archive
-        // leaves the TEMP folder as it was.
-        const QString scratch =
-            QDir(temp).filePath(QStringLiteral("~import.%1").arg(QCoreApplication::applicationPid()));
-        QDir(scratch).removeRecursively();
-        QDir().mkpath(scratch);
-        auto dropScratch = [&] {
-            QDir(scratch).removeRecursively();
-        };
-        out.archive = extractExportArchive(file, scratch);
+        out.archive = extractExportArchive(file, work.path());
         if (!out.archive.ok) {
-            dropScratch();
             out.message = out.archive.message;
             return out;
         }
         for (const QString& entry : {ExportEntries::kSets, ExportEntries::kWorkouts}) {
-            const QString path = store::FileNames::resolve(scratch, entry);
+            const QString path = store::FileNames::resolve(work.path(), entry);
             if (!QFileInfo(path).isFile()) {
-                dropScratch();
                 out.message = QStringLiteral("THE ARCHIVE HOLDS NO ") + entry +
                               QStringLiteral(": IT IS NO EXPORT OF SETS AND WORKOUTS");
                 return out;
             }
             const QString problem = checkTable(path, entry, neededFields(entry == ExportEntries::kSets));
             if (!problem.isEmpty()) {
-                dropScratch();
                 out.message = problem;
                 return out;
             }
         }
-        // Checked: the two tables take the place of the last import's.
-        for (const QString& entry : {ExportEntries::kSets, ExportEntries::kWorkouts}) {
-            const QString from = store::FileNames::resolve(scratch, entry);
-            const QString to = store::FileNames::resolve(temp, entry);
-            QFile::remove(to);
-            if (!QFile::rename(from, to)) {
-                dropScratch();
-                out.message = QStringLiteral("CANNOT PUT ") + entry + QStringLiteral(" INTO THE TEMP FOLDER");
-                return out;
-            }
-        }
-        dropScratch();
         if (extracted)
             extracted();
-        setsFile = store::FileNames::resolve(temp, ExportEntries::kSets);
-        workoutsFile = store::FileNames::resolve(temp, ExportEntries::kWorkouts);
+        // The tables are read where they were extracted, each beside its memo file.
+        setsFile = store::FileNames::resolve(work.path(), ExportEntries::kSets);
+        workoutsFile = store::FileNames::resolve(work.path(), ExportEntries::kWorkouts);
     } else {
         if (!QFileInfo(file).isFile()) {
             out.message = QStringLiteral("THERE IS NO FILE ") + QDir::toNativeSeparators(file);
@@ -314,8 +356,6 @@ LibraryImport::Outcome LibraryImport::run(const QString& file, Source source, Mo
                 take.total += t->isDeleted(r) ? 0 : 1;
         }
 
-    store::Table& set = m_session.GF(QStringLiteral("0"), kSet, true);
-    store::Table& workout = m_session.GF(QStringLiteral("0"), kWorkout, true);
     m_session.close(kItemp);
     auto release = [&] {
         m_session.close(kItemp);
@@ -350,16 +390,22 @@ LibraryImport::Outcome LibraryImport::run(const QString& file, Source source, Mo
         release();
         throw;
     }
-    // The library's old records are removed for good once the new ones are safely in.
-    if (mode == Mode::Overwrite) {
-        m_session.close(kItemp);
-        if (!setsFile.isEmpty())
-            set.pack();
-        if (!workoutsFile.isEmpty())
-            workout.pack();
-    }
-    release();
     out.result = Outcome::Result::Imported;
+    release();
+    // The library's old records are removed for good once the new ones are safely in. The import
+    // is committed whatever happens here: a pack that fails (a full disk) leaves the deleted
+    // records in the files, where the next re-index removes them.
+    if (mode == Mode::Overwrite) {
+        try {
+            if (!setsFile.isEmpty())
+                set.pack();
+            if (!workoutsFile.isEmpty())
+                workout.pack();
+        } catch (const store::StoreError& e) {
+            out.packProblem =
+                e.file().isEmpty() ? e.message() : e.message() + QStringLiteral(": ") + e.file();
+        }
+    }
     return out;
 }
 
@@ -368,9 +414,9 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
     m_session.close(kItemp);
     {
         const auto source = store::Table::open(sourcePath, store::Table::Access::ReadOnly);
-        copyWhole(*source, m_session.tablePath(kItemp, kTemp));
+        copyWhole(*source, m_session.tablePath(kItemp, m_work));
     }
-    store::Table& itemp = m_session.GF(QStringLiteral("0"), kItemp, true, kTemp);
+    store::Table& itemp = m_session.GF(QStringLiteral("0"), kItemp, true, m_work);
     itemp.addTag(QStringLiteral("IMNAME"), {QStringLiteral("NAME")}, false);
     itemp.setOrder(QStringLiteral("IMNAME"));
     store::Table& lib = m_session.GF(QStringLiteral("0"), sets ? kSet : kWorkout, true);
@@ -532,8 +578,6 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
                     g.finalName = n;
                     givenNames.insert(n);
                     ++take.out->renamed;
-                    if (sets && !take.setRenames.contains(g.name))
-                        take.setRenames.insert(g.name, n);
                     break;
                 }
                 case ConflictDecision::Kind::Keep:
@@ -541,6 +585,19 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
                 }
             }
             earlierNames.insert(g.finalName);
+        }
+        // A workout row names a set by its name alone and finds, as the library's own lookup does,
+        // the set whose rows come first: it follows that set's rename, whatever became of another
+        // category's set of the same name.
+        if (sets) {
+            QSet<QString> seen;
+            for (const Group& g : std::as_const(groups)) {
+                if (seen.contains(g.name))
+                    continue;
+                seen.insert(g.name);
+                if (g.finalName != g.name)
+                    take.setRenames.insert(g.name, g.finalName);
+            }
         }
     }
 

@@ -16,8 +16,10 @@ namespace vornella::exchange {
 // The import of sets and workouts into the library, from an export archive or from a SET or
 // WORKOUT table of the program's first version. Everything is read and checked before the library
 // is touched; the library then takes the whole import in one unit of work, so a refusal, a cancel
-// or a crash leaves it as it was. The table being taken is copied to ITEMP in the TEMP folder and
-// read there under its own alias; the chosen file is never changed.
+// or a crash leaves it as it was. The library's tables are taken first, so a second import (another
+// program) is refused before it touches anything. The archive is extracted into a folder of this
+// import's own below TEMP, and the table being taken is copied to ITEMP there and read under its
+// own alias; the chosen file is never changed, and the folder goes when the import ends.
 class LibraryImport
 {
 public:
@@ -47,6 +49,9 @@ public:
         int conflicts = 0;
         int renamed = 0;
         int replaced = 0;
+        // Why the pack after an overwrite failed: the import is in, its old records stay in the
+        // files until the next re-index.
+        QString packProblem;
         bool ok() const { return result == Result::Imported; }
     };
     // Records taken out of records in all.
@@ -57,7 +62,8 @@ public:
     // Called once an archive's tables are extracted and checked, before the library is touched.
     std::function<void()> extracted;
 
-    // The folder that holds ITEMP and the extracted tables.
+    // The TEMP folder of the installation. Each import works in a private folder below it (the
+    // extracted archive and ITEMP), removed when the import ends.
     QString tempDir() const;
 
     // Runs the import. The resolver is asked about each clash when adding (unused when
@@ -79,7 +85,27 @@ private:
     struct Take;
     void takeTable(Take& take, const QString& source, bool sets);
 
+    // The import's own folder below TEMP, removed with everything in it when the import ends.
+    class WorkFolder
+    {
+    public:
+        WorkFolder(QString mainDir, QString temp);
+        ~WorkFolder();
+        WorkFolder(const WorkFolder&) = delete;
+        WorkFolder& operator=(const WorkFolder&) = delete;
+        bool make(QString* why);
+        const QString& path() const { return m_path; }
+        // Relative to the installation folder, as GF takes a folder.
+        QString relative() const;
+
+    private:
+        QString m_mainDir;
+        QString m_temp;
+        QString m_path;
+    };
+
     store::Session& m_session;
+    QString m_work; // the working folder of the import in progress, relative to the installation
 };
 
 } // namespace vornella::exchange

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QSettings>
+#include <QStandardPaths>
 #include <sodium.h>
 
 #ifndef VORNELLA_UPDATE_PUBLIC_KEY
@@ -27,7 +29,12 @@ namespace vornella::exchange {
 namespace {
 
 constexpr qint64 MaxManifestSize = 1 << 20;
-const QByteArray ManifestHeader = "VORNELLA UPDATE MANIFEST 1";
+// The first manifests carried no sequence number: they count as number 0.
+const QByteArray ManifestHeaderWithoutSequence = "VORNELLA UPDATE MANIFEST 1";
+const QByteArray ManifestHeader = "VORNELLA UPDATE MANIFEST 2";
+const QByteArray SequenceKey = "SEQUENCE ";
+// Where the number of the last package installed is kept: VORNELLA.INI, which no package writes.
+const QString InstalledKey = QStringLiteral("Update/Installed");
 
 bool sodiumReady()
 {
@@ -44,26 +51,55 @@ struct ManifestLine
 
 ZipReport refusedPackage(const QString& entry, const QString& message)
 {
-    ZipReport report;
-    report.result = ZipReport::Result::Refused;
-    report.entry = entry;
-    report.message = message;
-    return report;
+    return ZipReport::stopped(ZipReport::Result::Refused, entry, message);
 }
 
-// The manifest's lines, or the reason it is unusable in *problem (with the path it concerns).
-QList<ManifestLine> parseManifest(const QByteArray& manifest, QString* problem, QString* entry)
+// What a package may not write: the coach's data and settings. The data folder, every table with
+// its memo and index files wherever it lies, and the settings files of the installation folder.
+QString notAProgramFile(const QString& path)
 {
+    if (path.section(u'/', 0, 0).compare(QStringLiteral("DATA"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("no file of the data folder");
+    const QString suffix = QFileInfo(path).suffix().toUpper();
+    if (suffix == u"DBF" || suffix == u"FPT" || suffix == u"DBT" || suffix == u"CDX")
+        return QStringLiteral("no table, memo or index file");
+    if (!path.contains(u'/') && (path.compare(core::ProgramOptions::fileName(), Qt::CaseInsensitive) == 0 ||
+                                 path.compare(QStringLiteral("PORTS.INI"), Qt::CaseInsensitive) == 0))
+        return QStringLiteral("no settings file of the installation");
+    return QString();
+}
+
+struct Manifest
+{
+    qint64 sequence = 0;
     QList<ManifestLine> lines;
+};
+
+// The manifest's number and lines, or the reason it is unusable in *problem (with the path it
+// concerns).
+Manifest parseManifest(const QByteArray& manifest, QString* problem, QString* entry)
+{
+    Manifest parsed;
+    QList<ManifestLine>& lines = parsed.lines;
     QList<QByteArray> rows = manifest.split('\n');
     if (!rows.isEmpty() && rows.last().isEmpty())
         rows.removeLast();
-    if (rows.isEmpty() || rows.first() != ManifestHeader) {
+    qsizetype first = 1;
+    if (!rows.isEmpty() && rows.first() == ManifestHeader) {
+        bool ok = false;
+        if (rows.size() >= 2 && rows.at(1).startsWith(SequenceKey))
+            parsed.sequence = rows.at(1).mid(SequenceKey.size()).toLongLong(&ok);
+        if (!ok || parsed.sequence < 0) {
+            *problem = QStringLiteral("Line 2 of the package's manifest gives no sequence number.");
+            return {};
+        }
+        first = 2;
+    } else if (rows.isEmpty() || rows.first() != ManifestHeaderWithoutSequence) {
         *problem = QStringLiteral("The package's manifest is not one this program reads.");
         return {};
     }
     QSet<QString> seen;
-    for (qsizetype i = 1; i < rows.size(); ++i) {
+    for (qsizetype i = first; i < rows.size(); ++i) {
         const QByteArray& row = rows.at(i);
         const QList<QByteArray> parts = row.split(' ');
         ManifestLine line;
@@ -87,10 +123,9 @@ QList<ManifestLine> parseManifest(const QByteArray& manifest, QString* problem, 
                     .arg(line.path, name.problem.isEmpty() ? QStringLiteral("no folder") : name.problem);
             return {};
         }
-        // The coach's library is never a program file.
-        if (name.normalized.section(u'/', 0, 0).compare(QStringLiteral("DATA"), Qt::CaseInsensitive) == 0) {
-            *problem = QStringLiteral("The package's file \"%1\" is refused: no file of the data folder.")
-                           .arg(line.path);
+        // A package brings program files: the coach's library and settings are never among them.
+        if (const QString rule = notAProgramFile(name.normalized); !rule.isEmpty()) {
+            *problem = QStringLiteral("The package's file \"%1\" is refused: %2.").arg(line.path, rule);
             return {};
         }
         const QString key = name.normalized.toCaseFolded();
@@ -104,7 +139,7 @@ QList<ManifestLine> parseManifest(const QByteArray& manifest, QString* problem, 
         lines.append(line);
     }
     entry->clear();
-    return lines;
+    return parsed;
 }
 
 } // namespace
@@ -149,7 +184,8 @@ QByteArray UpdatePackage::trustedPublicKey(const QString& mainDir, QString* erro
     return decoded.decoded;
 }
 
-ZipReport UpdatePackage::pack(const QByteArray& secretKey, const QString& folder, const QString& out)
+ZipReport UpdatePackage::pack(const QByteArray& secretKey, const QString& folder, const QString& out,
+                              qint64 sequence)
 {
     if (!sodiumReady() || secretKey.size() != crypto_sign_SECRETKEYBYTES)
         return refusedPackage(QString(), QStringLiteral("The key is no secret key (64 bytes in base64)."));
@@ -164,13 +200,18 @@ ZipReport UpdatePackage::pack(const QByteArray& secretKey, const QString& folder
         paths.append(path);
     }
     paths.sort();
-    QByteArray manifest = ManifestHeader + '\n';
+    if (sequence < 0)
+        sequence = QDateTime::currentSecsSinceEpoch();
+    QByteArray manifest = ManifestHeader + '\n' + SequenceKey + QByteArray::number(sequence) + '\n';
     QList<ZipArchive::Member> members;
     for (const QString& path : paths) {
         const QString relative = QDir(base).relativeFilePath(path);
         if (relative.compare(manifestName(), Qt::CaseInsensitive) == 0 ||
             relative.compare(signatureName(), Qt::CaseInsensitive) == 0)
             return refusedPackage(relative, QStringLiteral("%1 is the package's own name.").arg(relative));
+        if (const QString rule = notAProgramFile(relative); !rule.isEmpty())
+            return refusedPackage(relative,
+                                  QStringLiteral("%1 cannot go into a package: %2.").arg(relative, rule));
         QFile file(path);
         QCryptographicHash hash(QCryptographicHash::Sha256);
         if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
@@ -256,6 +297,8 @@ ZipReport UpdatePackage::install(const QString& mainDir, const QString& package,
     // Proven before anything is put in place: only the manifest's files are installed, each at its
     // place below the installation.
     QList<ManifestLine> lines;
+    qint64 sequence = 0;
+    const qint64 last = lastInstalled(mainDir);
     const auto check = [&](QStringList* paths) {
         if (manifest.isEmpty() || signature.isEmpty())
             return refusedPackage(QString(),
@@ -271,9 +314,18 @@ ZipReport UpdatePackage::install(const QString& mainDir, const QString& package,
 
         QString problem;
         QString entry;
-        lines = parseManifest(manifest, &problem, &entry);
+        const Manifest parsed = parseManifest(manifest, &problem, &entry);
         if (!problem.isEmpty())
             return refusedPackage(entry, problem);
+        lines = parsed.lines;
+        sequence = parsed.sequence;
+        // A package made before the one installed last would take the program back to older files.
+        if (last >= 0 && sequence <= last)
+            return refusedPackage(
+                QString(), QStringLiteral("The package is number %1, not newer than number %2 installed "
+                                          "last: it would put older program files back.")
+                               .arg(sequence)
+                               .arg(last));
         for (const ManifestLine& line : std::as_const(lines)) {
             const auto sum = sums.find(line.path.toCaseFolded());
             if (sum == sums.end())
@@ -308,24 +360,55 @@ ZipReport UpdatePackage::install(const QString& mainDir, const QString& package,
         if (installed)
             installed->append(line.path);
     }
+    QSettings ini(core::ProgramOptions::path(mainDir), QSettings::IniFormat);
+    ini.setValue(InstalledKey, sequence);
+    ini.sync();
     return report;
 }
 
-bool UpdatePackage::runUpdateStep(const QString& mainDir, bool* hasStep, QString* error)
+qint64 UpdatePackage::lastInstalled(const QString& mainDir)
 {
-    const QString step = store::FileNames::resolvePath(mainDir, updateStepName());
-    *hasStep = QFileInfo(step).isFile();
+    bool ok = false;
+    const qint64 number = QSettings(core::ProgramOptions::path(mainDir), QSettings::IniFormat)
+                              .value(InstalledKey)
+                              .toLongLong(&ok);
+    return ok ? number : -1;
+}
+
+bool UpdatePackage::runUpdateStep(const QString& mainDir, const QStringList& installed, bool* hasStep,
+                                  QString* error)
+{
+    // Only the step this package brought runs, from where it was put; one an earlier package left
+    // is never run again.
+    QString brought;
+    for (const QString& path : installed)
+        if (path.compare(updateStepName(), Qt::CaseInsensitive) == 0)
+            brought = path;
+    *hasStep = !brought.isEmpty();
     if (!*hasStep)
         return true;
-    QProcess process;
-    process.setWorkingDirectory(QFileInfo(step).absolutePath());
-    process.start(step, {});
-    if (!process.waitForStarted()) {
-        *error = QStringLiteral("The update program %1 cannot be started: %2")
-                     .arg(QDir::toNativeSeparators(step), process.errorString());
+    const QString step = QDir(mainDir).filePath(brought);
+    const QString folder = QFileInfo(step).absolutePath();
+    if (store::FileNames::isLink(folder) || store::FileNames::isLink(step) || !QFileInfo(step).isFile()) {
+        *error =
+            QStringLiteral("The update program %1 is not where the package put it, or it is a link; it was "
+                           "not run.")
+                .arg(QDir::toNativeSeparators(step));
         return false;
     }
-    process.waitForFinished(-1);
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(step, {});
+    const bool started = process.waitForStarted();
+    if (started)
+        process.waitForFinished(-1);
+    const QString why = process.errorString();
+    QFile::remove(step);
+    if (!started) {
+        *error = QStringLiteral("The update program %1 cannot be started: %2")
+                     .arg(QDir::toNativeSeparators(step), why);
+        return false;
+    }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         *error = QStringLiteral("The update program %1 failed (exit status %2).")
                      .arg(QDir::toNativeSeparators(step))
@@ -344,17 +427,21 @@ QStringList UpdatePackage::clearErrorLogs(store::Session& session, const QString
     for (syscom.goTop(); !syscom.eof(); syscom.skip()) {
         const QString folder = syscom.value(field).toString().remove(u' ');
         // A folder of the settings is a folder below the installation, never a path elsewhere.
-        const EntryName name = EntryName::check(folder);
-        if (folder.isEmpty() || !name.problem.isEmpty())
+        const QString below = store::FileNames::resolveBelow(mainDir, folder);
+        if (folder.isEmpty() || below.isEmpty())
             continue;
-        logs.append(
-            store::FileNames::resolvePath(mainDir, name.normalized + QStringLiteral("/ERRORLOG.TXT")));
+        logs.append(store::FileNames::resolve(below, QStringLiteral("ERRORLOG.TXT")));
     }
     session.close(QStringLiteral("SYSCOM"));
     logs.append(store::FileNames::resolve(dataDir, QStringLiteral("ERRORLOG.TXT")));
+    // The trash lives where the desktop expects it (below the user's data folder), which a user who
+    // never had a desktop may lack: it is made first, or the files would land below the working folder.
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const bool trash = dataHome.isEmpty() || QDir().mkpath(dataHome);
     QStringList moved;
     for (const QString& log : std::as_const(logs)) {
-        if (QFileInfo(log).isFile() && QFile::moveToTrash(log))
+        QString inTrash;
+        if (trash && QFileInfo(log).isFile() && QFile::moveToTrash(log, &inTrash))
             moved.append(log);
     }
     return moved;

@@ -18,8 +18,13 @@ namespace vornella::exchange {
 // installed only when the signature holds for the trusted key and every file matches the
 // manifest; anything else is refused and nothing is written.
 //
-// Manifest lines: "VORNELLA UPDATE MANIFEST 1", then one line a file:
-// "<sha256 hex> <size> <mode 644|755> <path>", '/' between folders.
+// Manifest lines: "VORNELLA UPDATE MANIFEST 2", "SEQUENCE <n>", then one line a file:
+// "<sha256 hex> <size> <mode 644|755> <path>", '/' between folders. A package whose number is not
+// above the last one installed (kept as Installed under [Update] in VORNELLA.INI) is refused, so an
+// older package cannot be replayed; a manifest of the first kind ("... MANIFEST 1", no number)
+// counts as number 0. A package brings program files only: nothing of the data folder, no table,
+// memo or index file anywhere, neither VORNELLA.INI nor PORTS.INI. Its files are put in place all
+// or none: a file that cannot be put in place puts back the ones before it.
 class UpdatePackage
 {
 public:
@@ -46,16 +51,23 @@ public:
     // receives why a setting that is there cannot be used (the result is then empty).
     static QByteArray trustedPublicKey(const QString& mainDir, QString* error = nullptr);
 
-    // Packs every file below folder with its manifest and signature into out.
-    static ZipReport pack(const QByteArray& secretKey, const QString& folder, const QString& out);
+    // Packs every file below folder with its manifest, numbered sequence (without one, the
+    // seconds since 1970 now), and signature into out.
+    static ZipReport pack(const QByteArray& secretKey, const QString& folder, const QString& out,
+                          qint64 sequence = -1);
 
     // Checks the package and installs its files below mainDir; installed receives their paths.
     static ZipReport install(const QString& mainDir, const QString& package, const QByteArray& publicKey,
                              QStringList* installed = nullptr, const ZipArchive::Progress& progress = {});
 
-    // Runs the installed update step from the update folder, when there is one. Returns false with
-    // error set when it could not run or failed; hasStep tells whether there was one.
-    static bool runUpdateStep(const QString& mainDir, bool* hasStep, QString* error);
+    // The number of the last package installed, or -1 when none was.
+    static qint64 lastInstalled(const QString& mainDir);
+
+    // Runs the update step when the package brought one (installed holds the paths install gave)
+    // from the update folder, and removes it afterwards. Returns false with error set when it could
+    // not run or failed; hasStep tells whether there was one.
+    static bool runUpdateStep(const QString& mainDir, const QStringList& installed, bool* hasStep,
+                              QString* error);
 
     // Moves the error logs to the trash: the one of every system in SYSCOM and the data folder's.
     // Returns the logs moved.

@@ -1,9 +1,11 @@
 #include "exchange/ZipArchive.h"
 
 #include "exchange/EntryName.h"
+#include "store/FileNames.h"
 #include "store/RawFile.h"
 #include "store/StoreError.h"
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <QDir>
@@ -25,6 +27,10 @@ namespace {
 constexpr qint64 ChunkSize = 64 * 1024;
 constexpr zip_uint32_t DeflateLevel = 6;
 const QString DraftSuffix = QStringLiteral(".vndraft");
+// What inflateEntry returns when its sink stopped it; never shown.
+const QString SinkStopped = QString(QChar(0));
+// A file an extraction replaces is kept under this name until every file is in place.
+const QString KeptSuffix = QStringLiteral(".vnkept");
 constexpr unsigned UnixFileType = 0170000;
 constexpr unsigned UnixRegular = 0100000;
 constexpr unsigned UnixDirectory = 0040000;
@@ -176,8 +182,9 @@ ZipReport checkEntries(zip_t* archive, const EntryRule& rule, const ZipLimits& l
             continue;
         }
         // Extraction writes each file to a draft of this name first: no entry may take it.
-        if (name.normalized.endsWith(DraftSuffix, Qt::CaseInsensitive))
-            return refusal(report, name.stored, QStringLiteral("no name ending in %1").arg(DraftSuffix));
+        for (const QString& suffix : {DraftSuffix, KeptSuffix})
+            if (name.normalized.endsWith(suffix, Qt::CaseInsensitive))
+                return refusal(report, name.stored, QStringLiteral("no name ending in %1").arg(suffix));
         const bool ignored = rule.ignores(name.normalized);
         if (!ignored && !rule.accepts(name.normalized))
             return refusal(report, name.stored, rule.description);
@@ -236,7 +243,7 @@ template <typename Sink> QString inflateEntry(zip_t* archive, const Entry& entry
         if (done > entry.size)
             return QStringLiteral("no more data than its stated size");
         if (!sink(chunk.constData(), qint64(got)))
-            return QString(QChar(0)); // the sink failed; it says why
+            return SinkStopped; // the sink failed; it says why
     }
     if (done != entry.size)
         return QStringLiteral("exactly as much data as its stated size");
@@ -415,31 +422,45 @@ ZipReport ZipArchive::zipMembers(const QList<Member>& members)
             report, QFileInfo(target).fileName(),
             QStringLiteral("The archive %1 cannot be written: %2.").arg(target, libzipError(error)));
 
+    QString firstProblem;
     for (const Member& member : members) {
         zip_source_t* data = nullptr;
         // A name no extraction would accept makes an archive that cannot be restored.
-        const bool acceptable = EntryName::check(member.name).problem.isEmpty() &&
-                                !member.name.endsWith(DraftSuffix, Qt::CaseInsensitive);
-        if (acceptable && member.path.isEmpty()) {
+        QString rule = EntryName::check(member.name).problem;
+        for (const QString& suffix : {DraftSuffix, KeptSuffix})
+            if (rule.isEmpty() && member.name.endsWith(suffix, Qt::CaseInsensitive))
+                rule = QStringLiteral("no name ending in %1").arg(suffix);
+        QString problem;
+        if (!rule.isEmpty()) {
+            problem = QStringLiteral("the name of %1 breaks the rule \"%2\"").arg(member.name, rule);
+        } else if (member.path.isEmpty()) {
             data = zip_source_buffer(archive.get(), member.data.constData(), zip_uint64_t(member.data.size()),
                                      0);
-        } else if (acceptable) {
+        } else {
             QFile probe(member.path);
             if (probe.open(QIODevice::ReadOnly))
                 data = zip_source_file(archive.get(), QFile::encodeName(member.path).constData(), 0, -1);
+            else
+                problem = QStringLiteral("%1 could not be read (%2)").arg(member.name, probe.errorString());
         }
         zip_int64_t index = -1;
         if (data) {
             index = zip_file_add(archive.get(), member.name.toUtf8().constData(), data,
                                  ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-            if (index < 0)
+            if (index < 0) {
                 zip_source_free(data);
+                problem = QStringLiteral("%1 could not be added (%2)")
+                              .arg(member.name,
+                                   QString::fromUtf8(zip_error_strerror(zip_get_error(archive.get()))));
+            }
         }
         if (index < 0) {
             ++report.filesSkipped;
             report.bytesSkipped += member.path.isEmpty() ? member.data.size() : QFileInfo(member.path).size();
-            if (report.entry.isEmpty())
+            if (report.entry.isEmpty()) {
                 report.entry = member.name;
+                firstProblem = problem;
+            }
             continue;
         }
         zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
@@ -451,10 +472,10 @@ ZipReport ZipArchive::zipMembers(const QList<Member>& members)
         archive.reset();
         QFile::remove(draft);
         report.result = ZipReport::Result::Failed;
-        report.message = QStringLiteral("%1 of %2 files could not be read, the first %3.")
+        report.message = QStringLiteral("%1 of %2 files could not go into the archive; the first: %3.")
                              .arg(report.filesSkipped)
                              .arg(report.filesTotal)
-                             .arg(report.entry);
+                             .arg(firstProblem);
         return report;
     }
 
@@ -469,7 +490,16 @@ ZipReport ZipArchive::zipMembers(const QList<Member>& members)
         m_progressTotal = report.bytesTotal;
     }
     if (zip_close(archive.get()) != 0) {
-        const QString why = QString::fromUtf8(zip_error_strerror(zip_get_error(archive.get())));
+        QString why = QString::fromUtf8(zip_error_strerror(zip_get_error(archive.get())));
+        // libzip reads the files only now: name the one it could not open.
+        for (const Member& member : members) {
+            QFile probe(member.path);
+            if (!member.path.isEmpty() && !probe.open(QIODevice::ReadOnly)) {
+                why += QStringLiteral(" (%1: %2)").arg(member.name, probe.errorString());
+                report.entry = member.name;
+                break;
+            }
+        }
         archive.reset();
         QFile::remove(draft);
         return failure(report, QString(),
@@ -528,23 +558,33 @@ ZipReport ZipArchive::listZipContents(QStringList* names) const
 
 namespace {
 
+// Keeps the file at path as kept before a draft takes its place: a second name for the same file
+// where the file system allows it, else a copy.
+bool keepOld(const QString& path, const QString& kept)
+{
+    QFile::remove(kept);
+#ifndef Q_OS_WIN
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
+        return true;
+#endif
+    if (store::FileNames::isLink(path))
+        return QFile::link(QFileInfo(path).symLinkTarget(), kept);
+    return QFile::copy(path, kept);
+}
+
 // The drafts of an extraction below one folder and the folders made for them: every draft is
-// renamed into place once all are written, and whatever is left is removed when it fails.
+// renamed into place once all are written, and whatever is left is removed when it fails. A file a
+// draft replaces is kept until all are in place, so that a failure half way puts every file back.
 class DraftFiles
 {
 public:
-    // Makes the folder path and the folders above it that are missing.
-    bool makeFolder(const QString& path)
+    explicit DraftFiles(QString base) : m_base(std::move(base)) {}
+
+    // Makes the folder path and the folders above it (below the extraction folder) that are
+    // missing; a folder there that is a link is never written through.
+    bool makeFolder(const QString& path, QString* why)
     {
-        QStringList missing;
-        for (QString up = path; !QFileInfo::exists(up); up = QFileInfo(up).absolutePath())
-            missing.prepend(up);
-        for (const QString& create : std::as_const(missing)) {
-            if (!QDir().mkdir(create))
-                return false;
-            m_createdFolders.append(create);
-        }
-        return QFileInfo(path).isDir();
+        return store::FileNames::makeFolder(m_base, path, why, &m_createdFolders);
     }
 
     // The draft of the file at path, for the entry stored as entry.
@@ -563,22 +603,57 @@ public:
             QDir().rmdir(*it);
     }
 
-    // Renames every draft into place; report is returned as failed when one cannot be.
+    // Renames every draft into place; report is returned as failed when one cannot be, after the
+    // files already placed are put back as they were.
     ZipReport commit(ZipReport report)
     {
+        struct Placed
+        {
+            QString path;
+            QString kept; // the file it replaced, or empty when there was none
+        };
+        QList<Placed> placed;
         for (qsizetype i = 0; i < m_drafts.size(); ++i) {
             const QString& draft = m_drafts.at(i);
+            const QString path = draft.chopped(DraftSuffix.size());
+            const QString kept = path + KeptSuffix;
+            // A link there is kept as the link (a second name for it, never for what it points to).
+            const bool replaces = store::FileNames::isLink(path) || QFileInfo(path).isFile();
             try {
-                store::RawFile::replaceFile(draft, draft.chopped(DraftSuffix.size()));
+                if (replaces && !keepOld(path, kept))
+                    throw store::StoreError(store::StoreError::IoFailure,
+                                            QStringLiteral("the file there cannot be kept to put it back"),
+                                            path);
+                store::RawFile::replaceFile(draft, path);
+                placed.append({path, replaces ? kept : QString()});
             } catch (const store::StoreError& error) {
+                if (replaces)
+                    QFile::remove(kept);
                 const QString entry = m_entries.at(i);
                 m_drafts = m_drafts.mid(i);
+                QStringList stay;
+                for (auto it = placed.crbegin(); it != placed.crend(); ++it) {
+                    const bool back = it->kept.isEmpty()
+                                          ? QFile::remove(it->path)
+                                          : std::rename(QFile::encodeName(it->kept).constData(),
+                                                        QFile::encodeName(it->path).constData()) == 0;
+                    if (!back)
+                        stay.prepend(QDir::toNativeSeparators(it->path));
+                }
                 undo();
                 return failure(report, entry,
-                               QStringLiteral("%1 could not be put in place: %2.")
-                                   .arg(entry, QString::fromUtf8(error.what())));
+                               QStringLiteral("%1 could not be put in place: %2. %3")
+                                   .arg(entry, QString::fromUtf8(error.what()),
+                                        stay.isEmpty()
+                                            ? QStringLiteral("Every file before it was put back as it was.")
+                                            : QStringLiteral("These files could not be put back and are "
+                                                             "installed: %1.")
+                                                  .arg(stay.join(QStringLiteral(", ")))));
             }
         }
+        for (const Placed& p : std::as_const(placed))
+            if (!p.kept.isEmpty())
+                QFile::remove(p.kept);
         report.filesProcessed = report.filesTotal;
         report.bytesProcessed = report.bytesTotal;
         report.bytesOutput = report.bytesTotal;
@@ -586,6 +661,7 @@ public:
     }
 
 private:
+    QString m_base;
     QStringList m_createdFolders;
     QStringList m_drafts;
     QStringList m_entries;
@@ -619,19 +695,20 @@ ZipReport ZipArchive::unzip()
     ZipReport report = opened.report;
 
     const QString folder = absoluteFolder(m_unzipToFolder);
-    DraftFiles drafts;
+    DraftFiles drafts(folder);
     const qint64 total = report.bytesTotal;
     qint64 done = 0;
     for (const Entry& entry : entries) {
         const QString path = folder + u'/' + entry.target;
-        if (!drafts.makeFolder(QFileInfo(path).absolutePath())) {
+        QString why;
+        if (!drafts.makeFolder(QFileInfo(path).absolutePath(), &why)) {
             drafts.undo();
             return failure(report, entry.stored,
-                           QStringLiteral("The folder for %1 cannot be made.").arg(entry.stored));
+                           QStringLiteral("The folder for %1 cannot be made: %2.").arg(entry.stored, why));
         }
         const QString draft = drafts.add(path, entry.stored);
         QFile out(draft);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             drafts.undo();
             return failure(report, entry.stored,
                            QStringLiteral("%1 cannot be written: %2.").arg(draft, out.errorString()));
@@ -646,11 +723,14 @@ ZipReport ZipArchive::unzip()
                 return true;
             });
         if (!broken.isEmpty() || !flushFile(out)) {
-            const QString why = out.error() != QFileDevice::NoError ? out.errorString() : broken;
+            // The sink stops only on a write the disk refused.
+            QString failed = out.error() != QFileDevice::NoError ? out.errorString() : broken;
+            if (failed.isEmpty() || failed == SinkStopped)
+                failed = QStringLiteral("the disk refused the data (it may be full)");
             out.close();
             drafts.undo();
             return failure(report, entry.stored,
-                           QStringLiteral("%1 could not be extracted: %2.").arg(entry.stored, why));
+                           QStringLiteral("%1 could not be extracted: %2.").arg(entry.stored, failed));
         }
         out.close();
     }
@@ -698,6 +778,11 @@ ZipReport ZipArchive::unzipVerified(const Sink& sink, const Verify& verify) cons
             return failure(
                 report, entry.stored,
                 QStringLiteral("%1 could not be extracted: %2.").arg(entry.stored, out.errorString()));
+        if (rule.isEmpty() && broken == SinkStopped)
+            return failure(
+                report, entry.stored,
+                QStringLiteral("%1 could not be extracted: the disk refused the data (it may be full).")
+                    .arg(entry.stored));
         if (!broken.isEmpty())
             return refusal(report, entry.stored, rule.isEmpty() ? broken : rule);
         if (sink && entry.size == 0 && !sink(entry.target, nullptr, 0, &rule))
@@ -726,22 +811,25 @@ ZipReport ZipArchive::unzipVerified(const Sink& sink, const Verify& verify) cons
         placed.bytesTotal += found->second->size;
     }
     const QString folder = absoluteFolder(m_unzipToFolder);
-    DraftFiles drafts;
+    DraftFiles drafts(folder);
     for (const QString& name : std::as_const(install)) {
         const QString& stored = byTarget.at(name)->stored;
         const QString path = folder + u'/' + name;
-        if (!drafts.makeFolder(QFileInfo(path).absolutePath())) {
+        QString why;
+        if (!drafts.makeFolder(QFileInfo(path).absolutePath(), &why)) {
             drafts.undo();
-            return failure(placed, stored, QStringLiteral("The folder for %1 cannot be made.").arg(stored));
+            return failure(placed, stored,
+                           QStringLiteral("The folder for %1 cannot be made: %2.").arg(stored, why));
         }
         // A rename when the scratch folder shares the file system, else a copy.
         const QString draft = drafts.add(path, stored);
         QFile::remove(draft);
         QFile from(scratch.filePath(name));
         if (!from.rename(draft) || !flushPath(draft)) {
-            const QString why = from.errorString();
+            const QString failed = from.errorString();
             drafts.undo();
-            return failure(placed, stored, QStringLiteral("%1 could not be extracted: %2.").arg(stored, why));
+            return failure(placed, stored,
+                           QStringLiteral("%1 could not be extracted: %2.").arg(stored, failed));
         }
     }
     return drafts.commit(placed);

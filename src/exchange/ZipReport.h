@@ -30,6 +30,16 @@ struct ZipReport
     QString message;
 
     bool complete() const { return result == Result::Ok && filesProcessed == filesTotal; }
+
+    // The report of a call that stopped (refused or failed) before it processed any file.
+    static ZipReport stopped(Result result, const QString& entry, const QString& message)
+    {
+        ZipReport report;
+        report.result = result;
+        report.entry = entry;
+        report.message = message;
+        return report;
+    }
 };
 
 } // namespace vornella::exchange

@@ -2,6 +2,7 @@
 
 #include "core/TimeFormat.h"
 #include "Notation.h"
+#include "WorkoutProfile.h"
 
 namespace vornella::library {
 
@@ -26,6 +27,15 @@ QString plural(qsizetype n, const char* one, const char* many)
 }
 
 } // namespace
+
+void Report::addPicture(const QString& heading, const StackedBars& chart, int lines)
+{
+    pictures.append(chart);
+    Block block{{Kind::Heading, heading, QString()}};
+    for (int i = 0; i < lines; ++i)
+        block.append({Kind::Picture, QString(), QString(), int(pictures.size() - 1)});
+    blocks.append(block);
+}
 
 QString Report::notation(long long repeats, long long distance, const QString& stroke,
                          const QString& displayTime)
@@ -107,6 +117,10 @@ Report Report::workout(const WorkoutPrint::Cursor& cursor, const QString& unit)
                              QLatin1Char(' ') + cursor.rows.first().AMPM + QStringLiteral("   ") +
                              plural(cursor.SEC_BETWN / 60, "MINUTE", "MINUTES") +
                              QStringLiteral(" BETWEEN SETS"));
+    // The profile first: where the main set sits, before the sets one by one.
+    if (!cursor.rows.isEmpty())
+        report.addPicture(QStringLiteral("PROFILE: ONE BAR PER SET, ITS DISTANCE BY STROKE"),
+                          WorkoutProfile::of(cursor, unit), 14);
     int sets = 0;
     for (qsizetype i = 0; i < cursor.rows.size();) {
         const WorkoutPrint::Row& first = cursor.rows.at(i);
@@ -123,7 +137,8 @@ Report Report::workout(const WorkoutPrint::Cursor& cursor, const QString& unit)
         qsizetype next = i;
         for (; next < cursor.rows.size() && cursor.rows.at(next).setno == first.setno; ++next) {
             const WorkoutPrint::Row& r = cursor.rows.at(next);
-            block.append({Kind::Row, notation(r.int_rep, r.dist, r.stroke, r.disp_time), QString(), r.lanes});
+            block.append(
+                {Kind::Row, notation(r.int_rep, r.dist, r.stroke, r.disp_time), QString(), -1, r.lanes});
         }
         block.append({Kind::Total, QStringLiteral("SET TOTAL"),
                       distanceAndTime(first.set_dist, unit, core::HCONVERT(first.set_length))});

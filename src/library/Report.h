@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "LibraryListing.h"
 #include "SetLibrary.h"
+#include "StackedBars.h"
 #include "WorkoutPrint.h"
 
 #include <functional>
@@ -10,6 +11,9 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+
+class QPainter;
+class QRectF;
 
 namespace vornella::library {
 
@@ -26,11 +30,13 @@ struct Report
             Heading,
             Note,
             Row,
-            Total
+            Total,
+            Picture // a line of a chart's block: the chart takes the block's picture lines
         };
         Kind kind = Kind::Row;
         QString text;
-        QString right; // right-aligned on the same line
+        QString right;    // right-aligned on the same line
+        int picture = -1; // Picture: the chart, an index into pictures
         // A row's cells under the report's column headings, at the right of the page.
         QStringList columns = {};
     };
@@ -60,21 +66,35 @@ struct Report
     }
     Block block(qsizetype index) const { return makeBlock ? makeBlock(index) : blocks.at(index); }
 
-    // Every distance a report prints is followed by the unit (distanceUnit of the library, "YARDS"
-    // for a library that names none).
+    // Charts the report shows, each in a block of its own (a heading, then its picture lines). They
+    // are painted by paintChart, which the screens' layer gives (Qt Charts); a report without one
+    // leaves its charts out.
+    QList<StackedBars> pictures;
+    using ChartPainter =
+        std::function<void(QPainter& painter, const QRectF& where, const StackedBars& chart)>;
+    ChartPainter paintChart;
+    // Adds a chart's block: its heading and `lines` lines of picture.
+    void addPicture(const QString& heading, const StackedBars& chart, int lines);
+    bool isPicture(qsizetype index) const
+    {
+        return !makeBlock && blocks.at(index).size() > 1 &&
+               blocks.at(index).at(1).kind == Line::Kind::Picture;
+    }
+
+    // Every distance a report prints is followed by the unit the caller gives (distanceUnit of the
+    // library, kYards for a library that names none).
 
     // SETRPT: each set with its repeats, its rows in coach notation and its total.
-    static Report sets(const QList<SetLibrary::StoredSet>& sets, const QString& unit = kYards);
+    static Report sets(const QList<SetLibrary::StoredSet>& sets, const QString& unit);
     // SETRPT over the named sets (category, name) as the library holds them, read again from the
     // library as each is painted; the library must stay as it is until the report is painted.
-    static Report sets(SetLibrary& library, const QList<QPair<QString, QString>>& names,
-                       const QString& unit = kYards);
+    static Report sets(SetLibrary& library, const QList<QPair<QString, QString>>& names, const QString& unit);
     // WORKRPT over PWORK: the workout's sets in order with their start times where the cursor has
     // them, the workout's totals and its end time; with lane columns, each row's send-off on each
     // lane and a line a lane below the totals.
-    static Report workout(const WorkoutPrint::Cursor& cursor, const QString& unit = kYards);
+    static Report workout(const WorkoutPrint::Cursor& cursor, const QString& unit);
     // LIBRPT over PLIB: the set library grouped by category, or the workout library by workout.
-    static Report library(const LibraryListing& listing, const QString& unit = kYards);
+    static Report library(const LibraryListing& listing, const QString& unit);
 
     // One interval row of PWORK (which carries no count direction) in swim notation:
     // "4 x 100 FREE @ 1:30", "REST 1:00", "PAUSE".

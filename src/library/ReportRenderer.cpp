@@ -1,5 +1,6 @@
 #include "ReportRenderer.h"
 
+#include <algorithm>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -106,7 +107,11 @@ std::vector<Page> paginate(const Report& report, int perPage)
     };
     const qsizetype blocks = report.blockCount();
     for (qsizetype b = 0; b < blocks; ++b)
-        place(b, report.blockSize(b));
+        // A chart without a painter is left out; one taller than a page is cut to the page.
+        if (!report.isPicture(b))
+            place(b, report.blockSize(b));
+        else if (report.paintChart)
+            place(b, std::min(report.blockSize(b), perPage));
     place(blocks, int(report.totals.size()));
     return pages;
 }
@@ -161,7 +166,19 @@ void paintPage(QPainter& painter, const Report& report, BlockCursor& blocks, con
     y = g.bodyTop;
     bool previousTotal = false;
     for (const Placed& p : page) {
-        if (p.block != Placed::kSpacer) {
+        if (p.block != Placed::kSpacer && blocks.line(p.block, p.line).kind == Kind::Picture) {
+            // The chart fills its block's picture lines from the first one on.
+            const Line& l = blocks.line(p.block, p.line);
+            if (p.line == 1 && report.paintChart && l.picture >= 0 && l.picture < report.pictures.size()) {
+                const int lines = int(std::count_if(page.begin(), page.end(),
+                                                    [&](const Placed& q) { return q.block == p.block; })) -
+                                  1;
+                painter.save();
+                report.paintChart(painter, QRectF(indent / 2, y, g.width - indent / 2, g.line * lines),
+                                  report.pictures.at(l.picture));
+                painter.restore();
+            }
+        } else if (p.block != Placed::kSpacer) {
             const Line& l = blocks.line(p.block, p.line);
             const bool bold = l.kind == Kind::Heading || l.kind == Kind::Total;
             painter.setFont(bodyFont(bold));

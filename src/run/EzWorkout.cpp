@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/SysSettings.h"
 #include "core/TimeFormat.h"
+#include "core/TrainingLogOptions.h"
 #include "library/Notation.h"
 #include "library/StoredText.h"
 #include "store/Schema.h"
@@ -145,6 +146,8 @@ EzWorkout::Opened EzWorkout::open()
         return Opened::PortFailed;
     }
     m_board.SBCLR(board::Scoreboard::wholeBoard);
+    if (core::TrainingLogOptions::load(m_settings.main_dir).record)
+        m_recorder = std::make_unique<TrainingLogRecorder>(m_session, m_engine, QStringLiteral("EZ"));
     m_engine.startClock();
     for (int n = 1; n <= st.work_lines; ++n)
         clearLaneState(n);
@@ -156,6 +159,8 @@ void EzWorkout::close()
     if (!m_open)
         return;
     m_open = false;
+    // What the lanes swam goes into the log before their tables close.
+    m_recorder.reset();
     if (m_board.timer_ok()) {
         m_board.SBCLR(board::Scoreboard::wholeBoard);
         m_board.close_port();

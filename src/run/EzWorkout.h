@@ -1,8 +1,10 @@
 #pragma once
 
 #include "LaneRunEngine.h"
+#include "TrainingLogRecorder.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <QList>
 #include <QString>
@@ -59,6 +61,9 @@ public:
 
     LaneRunEngine& engine() { return m_engine; }
     const LaneRunEngine& engine() const { return m_engine; }
+    // What records the lanes into the training log while the screen is open; none when recording
+    // is off or the screen is closed.
+    TrainingLogRecorder* recorder() const { return m_recorder.get(); }
     int work_lines() const { return m_engine.lane_state.work_lines; }
     store::Table* laneTable(int lane) const;
     // LN_SET: the lane's chosen category (0) and set (1).
@@ -116,6 +121,7 @@ private:
     board::Scoreboard& m_board;
     core::Dialogs& m_dialogs;
     LaneRunEngine m_engine;
+    std::unique_ptr<TrainingLogRecorder> m_recorder;
     std::array<std::array<QString, 2>, LaneState::lanes + 1> m_lnSet{};
     std::array<store::Table*, LaneState::lanes + 1> m_tables{};
     QList<Entry> m_categories;

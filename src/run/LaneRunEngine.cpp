@@ -120,6 +120,7 @@ void LaneRunEngine::UPD_INT(int n)
     LaneState::Clock& clock = lane_state.LN_TIME[n];
     clock.value += clock.countsUp ? 1 : -1;
     clock.text = core::CONVERT(clock.value);
+    tell([n](LaneView& v) { v.laneCounted(n); });
     refresh(n);
     m_board.send(m_board.protocol().tick(m_settings, n, clock.value));
     if (clock.value != clock.end && clock.value >= 0)

@@ -21,6 +21,10 @@ public:
     // the START ALL / STOP ALL caption back to "START ALL".
     virtual void recolourStatus(int lane) = 0;
 
+    // Lane n's clock has counted this second (the lane runs): told as the clock steps, before the
+    // repetition it may end is told.
+    virtual void laneCounted(int /*lane*/) {}
+
     // A repetition of lane n has just ended on its counted second: the send-off of the next swim.
     // Told before the lane steps on to its next repetition or row.
     virtual void repetitionEnded(int /*lane*/) {}

@@ -3,6 +3,7 @@
 #include "board/Scoreboard.h"
 #include "core/Dialogs.h"
 #include "core/SysSettings.h"
+#include "core/TrainingLogOptions.h"
 #include "LaneFiles.h"
 #include "LaneSettings.h"
 #include "store/Session.h"
@@ -64,6 +65,8 @@ ScoreboardRun::Opened ScoreboardRun::open()
         return Opened::PortFailed;
     }
     m_board.SBCLR(board::Scoreboard::wholeBoard);
+    if (core::TrainingLogOptions::load(m_settings.main_dir).record)
+        m_recorder = std::make_unique<TrainingLogRecorder>(m_session, m_engine, QStringLiteral("RUN"));
     m_engine.startClock();
     for (int n = 1; n <= st.work_lines; ++n)
         m_engine.openLane(n);
@@ -80,6 +83,8 @@ void ScoreboardRun::close(bool exitButton, bool clearBoard)
     if (!m_open)
         return;
     m_open = false;
+    // What the lanes swam goes into the log before their files close.
+    m_recorder.reset();
     if (m_board.timer_ok()) {
         if (exitButton && clearBoard)
             m_board.SBCLR(board::Scoreboard::wholeBoard);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "LaneRunEngine.h"
+#include "TrainingLogRecorder.h"
 
 #include <array>
+#include <memory>
 
 namespace vornella::core {
 class Dialogs;
@@ -38,6 +40,9 @@ public:
 
     LaneRunEngine& engine() { return m_engine; }
     const LaneRunEngine& engine() const { return m_engine; }
+    // What records the lanes into the training log while the screen is open; none when recording
+    // is off or the screen is closed.
+    TrainingLogRecorder* recorder() const { return m_recorder.get(); }
     int work_lines() const { return m_engine.lane_state.work_lines; }
     // Lane n's file has rows: its controls are enabled.
     bool laneHasRows(int n) const { return m_engine.laneFile(n).hasRows(); }
@@ -52,6 +57,7 @@ private:
     core::Dialogs& m_dialogs;
     LaneRunEngine m_engine;
     std::array<QString, 11> m_paces{};
+    std::unique_ptr<TrainingLogRecorder> m_recorder;
     bool m_open = false;
 };
 

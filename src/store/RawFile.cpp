@@ -159,6 +159,25 @@ void RawFile::unlock(qint64 offset, qint64 length)
     UnlockFileEx(h(m_handle), 0, DWORD(length), DWORD(length >> 32), &at);
 }
 
+bool RawFile::isFileAt(const QString& path) const
+{
+    BY_HANDLE_FILE_INFORMATION mine;
+    if (!GetFileInformationByHandle(h(m_handle), &mine))
+        return false;
+    HANDLE other = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (other == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION theirs;
+    const bool same = GetFileInformationByHandle(other, &theirs) &&
+                      mine.dwVolumeSerialNumber == theirs.dwVolumeSerialNumber &&
+                      mine.nFileIndexHigh == theirs.nFileIndexHigh &&
+                      mine.nFileIndexLow == theirs.nFileIndexLow;
+    CloseHandle(other);
+    return same;
+}
+
 void RawFile::syncFolder(const QString&)
 {
     // NTFS journals its directory changes itself.
@@ -284,6 +303,14 @@ void RawFile::unlock(qint64 offset, qint64 length)
     lock.l_start = offset;
     lock.l_len = length;
     fcntl(int(m_handle), F_OFD_SETLK, &lock);
+}
+
+bool RawFile::isFileAt(const QString& path) const
+{
+    struct stat mine;
+    struct stat theirs;
+    return fstat(int(m_handle), &mine) == 0 && ::stat(QFile::encodeName(path).constData(), &theirs) == 0 &&
+           mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
 void RawFile::syncFolder(const QString& folder)

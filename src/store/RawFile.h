@@ -58,6 +58,9 @@ public:
     void truncate(qint64 length);
     void sync();
 
+    // True when path still names this open file (it was not renamed over or removed meanwhile).
+    bool isFileAt(const QString& path) const;
+
     // Non-blocking; false when someone else holds a conflicting lock.
     bool tryLock(qint64 offset, qint64 length, LockKind kind);
     void unlock(qint64 offset, qint64 length);

@@ -21,6 +21,11 @@ FieldDef logical(const char* name)
     return {QString::fromLatin1(name), 'L', 1, 0};
 }
 
+FieldDef date(const char* name)
+{
+    return {QString::fromLatin1(name), 'D', 8, 0};
+}
+
 FieldDef memo(const char* name)
 {
     return {QString::fromLatin1(name), 'M', 10, 0};
@@ -76,6 +81,17 @@ Structure lnsetxxTable()
     return {text("CATEGORY", 30), text("NAME", 30),  text("STROKE", 15),
             number("DIST", 5),    number("TIME", 6), number("INT_REP", 3),
             number("SET_REP", 3), text("COUNT", 1),  number("INT_NUM", 3)};
+}
+
+// The lane's own values as the lane files hold them (a lane file may carry numbers up to
+// 999,999,999), and what was swum of them: repetitions, distance and counted seconds.
+Structure swimlogTable()
+{
+    return {number("SESSION", 10), text("SOURCE", 3),      date("DATE"),          text("STARTED", 8),
+            text("ENDED", 8),      number("LANE", 2),      text("WORKOUT", 30),   text("CATEGORY", 30),
+            text("SET", 30),       number("SET_NUM", 10),  number("INT_NUM", 10), number("INT_REP", 10),
+            number("DIST", 10),    text("STROKE", 15),     number("TIME", 10),    text("COUNT", 1),
+            number("REPS", 10),    number("DISTANCE", 15), number("SECONDS", 10)};
 }
 
 void addTags(Table& table)

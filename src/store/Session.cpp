@@ -40,7 +40,13 @@ QString Session::tablePath(const QString& name, const QString& folder) const
     const QString f = withoutTrailingBlanks(folder);
     if (f.isEmpty())
         return FileNames::resolve(m_dataDir, file);
-    return FileNames::resolvePath(m_mainDir, f + QLatin1Char('/') + file);
+    // A folder, wherever it was taken from, lies below the installation folder.
+    const QString below = FileNames::resolveBelow(m_mainDir, f + QLatin1Char('/') + file);
+    if (below.isEmpty())
+        throw StoreError(StoreError::Misuse,
+                         QStringLiteral("the folder %1 lies outside the installation folder").arg(f),
+                         withoutTrailingBlanks(name));
+    return below;
 }
 
 Table& Session::GF(const QString& area, const QString& name, bool exclusive, const QString& folder)

@@ -112,10 +112,11 @@ public:
     std::function<void(const QString& path)> rolledBack;
     // How long RL pauses between attempts.
     int lockRetryMilliseconds = 100;
+    // Tells the warning receiver (or the program's warning output).
+    void warn(const QString& message) const;
 
 private:
     Table& openIn(int area, const QString& path, bool exclusive);
-    void warn(const QString& message) const;
     void tellClaims(const QStringList& changed) const;
 
     struct Claim

@@ -6,16 +6,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 namespace vornella::store {
 
 namespace {
 
 // Lock offsets shared with Visual FoxPro: record n at 2,147,483,646 - n, the header as record 0.
-constexpr qint64 kRecordLockBase = 2147483646LL;
+constexpr qint64 kRecordLockBase = Table::kHeaderLockOffset;
 // The open mode (shared or exclusive) is a lock on the byte above them.
 constexpr qint64 kOpenLockOffset = 2147483647LL;
 constexpr qint64 kMaxTableBytes = qint64(1) << 31;
@@ -716,6 +718,8 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
     if (m_change)
         throw StoreError(StoreError::Misuse, QStringLiteral("the table has changes that are not committed"),
                          native(m_path));
+    // The new file takes the old one's place under the header lock, as a commit does.
+    lockHeaderForWrite();
     const bool hadIndexFile = m_header.flags & 0x01;
     const unsigned char oldFlags = m_header.flags;
     m_header.flags &= ~0x01;
@@ -725,10 +729,12 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
     const QFileInfo info(m_path);
     const QString draft = QDir(info.absolutePath()).filePath(QStringLiteral("~new_") + info.fileName());
     RawFile file;
-    if (!file.open(draft, RawFile::Mode::Create))
+    if (!file.open(draft, RawFile::Mode::Create)) {
+        unlockRecord(0);
         throw StoreError(StoreError::IoFailure,
                          QStringLiteral("cannot write the new table (") + file.errorString() + ')',
                          native(draft));
+    }
     file.tryLock(kOpenLockOffset, 1, RawFile::LockKind::Exclusive);
     // The records are written in pieces straight from memory, so that a pack needs no second copy
     // of a large table.
@@ -754,6 +760,7 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
     } catch (...) {
         file.close();
         QFile::remove(draft);
+        unlockRecord(0);
         throw;
     }
     m_file = std::move(file);
@@ -869,6 +876,17 @@ bool Table::tryLockRecord(qint64 recno)
         return false;
     m_lockedRecords.insert(recno);
     return true;
+}
+
+void Table::lockHeaderForWrite()
+{
+    QDeadlineTimer deadline(5000);
+    while (!tryLockRecord(0)) {
+        if (deadline.hasExpired())
+            throw StoreError(StoreError::FileInUse, QStringLiteral("another program keeps the table locked"),
+                             native(m_path));
+        QThread::msleep(10);
+    }
 }
 
 void Table::unlockRecord(qint64 recno)

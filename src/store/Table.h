@@ -109,6 +109,7 @@ public:
     void setFilter(Filter filter);
     void clearFilter() { setFilter({}); }
     bool hasFilter() const { return bool(m_filter); }
+    const Filter& filter() const { return m_filter; }
 
     // Movement in the current order under the current filter.
     void goTop();
@@ -164,6 +165,11 @@ public:
     // Record locks between programs, as one byte per record.
     bool tryLockRecord(qint64 recno);
     void unlockRecord(qint64 recno);
+    // The lock on the header (record 0) that every change of the file is written under, and that a
+    // backup takes (shared) to copy the table between two commits. Waits a few seconds for it,
+    // then throws StoreError (FileInUse); unlockRecord(0) releases it.
+    void lockHeaderForWrite();
+    static constexpr qint64 kHeaderLockOffset = 2147483646LL;
     // Reads a shared table again from its file, for changes another program made.
     void refresh();
     // True when another program appended memos while this table has memos of its own to write.

@@ -4,11 +4,10 @@
 #include "StoreError.h"
 #include "Table.h"
 
-#include <QDeadlineTimer>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
-#include <QThread>
 
 namespace vornella::store {
 
@@ -57,8 +56,11 @@ void UnitOfWork::commit()
         return;
     }
 
-    // A shared table may be written by another program too: its header is locked for the commit,
-    // and a table that grew meanwhile is not overwritten.
+    // Every table is committed under its header lock, the lock a backup takes to copy the tables
+    // at one moment. A shared table may be written by another program too: one that grew meanwhile
+    // is not overwritten. The locks are taken in one order, so two commits never wait on each other.
+    std::sort(changed.begin(), changed.end(),
+              [](const Table* a, const Table* b) { return a->path() < b->path(); });
     QList<Table*> headerLocked;
     auto unlockHeaders = [&] {
         for (Table* table : std::as_const(headerLocked))
@@ -66,17 +68,10 @@ void UnitOfWork::commit()
     };
     try {
         for (Table* table : std::as_const(changed)) {
+            table->lockHeaderForWrite();
+            headerLocked.append(table);
             if (table->access() != Table::Access::Shared)
                 continue;
-            QDeadlineTimer deadline(5000);
-            while (!table->tryLockRecord(0)) {
-                if (deadline.hasExpired())
-                    throw StoreError(StoreError::FileInUse,
-                                     QStringLiteral("another program keeps the table locked"),
-                                     QDir::toNativeSeparators(table->path()));
-                QThread::msleep(10);
-            }
-            headerLocked.append(table);
             RawFile probe;
             if (probe.open(table->path(), RawFile::Mode::ReadOnly)) {
                 const QByteArray head = probe.readAt(4, 4);

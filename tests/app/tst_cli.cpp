@@ -197,7 +197,9 @@ private slots:
             << "^$";
         const QStringList run{"run", "--speed", "1000"};
         // A run writes the new installation's port map when there is none.
-        const QString runChanges = "^DATA/WORK1\\.DBF(\\.BROKEN)?$|^DATA/WORK\\d+\\.DBF$|^PORTS\\.INI$";
+        // A run writes what its lanes swam into the training log.
+        const QString runChanges =
+            "^DATA/WORK1\\.DBF(\\.BROKEN)?$|^DATA/WORK\\d+\\.DBF$|^PORTS\\.INI$|^DATA/SWIMLOG\\.DBF$";
         QTest::newRow("inf in a lane file") << "lane inf" << run << 0 << "WORK1" << runChanges;
         QTest::newRow("2^63 in a wide lane field") << "lane 2^63" << run << 0 << "WORK1" << runChanges;
         QTest::newRow("empty --home") << "none" << QStringList{"--home", "", "dump", "SET"} << 2 << "--home"
@@ -205,10 +207,10 @@ private slots:
         // Whether the default port opens depends on the machine (status -1: either way).
         QTest::newRow("port map that is a folder")
             << "ports folder" << QStringList{"run", "--speed", "1000"} << -1 << "PORTS.INI"
-            << "^$";
+            << "^DATA/SWIMLOG\\.DBF$";
         QTest::newRow("port map that is garbage")
             << "ports garbage" << QStringList{"run", "--speed", "1000"} << -1 << "PORTS.INI"
-            << "^$";
+            << "^DATA/SWIMLOG\\.DBF$";
         // The lane files are made when missing; no draft of TEMP is left.
         QTest::newRow("TEMP.DBF a folder") << "temp folder" << setup << 1 << "TEMP"
                                            << "^DATA/WORK\\d+\\.DBF$";

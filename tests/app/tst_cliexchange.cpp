@@ -222,6 +222,19 @@ private slots:
         QFile installed(home + "/PROGS/NEW.TXT");
         QVERIFY(installed.open(QIODevice::ReadOnly));
         QCOMPARE(installed.readAll(), QByteArray("new\n"));
+
+        // Packed without a number, the package counts the seconds since 1970: one numbered lower,
+        // made later, is an older package and refused.
+        const Run older =
+            cli({"update-pack", "--key", root + "/maker.key", "--sequence", "12", root + "/files", package});
+        QVERIFY2(older.status == 0, qPrintable(older.err));
+        update = cli({"--home", home, "update", package});
+        QCOMPARE(update.status, 1);
+        QVERIFY2(update.err.contains("number 12, not newer than number"), qPrintable(update.err));
+        QCOMPARE(
+            cli({"update-pack", "--key", root + "/maker.key", "--sequence", "soon", root + "/files", package})
+                .status,
+            2);
     }
 };
 

@@ -66,6 +66,21 @@ private slots:
         QCOMPARE(dumped(to, "WORKOUT", 1), dumped(from, "WORKOUT", 1));
     }
 
+    // An import committed whose pack then fails (a full disk; here the pack's draft name is taken)
+    // says it imported, and that the old records wait for the next re-index.
+    void aFailedPackIsToldAsSuch()
+    {
+        const QString home = freshHome("packless");
+        const QString archive = m_dir.filePath("packless.zwk");
+        QCOMPARE(cli({"--home", home, "export", archive, "--set", "MAIN/PYRAMID"}).status, 0);
+        QVERIFY(QDir().mkpath(home + "/DATA/~new_SET.DBF/in-the-way"));
+        const Result r = cli({"--home", home, "import", archive, "--overwrite"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith("imported 5 set records"), qPrintable(r.out));
+        QVERIFY2(r.err.contains("the next re-index removes them"), qPrintable(r.err));
+        QCOMPARE(cli({"--home", home, "dump", "SET"}).out.count('\n'), 1 + 5);
+    }
+
     // --add names a clash NAME (n) with the lowest n that neither the library nor an earlier row of
     // the import holds, within the field's 30 characters; the workouts follow their renamed sets.
     void addNamesClashesWithTheLowestFreeNumber()

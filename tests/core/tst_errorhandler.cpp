@@ -209,6 +209,19 @@ private slots:
         QVERIFY(readAll(f.installation.mainDir() + "LOGS/NEW/ERRORLOG.TXT").startsWith("12/22/26"));
     }
 
+    void aLogFolderOutsideTheInstallationIsNeverUsed()
+    {
+        Fixture f;
+        const QString escape = QFileInfo(f.dir.path()).fileName() + "-escape";
+        const QString outside = QFileInfo(f.dir.path()).absolutePath() + '/' + escape;
+        f.settings.sys_directory = "..\\" + escape;
+        f.handler.ERRHAND({1098, "x", "y", "z", 1});
+        const bool escaped = QFileInfo::exists(outside);
+        QDir(outside).removeRecursively();
+        QVERIFY(!escaped);
+        QVERIFY(readAll(f.installation.mainDir() + "VORNELLA2/ERRORLOG.TXT").startsWith("12/22/26"));
+    }
+
     void theRecordIsWrittenBeforeTheNoticeWaits()
     {
         // A program killed while the notice waits for its key must not have lost the record.

@@ -97,6 +97,40 @@ private slots:
         again.unlockRecord(1);
     }
 
+    // The folder of the error log and MESSAGE: the forms older installations wrote stay as they
+    // are; one that leads out of the installation is ignored with a warning.
+    void theMessageFolderStaysInTheInstallation_data()
+    {
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("a folder of its own") << "LOGS\\NEW"
+                                             << "LOGS\\NEW";
+        QTest::newRow("an older installation's form") << "C:\\VORNELLA2\\VORNELLA2"
+                                                      << "C:\\VORNELLA2\\VORNELLA2";
+        QTest::newRow("up and down again") << "LOGS/../OTHER"
+                                           << "LOGS/../OTHER";
+        QTest::newRow("out of the installation") << "../../escape"
+                                                 << "VORNELLA2";
+        QTest::newRow("out by a backslash") << "LOGS\\..\\.."
+                                            << "VORNELLA2";
+    }
+    void theMessageFolderStaysInTheInstallation()
+    {
+        QFETCH(QString, directory);
+        QFETCH(QString, used);
+        Fixture f;
+        f.set({{"DIRECTORY", directory}});
+        QStringList warned;
+        f.session->warning = [&](const QString& message) {
+            warned << message;
+        };
+        core::SYSINIT(*f.session, f.settings);
+        QCOMPARE(f.settings.sys_directory, used);
+        QCOMPARE(warned.size(), used == directory ? 0 : 1);
+        if (!warned.isEmpty())
+            QVERIFY2(warned.first().contains(directory), qPrintable(warned.first()));
+    }
+
     void colLineAddresses_data()
     {
         QTest::addColumn<int>("lines");

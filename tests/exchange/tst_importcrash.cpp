@@ -15,17 +15,6 @@ class TestImportCrash : public QObject
 {
     Q_OBJECT
 
-    // The library's live records, sorted: which archive it came from, whatever the record order.
-    static QStringList content(LibraryInstallation& home)
-    {
-        QStringList sets = home.rows("SET");
-        QStringList workouts = home.rows("WORKOUT");
-        sets.sort();
-        workouts.sort();
-        home.session->closeAll();
-        return sets + QStringList{"--"} + workouts;
-    }
-
 private slots:
     void everyKillLeavesOneWholeLibrary()
     {
@@ -35,22 +24,12 @@ private slots:
         // Archive A is the sample library; B changes both tables, so that a mix shows.
         const QString a = home.dir.filePath("a.zwk");
         const QString b = home.dir.filePath("b.zwk");
-        {
-            exchange::LibraryExport exporter(*home.session);
-            exporter.buildScratch(exporter.everything());
-            QVERIFY(exporter.writeArchive(a).ok);
-            home.add(
-                "SET",
-                {{"CATEGORY", "MAIN"}, {"NAME", "ONLY IN B"}, {"SET_REP", 1}, {"INT_REP", 8}, {"DIST", 50}});
-            home.add("WORKOUT", {{"NAME", "ONLY IN B"}, {"SET", "ONLY IN B"}, {"SET_DIST", 400}});
-            exporter.buildScratch(exporter.everything());
-            QVERIFY(exporter.writeArchive(b).ok);
-        }
+        QVERIFY(home.writeTwoArchives(a, b));
         QVERIFY(exchange::LibraryImport(*home.session)
                     .run(a, exchange::LibraryImport::Source::Archive,
                          exchange::LibraryImport::Mode::Overwrite, {})
                     .ok());
-        const QStringList fromA = content(home);
+        const QStringList fromA = home.content();
         QElapsedTimer took;
         took.start();
         QVERIFY(exchange::LibraryImport(*home.session)
@@ -59,7 +38,7 @@ private slots:
                     .ok());
         // The kills spread over about three imports, however fast this machine imports just now.
         const int spread = int(std::max<qint64>(3 * took.elapsed(), 25));
-        const QStringList fromB = content(home);
+        const QStringList fromB = home.content();
         QVERIFY(fromA != fromB);
 
         QRandomGenerator random(20261222);
@@ -76,7 +55,7 @@ private slots:
             p.waitForFinished();
             QStringList held;
             try {
-                held = content(home);
+                held = home.content();
             } catch (const std::exception& e) {
                 QFAIL(qPrintable(QString("round %1: a table does not open: %2").arg(round).arg(e.what())));
             }

@@ -25,6 +25,32 @@ QString exportEverything(LibraryInstallation& from, const QString& archive)
     return written.ok ? QString() : written.message;
 }
 
+using Records = QList<QList<QPair<QString, QVariant>>>;
+
+// An archive as another program makes one: EXSET of the structure given and EXWORK, holding the
+// records given, every file of the two (a memo file too) stored under DATA/. Empty when it failed.
+QString madeArchive(LibraryInstallation& home, const QString& name, const store::Structure& sets,
+                    const Records& setRecords, const Records& workoutRecords)
+{
+    const QString made = home.dir.filePath(name + "-made");
+    QDir().mkpath(made);
+    store::Table::create(made + "/EXSET.DBF", sets);
+    store::Table::create(made + "/EXWORK.DBF", store::Schema::workoutTable());
+    {
+        auto set = store::Table::open(made + "/EXSET.DBF", store::Table::Access::Exclusive);
+        for (const auto& record : setRecords)
+            set->appendRecord(record);
+        auto workout = store::Table::open(made + "/EXWORK.DBF", store::Table::Access::Exclusive);
+        for (const auto& record : workoutRecords)
+            workout->appendRecord(record);
+    }
+    QList<ArchiveEntry> entries;
+    for (const QFileInfo& file : QDir(made).entryInfoList(QDir::Files, QDir::Name))
+        entries.append({"DATA/" + file.fileName().toUtf8(), fileBytes(file.absoluteFilePath())});
+    const QString archive = home.dir.filePath(name + ".zwk");
+    return writeArchive(archive, entries) ? archive : QString();
+}
+
 QStringList names(const QStringList& rows, int column)
 {
     QStringList out;
@@ -216,8 +242,34 @@ private slots:
         QCOMPARE(got, want);
         // Removed for good: the files hold no deleted records.
         QCOMPARE(target.session->GF("0", "SET", true).recordCount(), qint64(source.rows("SET").size()));
-        QVERIFY(QFile::exists(target.temp() + "ITEMP.DBF"));
-        QVERIFY(QFile::exists(target.temp() + "EXSET.DBF"));
+        // The import's working files went with it.
+        QCOMPARE(QDir(target.temp()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // The import is committed before the pack that removes the old records: a pack that fails (here
+    // its draft's name is taken, as a full disk would refuse it) leaves the import in and says so.
+    void aFailedPackLeavesTheImportIn()
+    {
+        LibraryInstallation source;
+        source.add("WORKOUT", {{"NAME", "ONLY IN SOURCE"}, {"SET", "EASY 200"}});
+        const QString archive = source.dir.filePath("all.zwk");
+        QCOMPARE(exportEverything(source, archive), QString());
+        LibraryInstallation target;
+        target.add("WORKOUT", {{"NAME", "TARGET ONLY"}, {"SET", "EASY 200"}});
+        QVERIFY(QDir().mkpath(target.installation.dataDir() + "~new_WORKOUT.DBF/x"));
+        const LibraryImport::Outcome out =
+            LibraryImport(*target.session)
+                .run(archive, LibraryImport::Source::Archive, LibraryImport::Mode::Overwrite, {});
+        QVERIFY2(out.ok(), qPrintable(out.message));
+        QVERIFY2(out.packProblem.contains("WORKOUT"), qPrintable(out.packProblem));
+        QStringList got = names(target.rows("WORKOUT"), 0), want = names(source.rows("WORKOUT"), 0);
+        got.sort();
+        want.sort();
+        QCOMPARE(got, want);
+        // The old records are still in the file, deleted, for the next re-index.
+        QVERIFY(target.session->GF("0", "WORKOUT", true).recordCount() >
+                qint64(source.rows("WORKOUT").size()));
     }
 
     // Add To Existing with every name in use: each choice of the conflict dialog, for sets and
@@ -345,6 +397,70 @@ private slots:
         const QStringList rows = home.rows("SET");
         QCOMPARE(rows.filter("|EASY 200|").size(), 1);
         QVERIFY(!rows.filter("ELSEWHERE|EASY 200|").isEmpty());
+    }
+
+    // An EXSET with a memo field of its own (another program's export): its memo file travels
+    // with it, and the rows come in, the memo left behind as SET has no such field.
+    void aTableWithAMemoFileIsImported()
+    {
+        LibraryInstallation home;
+        store::Structure sets = store::Schema::setTable();
+        sets.append({"NOTES", 'M', 10, 0});
+        const QString archive = madeArchive(home, "memo", sets,
+                                            {{{"CATEGORY", "MEMO"},
+                                              {"NAME", "WITH NOTES"},
+                                              {"INT_REP", 2},
+                                              {"DIST", 100},
+                                              {"NOTES", "a long note on the set"}}},
+                                            {});
+        QVERIFY(archive.endsWith(".zwk"));
+        const LibraryImport::Outcome out =
+            LibraryImport(*home.session)
+                .run(archive, LibraryImport::Source::Archive, LibraryImport::Mode::Add, {});
+        QVERIFY2(out.ok(), qPrintable(out.message));
+        QCOMPARE(home.rows("SET").filter("MEMO|WITH NOTES|").size(), 1);
+    }
+
+    // One set name held by two categories of the archive: a workout row follows the set that
+    // answers to the name in the archive (its rows come first), whatever became of the other.
+    void workoutsFollowTheSetTheirNameFinds_data()
+    {
+        QTest::addColumn<ConflictDecision::Kind>("first");
+        QTest::addColumn<ConflictDecision::Kind>("second");
+        QTest::addColumn<QString>("named");
+        using K = ConflictDecision::Kind;
+        QTest::newRow("both renamed") << K::Rename << K::Rename << "PYRAMID (2)";
+        QTest::newRow("the first kept, the second renamed") << K::Keep << K::Rename << "PYRAMID";
+    }
+    void workoutsFollowTheSetTheirNameFinds()
+    {
+        QFETCH(ConflictDecision::Kind, first);
+        QFETCH(ConflictDecision::Kind, second);
+        QFETCH(QString, named);
+        LibraryInstallation home;
+        // The 900-yard pyramid answers to the name; a 400-yard drill copy comes after it.
+        const QString archive = madeArchive(
+            home, "two", store::Schema::setTable(),
+            {{{"CATEGORY", "MAIN"}, {"NAME", "PYRAMID"}, {"INT_REP", 9}, {"DIST", 100}, {"SET_DIST", 900}},
+             {{"CATEGORY", "DRILL"}, {"NAME", "PYRAMID"}, {"INT_REP", 4}, {"DIST", 100}, {"SET_DIST", 400}}},
+            {{{"NAME", "LONG DAY"}, {"SET", "PYRAMID"}, {"SET_DIST", 900}}});
+        QVERIFY(archive.endsWith(".zwk"));
+        QStringList asked;
+        const LibraryImport::Outcome out =
+            LibraryImport(*home.session)
+                .run(archive, LibraryImport::Source::Archive, LibraryImport::Mode::Add,
+                     [&](const exchange::ImportConflict& c) {
+                         if (!c.sets)
+                             return ConflictDecision{};
+                         asked << c.category;
+                         ConflictDecision d{asked.size() == 1 ? first : second, {}};
+                         if (d.kind == ConflictDecision::Kind::Rename)
+                             d.newName = LibraryImport::numberedName(c.name, c.nameWidth, c.nameTaken);
+                         return d;
+                     });
+        QVERIFY2(out.ok(), qPrintable(out.message));
+        QCOMPARE(asked, (QStringList{"MAIN", "DRILL"}));
+        QCOMPARE(home.rows("WORKOUT").filter("LONG DAY|").first().section('|', 1, 1), named);
     }
 
     // The first version's tables: SET without the display length, WORKOUT rows without their set's
@@ -556,6 +672,7 @@ private slots:
                            "ABCDEFGHIJKLMNOPQRSTUVWXYZ (6)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ (7)",
                            "ABCDEFGHIJKLMNOPQRSTUVWXYZ (8)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ (9)"}
             << "ABCDEFGHIJKLMNOPQRSTUVWXY (10)";
+        QTest::newRow("a blank name") << "   " << QStringList{} << "(2)";
         QTest::newRow("no blank before the number")
             << "ABCDEFGHIJKLMNOPQRSTUVWXY Z123" << QStringList{} << "ABCDEFGHIJKLMNOPQRSTUVWXY (2)";
     }

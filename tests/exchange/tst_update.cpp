@@ -8,6 +8,7 @@
 #include "store/Table.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,9 +27,9 @@ struct PackageFile
     QByteArray mode = "644";
 };
 
-QByteArray manifestOf(const QList<PackageFile>& files)
+QByteArray manifestOf(const QList<PackageFile>& files, qint64 sequence = 1)
 {
-    QByteArray manifest = "VORNELLA UPDATE MANIFEST 1\n";
+    QByteArray manifest = "VORNELLA UPDATE MANIFEST 2\nSEQUENCE " + QByteArray::number(sequence) + '\n';
     for (const PackageFile& f : files)
         manifest += QCryptographicHash::hash(f.data, QCryptographicHash::Sha256).toHex() + ' ' +
                     QByteArray::number(f.data.size()) + ' ' + f.mode + ' ' + f.path + '\n';
@@ -57,6 +58,25 @@ class TestUpdate : public QObject
     const QList<PackageFile> m_files = {{"PROGS/NEW.TXT", "the new program\n"},
                                         {"help/VN2help.chm", QByteArray(5000, 'h')},
                                         {"update/UP0-00", "#!/bin/sh\necho done > STEP.TXT\n", "755"}};
+
+    // A package of files signed by the trusted key, numbered sequence, written to path.
+    bool writePackage(const QString& path, const QList<PackageFile>& files, qint64 sequence)
+    {
+        const QByteArray manifest = manifestOf(files, sequence);
+        QList<ArchiveEntry> entries{{"VN2UPDATE.MANIFEST", manifest},
+                                    {"VN2UPDATE.SIG", sign(manifest, m_key.secretKey)}};
+        for (const PackageFile& f : files)
+            entries.append({f.path, f.data, f.mode == "755" ? 0100755u : 0100644u});
+        return writeArchive(path, entries);
+    }
+
+    QString freshInstallation(const QString& name)
+    {
+        const QString main = m_dir.filePath(name);
+        QDir(main).removeRecursively();
+        core::Installation(main).ensure();
+        return main;
+    }
 
 private slots:
     void initTestCase()
@@ -114,6 +134,10 @@ private slots:
                                                    << "data folder";
         QTest::newRow("a file missing") << "missing"
                                         << "missing from it";
+        QTest::newRow("a table outside the data folder") << "table"
+                                                         << "no table, memo or index file";
+        QTest::newRow("the program's settings file") << "ini"
+                                                     << "no settings file of the installation";
     }
     void packages()
     {
@@ -145,6 +169,10 @@ private slots:
             signedFiles = files = {PackageFile{"DATA/SET.DBF", "not a table"}};
         if (kind == "missing")
             files.removeLast();
+        if (kind == "table")
+            signedFiles = files = {PackageFile{"VORNELLA2/MESSAGE.DBF", "not a table"}};
+        if (kind == "ini")
+            signedFiles = files = {PackageFile{"vornella.ini", "[Update]\nPublicKey=another\n"}};
         QByteArray manifest = manifestOf(signedFiles);
         const QByteArray signature = sign(manifest, secret);
         if (kind == "manifest")
@@ -158,7 +186,7 @@ private slots:
                     QFile::setPermissions(folder + '/' + f.path,
                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             }
-            QVERIFY(UpdatePackage::pack(m_key.secretKey, folder, package).complete());
+            QVERIFY(UpdatePackage::pack(m_key.secretKey, folder, package, 7).complete());
         } else {
             QList<ArchiveEntry> entries{{"VN2UPDATE.MANIFEST", manifest}};
             if (withSignature)
@@ -168,7 +196,7 @@ private slots:
             QVERIFY(writeArchive(package, entries));
         }
 
-        const QStringList before = treeListing(root);
+        QStringList before = treeListing(root);
         QStringList installed;
         const ZipReport report = UpdatePackage::install(main, package, m_key.publicKey, &installed);
         if (said.isEmpty()) {
@@ -181,9 +209,11 @@ private slots:
             QVERIFY(!QFileInfo::exists(main + "/VN2UPDATE.MANIFEST"));
             bool hasStep = false;
             QString error;
-            QVERIFY2(UpdatePackage::runUpdateStep(main, &hasStep, &error), qPrintable(error));
+            QVERIFY2(UpdatePackage::runUpdateStep(main, installed, &hasStep, &error), qPrintable(error));
             QVERIFY(hasStep);
             QCOMPARE(fileBytes(main + "/update/STEP.TXT"), QByteArray("done\n"));
+            // The step has run and is gone.
+            QVERIFY(!QFileInfo::exists(main + "/update/UP0-00"));
         } else {
             QVERIFY(!report.complete());
             QVERIFY2(report.message.contains(said), qPrintable(report.message));
@@ -195,8 +225,112 @@ private slots:
                 after.removeAll(QString("inst/") + f.path + ' ' + QString::number(f.data.size()));
             after.removeAll("inst/PROGS -1");
             after.removeAll("inst/update/STEP.TXT 5");
+            // The number of the package installed.
+            QCOMPARE(UpdatePackage::lastInstalled(main), kind == "packed" ? qint64(7) : qint64(1));
+            after = after.filter(QRegularExpression("^(?!inst/VORNELLA\\.INI )"));
+            before = before.filter(QRegularExpression("^(?!inst/VORNELLA\\.INI )"));
         }
         QCOMPARE(after, before);
+    }
+
+    // A file that cannot be put in place half way: every file before it is put back as it was, a
+    // new one removed, and the message says so.
+    void aHalfFailedUpdatePutsEveryFileBack()
+    {
+        const QString main = freshInstallation("half");
+        QVERIFY(writeBytes(main + "/PROGS/NEW.TXT", "the old program\n"));
+        // The help's place is taken by a folder that holds something: no file can replace it.
+        QVERIFY(writeBytes(main + "/help/VN2help.chm/KEEP.TXT", "in the way"));
+        const QString package = m_dir.filePath("half-VN2UPDATE.zip");
+        QVERIFY(writePackage(package,
+                             {{"PROGS/NEW.TXT", "the new program\n"},
+                              {"PROGS/ADDED.TXT", "a new file\n"},
+                              {"help/VN2help.chm", QByteArray(5000, 'h')}},
+                             3));
+        const QStringList before = treeListing(main);
+        QStringList installed;
+        const ZipReport report = UpdatePackage::install(main, package, m_key.publicKey, &installed);
+        QCOMPARE(report.result, ZipReport::Result::Failed);
+        QVERIFY2(report.message.contains("help/VN2help.chm could not be put in place") &&
+                     report.message.contains("put back as it was"),
+                 qPrintable(report.message));
+        QVERIFY(installed.isEmpty());
+        QCOMPARE(treeListing(main), before);
+        QCOMPARE(fileBytes(main + "/PROGS/NEW.TXT"), QByteArray("the old program\n"));
+        QCOMPARE(UpdatePackage::lastInstalled(main), qint64(-1));
+    }
+
+    // An older package replayed after a newer one is refused, and nothing is written; a newer one
+    // goes in.
+    void onlyANewerPackageIsInstalled()
+    {
+        const QString main = freshInstallation("sequence");
+        const QString package = m_dir.filePath("sequence-VN2UPDATE.zip");
+        QVERIFY(writePackage(package, {{"PROGS/NEW.TXT", "version 5\n"}}, 5));
+        QVERIFY(UpdatePackage::install(main, package, m_key.publicKey).complete());
+        QCOMPARE(UpdatePackage::lastInstalled(main), qint64(5));
+        for (const qint64 older : {qint64(5), qint64(3)}) {
+            QVERIFY(writePackage(package, {{"PROGS/NEW.TXT", "an older version\n"}}, older));
+            const QStringList before = treeListing(main);
+            const ZipReport report = UpdatePackage::install(main, package, m_key.publicKey);
+            QCOMPARE(report.result, ZipReport::Result::Refused);
+            QVERIFY2(report.message.contains(QString("number %1, not newer than number 5").arg(older)),
+                     qPrintable(report.message));
+            QCOMPARE(treeListing(main), before);
+        }
+        // A package of the first kind, without a number, counts as 0.
+        QByteArray manifest = manifestOf({{"PROGS/NEW.TXT", "unnumbered\n"}});
+        manifest.replace("MANIFEST 2\nSEQUENCE 1\n", "MANIFEST 1\n");
+        QVERIFY(writeArchive(package, {{"VN2UPDATE.MANIFEST", manifest},
+                                       {"VN2UPDATE.SIG", sign(manifest, m_key.secretKey)},
+                                       {"PROGS/NEW.TXT", "unnumbered\n"}}));
+        QVERIFY(UpdatePackage::install(main, package, m_key.publicKey).message.contains("number 0"));
+        QVERIFY(writePackage(package, {{"PROGS/NEW.TXT", "version 6\n"}}, 6));
+        QVERIFY(UpdatePackage::install(main, package, m_key.publicKey).complete());
+        QCOMPARE(fileBytes(main + "/PROGS/NEW.TXT"), QByteArray("version 6\n"));
+    }
+
+    // The update step runs only when its package brought it: one an earlier package left stays
+    // unrun.
+    void onlyTheStepThePackageBroughtRuns()
+    {
+        const QString main = freshInstallation("steps");
+        QVERIFY(writeBytes(main + "/update/UP0-00", "#!/bin/sh\necho stale > STALE.TXT\n"));
+        QFile::setPermissions(main + "/update/UP0-00",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString package = m_dir.filePath("steps-VN2UPDATE.zip");
+        QVERIFY(writePackage(package, {{"PROGS/NEW.TXT", "new\n"}}, 1));
+        QStringList installed;
+        QVERIFY(UpdatePackage::install(main, package, m_key.publicKey, &installed).complete());
+        bool hasStep = true;
+        QString error;
+        QVERIFY(UpdatePackage::runUpdateStep(main, installed, &hasStep, &error));
+        QVERIFY(!hasStep);
+        QVERIFY(!QFileInfo::exists(main + "/update/STALE.TXT"));
+    }
+
+    // An update folder that is a link: the package's step is never written through it or run.
+    void aLinkedUpdateFolderIsNeverFollowed()
+    {
+        const QString main = freshInstallation("linked");
+        const QString outside = m_dir.filePath("linked-outside");
+        QDir(outside).removeRecursively();
+        QDir().mkpath(outside);
+        QVERIFY(QDir(main + "/update").removeRecursively());
+        QVERIFY(QFile::link(outside, main + "/update"));
+        const QString package = m_dir.filePath("linked-VN2UPDATE.zip");
+        QVERIFY(writePackage(package, {{"update/UP0-00", "#!/bin/sh\necho ran > RAN.TXT\n", "755"}}, 1));
+        const QStringList before = treeListing(main);
+        QStringList installed;
+        const ZipReport report = UpdatePackage::install(main, package, m_key.publicKey, &installed);
+        QVERIFY(!report.complete());
+        QVERIFY2(report.message.contains("link"), qPrintable(report.message));
+        QCOMPARE(treeListing(outside), QStringList());
+        QCOMPARE(treeListing(main), before);
+        bool hasStep = false;
+        QString error;
+        QVERIFY(!UpdatePackage::runUpdateStep(main, {"update/UP0-00"}, &hasStep, &error));
+        QCOMPARE(treeListing(outside), QStringList());
     }
 
     void theTrustedKeyIsASetting()
@@ -235,9 +369,13 @@ private slots:
         QVERIFY(writeBytes(installation.dataDir() + "ERRORLOG.TXT", "data"));
         QVERIFY(writeBytes(m_dir.filePath("outside/ERRORLOG.TXT"), "not ours"));
         store::Session session(installation.mainDir(), installation.dataDir());
+        const QStringList workingFolder = treeListing(QDir::currentPath());
         const QStringList moved =
             UpdatePackage::clearErrorLogs(session, installation.mainDir(), installation.dataDir());
         QCOMPARE(moved.size(), 3);
+        // Into the trash where the desktop keeps it, made when the user had none yet.
+        QCOMPARE(QDir(m_dir.filePath("trash-home/Trash/files")).entryList(QDir::Files).size(), 3);
+        QCOMPARE(treeListing(QDir::currentPath()), workingFolder);
         QVERIFY(!QFileInfo::exists(main + "/SECOND/ERRORLOG.TXT"));
         QVERIFY(!QFileInfo::exists(installation.dataDir() + "ERRORLOG.TXT"));
         QVERIFY(QFileInfo::exists(m_dir.filePath("outside/ERRORLOG.TXT")));

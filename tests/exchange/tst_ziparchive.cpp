@@ -4,8 +4,10 @@
 #include "exchange/ZipArchive.h"
 
 #include <algorithm>
+#include <csignal>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
 
 using namespace vornella::exchange;
 
@@ -189,8 +191,53 @@ private slots:
         QVERIFY(!report.complete());
         QCOMPARE(report.filesSkipped, 1);
         QCOMPARE(report.entry, QString("DATA/WHAT?.DBF"));
+        QVERIFY2(report.message.contains(
+                     "DATA/WHAT?.DBF breaks the rule \"no character a file name cannot hold (?)\""),
+                 qPrintable(report.message));
         QVERIFY(!QFile::exists(archivePath));
         QVERIFY(!QFile::exists(ZipArchive::draftName(archivePath)));
+    }
+
+    // libzip reads the files only when it writes the archive: one gone by then is named.
+    void aFileGoneWhileZippingIsNamed()
+    {
+        const QString folder = m_dir.filePath("going");
+        QVERIFY(writeBytes(folder + "/A.TXT", QByteArray(100000, 'a')));
+        QVERIFY(writeBytes(folder + "/B.TXT", QByteArray(100000, 'b')));
+        const QString archivePath = m_dir.filePath("going.zip");
+        ZipArchive zip;
+        zip.setZipFilename(archivePath);
+        zip.setProgress([&](qint64, qint64) { QFile::remove(folder + "/B.TXT"); });
+        const ZipReport report =
+            zip.zipMembers({{"DATA/A.TXT", folder + "/A.TXT", {}}, {"DATA/B.TXT", folder + "/B.TXT", {}}});
+        QVERIFY(!report.complete());
+        QVERIFY2(report.message.contains("DATA/B.TXT"), qPrintable(report.message));
+        QVERIFY(!QFile::exists(archivePath));
+        QVERIFY(!QFile::exists(ZipArchive::draftName(archivePath)));
+    }
+
+    // A disk that takes no more (here a limit on the size of a file) is told in words, and nothing
+    // is left behind.
+    void aFullDiskIsToldInWords()
+    {
+        const QString archivePath = m_dir.filePath("big.zip");
+        QVERIFY(writeArchive(archivePath, {{"DATA/BIG.DBF", QByteArray(300000, 'x')}}));
+        const QString out = m_dir.filePath("full");
+        struct rlimit before;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        struct rlimit small = before;
+        small.rlim_cur = 100000;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const ZipReport report = extract(archivePath, out, false, EntryRule::dataFolder());
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(report.result, ZipReport::Result::Failed);
+        QVERIFY2(!report.message.contains(QChar(0)), qPrintable(report.message));
+        QVERIFY2(report.message.contains("DATA/BIG.DBF could not be extracted: "),
+                 qPrintable(report.message));
+        QVERIFY(report.message.size() > QString("DATA/BIG.DBF could not be extracted: .").size() + 5);
+        QCOMPARE(treeListing(out), QStringList());
     }
 
     // Names with '\' (Windows tools) and modes without file-type bits (some zip tools) are read as

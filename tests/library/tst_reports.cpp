@@ -2,10 +2,16 @@
 #include "library/Report.h"
 #include "library/ReportRenderer.h"
 #include "library/SetLibrary.h"
+#include "library/StrokeGroups.h"
 #include "library/WorkoutPrint.h"
+#include "library/WorkoutProfile.h"
 #include "PdfText.h"
 #include "SampleLibraryFixture.h"
 
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTest>
 
@@ -43,7 +49,7 @@ private slots:
 
     void setReportPrintsEveryRowInNotation()
     {
-        const QString path = pdf(Report::sets(allSets()), "sets.pdf");
+        const QString path = pdf(Report::sets(allSets(), Report::kYards), "sets.pdf");
         QVERIFY(!path.isEmpty());
         const QStringList lines = pdfLines(path);
         QVERIFY2(!lines.isEmpty(), "no text in the PDF: are the fonts installed?");
@@ -72,7 +78,7 @@ private slots:
         for (const library::LibraryListing::Row& r :
              library::LibraryListing::sets(m_library->setTable()).rows)
             names.append({r.Name, r.Set});
-        QCOMPARE(pdfLines(pdf(Report::sets(*m_library, names), "made.pdf")), lines);
+        QCOMPARE(pdfLines(pdf(Report::sets(*m_library, names, Report::kYards), "made.pdf")), lines);
     }
 
     void workoutStartTimes_data()
@@ -105,7 +111,7 @@ private slots:
         QFETCH(QString, end);
         const library::WorkoutPrint::Cursor cursor = library::WorkoutPrint::prntwork(
             m_library->workoutTable(), m_library->setTable(), "FRIDAY SPEED", start, mark, between);
-        const QString path = pdf(Report::workout(cursor), "workout.pdf");
+        const QString path = pdf(Report::workout(cursor, Report::kYards), "workout.pdf");
         QVERIFY(!path.isEmpty());
         const QStringList lines = pdfLines(path);
         QCOMPARE(lines.mid(0, 2), (QStringList{"PRINT WORKOUT 03/09/2026", "WORKOUT: FRIDAY SPEED"}));
@@ -125,8 +131,8 @@ private slots:
 
     void libraryListingsGroup()
     {
-        const QStringList sets =
-            pdfLines(pdf(Report::library(library::LibraryListing::sets(m_library->setTable())), "s.pdf"));
+        const QStringList sets = pdfLines(pdf(
+            Report::library(library::LibraryListing::sets(m_library->setTable()), Report::kYards), "s.pdf"));
         QCOMPARE(sets.first(), QString("SET LIBRARY 03/09/2026"));
         // Each set once, under its category, categories and names in catname order.
         const QStringList wanted{"CATEGORY: COOL DOWN",
@@ -154,7 +160,8 @@ private slots:
         QCOMPARE(sets.filter(QRegularExpression("^PYRAMID ")).size(), 1);
 
         const QStringList workouts = pdfLines(
-            pdf(Report::library(library::LibraryListing::workouts(m_library->workoutTable())), "w.pdf"));
+            pdf(Report::library(library::LibraryListing::workouts(m_library->workoutTable()), Report::kYards),
+                "w.pdf"));
         QCOMPARE(workouts.first(), QString("WORKOUT LIBRARY 03/09/2026"));
         // Every set row of every workout, grouped by workout name in name order.
         const QStringList order{"WORKOUT: FRIDAY SPEED 1600 YARDS",
@@ -191,7 +198,7 @@ private slots:
                 s.rows << library::IntervalRow::swim(r, r + 1, 50, "FREE", ":50", 50, false);
             sets << s;
         }
-        const QString path = pdf(Report::sets(sets), "long.pdf");
+        const QString path = pdf(Report::sets(sets, Report::kYards), "long.pdf");
         QVERIFY(!path.isEmpty());
         QProcess info;
         info.start("pdfinfo", {path});
@@ -224,10 +231,133 @@ private slots:
         QCOMPARE(longPages.last(), QString("SET: LONG ONE (CONTINUED)"));
     }
 
+    void strokeGroupsFoldCaseAndSpacing_data()
+    {
+        QTest::addColumn<QString>("stroke");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("swum");
+        QTest::newRow("as typed") << "FREE"
+                                  << "FREE"
+                                  << "FREE" << true;
+        QTest::newRow("lower case") << "free"
+                                    << "FREE"
+                                    << "FREE" << true;
+        QTest::newRow("blanks around and between") << "  Free   Kick "
+                                                   << "FREEKICK"
+                                                   << "FREE KICK" << true;
+        QTest::newRow("written together") << "FREEKICK"
+                                          << "FREEKICK"
+                                          << "FREEKICK" << true;
+        QTest::newRow("rest") << "rest"
+                              << "REST"
+                              << "REST" << false;
+        QTest::newRow("pause") << "PAUSE "
+                               << "PAUSE"
+                               << "PAUSE" << false;
+        QTest::newRow("none") << ""
+                              << ""
+                              << "NO STROKE" << true;
+    }
+
+    void strokeGroupsFoldCaseAndSpacing()
+    {
+        QFETCH(QString, stroke);
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QFETCH(bool, swum);
+        QCOMPARE(library::StrokeGroups::key(stroke), key);
+        QCOMPARE(library::StrokeGroups::name(stroke), name);
+        QCOMPARE(library::StrokeGroups::swum(stroke), swum);
+        // One colour a group, whichever way it was typed, and the same on every call.
+        QCOMPARE(library::StrokeGroups::colour(library::StrokeGroups::key(stroke)),
+                 library::StrokeGroups::colour(key));
+        QVERIFY(library::StrokeGroups::colour(key).isValid());
+    }
+
+    void strokeColoursStayApart()
+    {
+        using library::StrokeGroups;
+        QCOMPARE(StrokeGroups::colour("FREE"), QColor(31, 119, 180));
+        QSet<QRgb> seen;
+        for (const char* s :
+             {"FREE", "BACK", "BREAST", "FLY", "IM", "KICK", "PULL", "DRILL", "CHOICE", "SWIM"})
+            seen.insert(StrokeGroups::colour(s).rgb());
+        QCOMPARE(seen.size(), 10);
+        QVERIFY(StrokeGroups::colour("FREEKICK") != StrokeGroups::colour("BACKKICK"));
+    }
+
+    void workoutProfileShowsEverySetByStroke()
+    {
+        // FRIDAY SPEED: EASY 400 (400 FREE), 3 ROUNDS 4X50 (3 x 4 x 50 FREE and a PAUSE),
+        // SPRINT 8X25 (2 x 8 x 25 FLY and a REST), EASY 200 (200 BACK).
+        const library::WorkoutPrint::Cursor cursor = library::WorkoutPrint::prntwork(
+            m_library->workoutTable(), m_library->setTable(), "FRIDAY SPEED", QString(), "AM", 1);
+        store::Table& set = m_library->setTable();
+        set.setOrder("catname");
+        set.setFilter([](const store::Table& t, qint64 r) { return t.value(r, 1).toString() == "EASY 200"; });
+        set.goTop();
+        const qint64 shown = set.recno();
+        const QStringList names{"EASY 400", "3 ROUNDS 4X50", "SPRINT 8X25", "EASY 200"};
+        for (const library::StackedBars& bars : {library::WorkoutProfile::of(cursor, "YARDS"),
+                                                 library::WorkoutProfile::of(set, names, "YARDS")}) {
+            QCOMPARE(bars.categories, (QStringList{"1 EASY 400", QString("2 3 ROUNDS") + QChar(0x2026),
+                                                   QString("3 SPRINT 8X") + QChar(0x2026), "4 EASY 200"}));
+            QCOMPARE(bars.groups.size(), 3);
+            QCOMPARE(bars.groups.at(0).name, QString("BACK"));
+            QCOMPARE(bars.groups.at(0).values, (QList<double>{0, 0, 0, 200}));
+            QCOMPARE(bars.groups.at(1).name, QString("FLY"));
+            QCOMPARE(bars.groups.at(1).values, (QList<double>{0, 0, 400, 0}));
+            QCOMPARE(bars.groups.at(2).name, QString("FREE"));
+            QCOMPARE(bars.groups.at(2).values, (QList<double>{400, 600, 0, 0}));
+            QCOMPARE(bars.groups.at(2).colour, library::StrokeGroups::colour("FREE"));
+            QCOMPARE(bars.total(1), 600.0);
+            QCOMPARE(bars.valueTitle, QString("YARDS"));
+        }
+        // The editor's panel keeps the set it shows.
+        QCOMPARE(set.order(), QString("catname"));
+        QVERIFY(set.hasFilter());
+        QCOMPARE(set.recno(), shown);
+    }
+
+    void chartsArePaintedByTheirPainter()
+    {
+        const library::WorkoutPrint::Cursor cursor = library::WorkoutPrint::prntwork(
+            m_library->workoutTable(), m_library->setTable(), "FRIDAY SPEED", QString(), "AM", 1);
+        Report report = Report::workout(cursor, Report::kYards);
+        QCOMPARE(report.pictures.size(), 1);
+        QCOMPARE(report.pictures.first().categories.size(), 4);
+        // Without a painter the profile is left out, heading and all.
+        const QString plain = pdf(report, "plain.pdf");
+        QVERIFY(!pdfLines(plain, 1).join('\n').contains("PROFILE"));
+        QList<QRectF> painted;
+        report.paintChart = [&painted](QPainter& painter, const QRectF& where,
+                                       const library::StackedBars& chart) {
+            painted << where;
+            painter.drawText(where, Qt::AlignCenter, "CHART OF " + QString::number(chart.categories.size()));
+        };
+        const QString charted = pdf(report, "charted.pdf");
+        const QStringList lines = pdfLines(charted, 1);
+        QVERIFY2(lines.contains("PROFILE: ONE BAR PER SET, ITS DISTANCE BY STROKE"),
+                 qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains("CHART OF 4"));
+        // Above the first set, as tall as its picture lines, inside the page.
+        QVERIFY(lines.indexOf("CHART OF 4") < lines.indexOf(QRegularExpression("^SET 1: EASY 400.*")));
+        QCOMPARE(painted.size(), 1);
+        QPdfWriter writer(m_dir->filePath("measure.pdf"));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        writer.setResolution(300);
+        const double line = QFontMetricsF(QFont("DejaVu Sans", 10), &writer).lineSpacing();
+        QVERIFY(qAbs(painted.first().height() - 14 * line) < 1);
+        QVERIFY(painted.first().right() <= writer.width() + 0.5);
+    }
+
     void aFileThatCannotBeWrittenIsAFailure()
     {
         const QString path = m_dir->filePath("no such folder/out.pdf");
-        const library::PrintOutcome outcome = ReportRenderer::writePdf(Report::sets(allSets()), path);
+        const library::PrintOutcome outcome =
+            ReportRenderer::writePdf(Report::sets(allSets(), Report::kYards), path);
         QVERIFY(!outcome.printed);
         QVERIFY2(outcome.problem.contains("CANNOT BE WRITTEN"), qPrintable(outcome.problem));
         QVERIFY(!QFile::exists(path));

@@ -580,6 +580,7 @@ private slots:
         QTest::newRow("sets") << Names::sets << "set_main";
         QTest::newRow("workouts") << Names::workouts << "work_main";
         QTest::newRow("library functions") << Names::libraryFunctions << "library";
+        QTest::newRow("training log") << Names::trainingLog << "frmTRAININGLOG";
         QTest::newRow("setup") << Names::setupScoreboard << "SCB_SETUP";
         QTest::newRow("system settings") << Names::systemSettings << "system";
         QTest::newRow("help") << Names::helpItem << "helpWindow";

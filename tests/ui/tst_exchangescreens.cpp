@@ -198,6 +198,42 @@ private slots:
         screen->close();
     }
 
+    // A right-click shows a row's contents and leaves the coach's choice as it was, in both lists.
+    void aRightClickLeavesTheSelectionAlone()
+    {
+        auto* screen = new ui::Export(*m_session, m_dialogs, m_installation->mainDir());
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        QApplication::setActiveWindow(screen);
+        QVERIFY(QTest::qWaitForWindowActive(screen));
+        auto* sets = in<QTreeWidget>(screen, "lstSETS");
+        auto* workouts = in<QTreeWidget>(screen, "lstWORKOUTS");
+        auto* display = in<QListWidget>(screen, "lstDISPLAY");
+        QTest::mouseClick(sets->viewport(), Qt::LeftButton, {},
+                          sets->visualItemRect(row(sets, "PYRAMID", 1)).center());
+        QTest::mouseClick(sets->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          sets->visualItemRect(row(sets, "KICK 4X100", 1)).center());
+        const QStringList chosen = selected(sets, 1);
+        QCOMPARE(chosen.size(), 2);
+
+        // Through the window, as the desktop delivers it: the press, then the context menu.
+        auto rightClick = [&](QTreeWidget* list, QTreeWidgetItem* item) {
+            const QPoint at = list->viewport()->mapTo(screen, list->visualItemRect(item).center());
+            QTest::mouseClick(screen->windowHandle(), Qt::RightButton, {}, at);
+        };
+        rightClick(sets, row(sets, "EASY 200", 1));
+        QVERIFY(display->isVisible());
+        QCOMPARE(display->item(1)->text(), QString("   1 x 200 BACK @ 4:00"));
+        QCOMPARE(selected(sets, 1), chosen);
+        display->hide();
+
+        rightClick(workouts, row(workouts, "FRIDAY SPEED", 0));
+        QVERIFY(display->isVisible());
+        QCOMPARE(selected(workouts, 0), QStringList());
+        QCOMPARE(selected(sets, 1), chosen);
+        screen->close();
+    }
+
     // Nothing chosen and No to "export all": nothing is built or written.
     void exportAllDeclined()
     {

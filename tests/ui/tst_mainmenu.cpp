@@ -64,10 +64,11 @@ private slots:
     {
         QTest::addColumn<QString>("pad");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("Library") << Names::library
-                                 << QStringList{"&Sets", "&Workouts", "-",       "&Library Functions",
-                                                "-",     "&Export",   "&Import", "-",
-                                                "E&xit"};
+        QTest::newRow("Library")
+            << Names::library
+            << QStringList{
+                   "&Sets",   "&Workouts", "-",    "&Library Functions", "&Training Log", "-", "&Export",
+                   "&Import", "-",         "E&xit"};
         QTest::newRow("Download Options")
             << Names::downloadOptions
             << QStringList{"&Test Scoreboard", "&EZ Workout", "&Setup Scoreboard",
@@ -168,7 +169,7 @@ private slots:
         settings.sys_sbmfg = "ZOR";
         QMenuBar bar;
         ui::MainMenu menu(&bar, settings);
-        QCOMPARE(menu.actions().size(), 27);
+        QCOMPARE(menu.actions().size(), 28);
         for (QAction* action : menu.actions())
             if (action->menu() == nullptr)
                 QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));

@@ -56,7 +56,8 @@ class TestPrinting : public QObject, private LibraryScreenFixture<QWidget>
         auto* screen = new ui::SetMain(*m_session, m_values, m_dialogs, m_installation->mainDir());
         screen->printSet = [this](const QString& category, const QString& name, int copies, bool preview) {
             library::SetLibrary sets(*m_session);
-            return m_printer->print(library::Report::sets({sets.read(category, name)}), preview, copies);
+            return m_printer->print(
+                library::Report::sets({sets.read(category, name)}, library::Report::kYards), preview, copies);
         };
         m_screen = screen;
         m_screen->show();
@@ -68,7 +69,8 @@ class TestPrinting : public QObject, private LibraryScreenFixture<QWidget>
     {
         auto* screen = new ui::WorkMain(*m_session, m_values, m_dialogs, m_installation->mainDir());
         screen->printWorkout = [this](const library::WorkoutPrint::Cursor& cursor, bool preview, int copies) {
-            return m_printer->print(library::Report::workout(cursor), preview, copies);
+            return m_printer->print(library::Report::workout(cursor, library::Report::kYards), preview,
+                                    copies);
         };
         m_screen = screen;
         m_screen->show();

@@ -23,6 +23,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -251,6 +252,15 @@ void Export::showWorkoutContents(int row, QPoint at)
 
 bool Export::eventFilter(QObject* watched, QEvent* event)
 {
+    // A right-click only shows a row's contents: the list never sees its press, which would select
+    // the row and drop the coach's choice.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+        event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if ((mouse->button() == Qt::RightButton) &&
+            (watched == m_setList->viewport() || watched == m_workoutList->viewport()))
+            return true;
+    }
     if (event->type() == QEvent::ContextMenu) {
         auto* menu = static_cast<QContextMenuEvent*>(event);
         // The display shows the row under the mouse, whichever rows are selected.

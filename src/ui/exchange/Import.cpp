@@ -146,6 +146,8 @@ void Import::importNow()
         // After the last conflict dialog: what came from the archive is in the library now.
         if (archive)
             m_dialogs.ask(exchange::ExchangeMessages::unzipped());
+        if (!outcome.packProblem.isEmpty())
+            m_dialogs.ask(exchange::ExchangeMessages::packLeft(outcome.packProblem));
         m_dialogs.ask(exchange::ExchangeMessages::importComplete());
         break;
     case exchange::LibraryImport::Outcome::Result::Cancelled:

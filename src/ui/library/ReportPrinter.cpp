@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "library/ReportRenderer.h"
+#include "ui/charts/StrokeChart.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -28,8 +29,12 @@ ReportPrinter::ReportPrinter(core::Dialogs& dialogs, QWidget* parent, const QStr
         m_folder = QDir::homePath();
 }
 
-library::PrintOutcome ReportPrinter::print(const library::Report& report, bool preview, int copies)
+library::PrintOutcome ReportPrinter::print(const library::Report& given, bool preview, int copies)
 {
+    // The report's charts are drawn with Qt Charts, as on the screens.
+    library::Report report = given;
+    if (!report.paintChart)
+        report.paintChart = StrokeChart::painter();
     copies = std::max(1, copies);
     if (!preview)
         return toPrinter(report, copies);

@@ -8,11 +8,13 @@
 #include "library/StoredText.h"
 #include "library/TableFields.h"
 #include "library/WorkoutMessages.h"
+#include "library/WorkoutProfile.h"
 #include "library/WorkoutText.h"
 #include "library/WorkoutTotals.h"
 #include "store/FileNames.h"
 #include "store/Session.h"
 #include "store/Table.h"
+#include "ui/charts/StrokeChart.h"
 #include "ui/library/SetMain.h"
 #include "ui/library/WorkoutPrintPanel.h"
 #include "ui/library/WorkoutSetPanel.h"
@@ -35,6 +37,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -110,6 +113,12 @@ void WorkMain::buildControls()
     m_panel = new WorkoutSetPanel(m_session, m_values, this);
     m_print = new WorkoutPrintPanel(m_values, this);
 
+    m_profile = named(new StrokeChart(this), "chtPROFILE");
+    m_profile->setToolTip(QStringLiteral("THE WORKOUT'S PROFILE: ONE BAR PER SET, ITS DISTANCE BY STROKE"));
+    m_profile->setCompact(true);
+    m_profile->setMinimumHeight(190);
+    m_profile->setMaximumHeight(260);
+
     m_details = named(new QListWidget(this), "lstDISPSET");
     m_details->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     m_details->setMouseTracking(true);
@@ -139,6 +148,7 @@ void WorkMain::buildControls()
     left->addLayout(browse);
     left->addWidget(m_listLabel);
     left->addWidget(m_list, 1);
+    left->addWidget(m_profile);
     left->addLayout(totals);
     left->addLayout(editButtons);
     left->addWidget(m_acceptLabel);
@@ -172,6 +182,18 @@ void WorkMain::buildControls()
     connect(m_print, &WorkoutPrintPanel::printClicked, this, &WorkMain::printClicked);
     connect(m_print, &WorkoutPrintPanel::doneClicked, this, &WorkMain::printDoneClicked);
     connect(m_list, &QWidget::customContextMenuRequested, this, &WorkMain::showSetDetails);
+    // Whatever changes the list (a workout shown, a set added, deleted or dragged) changes the
+    // profile once the change is done.
+    auto* profileTimer = new QTimer(this);
+    profileTimer->setSingleShot(true);
+    profileTimer->setInterval(0);
+    connect(profileTimer, &QTimer::timeout, this, &WorkMain::showProfile);
+    QAbstractItemModel* rows = m_list->model();
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(rows, signal, profileTimer, qOverload<>(&QTimer::start));
+    connect(rows, &QAbstractItemModel::rowsMoved, profileTimer, qOverload<>(&QTimer::start));
+    connect(rows, &QAbstractItemModel::modelReset, profileTimer, qOverload<>(&QTimer::start));
+    connect(rows, &QAbstractItemModel::dataChanged, profileTimer, qOverload<>(&QTimer::start));
     // Ctrl+C where no box takes it: the workout on screen as text, for a message or a document.
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     copy->setContext(Qt::WindowShortcut);
@@ -862,6 +884,16 @@ void WorkMain::printDoneClicked()
     showMode(Mode::Browse);
     reselect();
     m_exit->setFocus();
+}
+
+// The profile
+
+void WorkMain::showProfile()
+{
+    QStringList sets;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        sets << m_list->topLevelItem(i)->text(0);
+    m_profile->setBars(library::WorkoutProfile::of(m_library.setTable(), sets, m_library.measure()));
 }
 
 // Set details

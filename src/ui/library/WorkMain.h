@@ -31,6 +31,7 @@ class Session;
 namespace vornella::ui {
 
 class SetMain;
+class StrokeChart;
 class TableClaim;
 class WorkoutPrintPanel;
 class WorkoutSetPanel;
@@ -148,6 +149,8 @@ private:
     void showSetDetails(const QPoint& where);
     void exitClicked();
     bool refuseSave(library::WorkoutLibrary::SaveResult result);
+    // The profile follows the list: one bar per set as the list holds them now.
+    void showProfile();
 
     store::Session& m_session;
     library::EditingValues& m_values;
@@ -188,6 +191,7 @@ private:
     QLabel* m_copyToLabel;
     QLineEdit* m_copyTo;
     QListWidget* m_details;
+    StrokeChart* m_profile;
 };
 
 } // namespace vornella::ui

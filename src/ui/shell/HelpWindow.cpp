@@ -38,6 +38,7 @@ const QMap<int, QString>& pages()
         {HelpWindow::MessageBoard, QStringLiteral("message-board.html")},
         {HelpWindow::Printing, QStringLiteral("library-functions.html#printing")},
         {HelpWindow::Errors, QStringLiteral("port-troubleshooting.html#errors")},
+        {HelpWindow::TrainingLog, QStringLiteral("training-log.html")},
     };
     return map;
 }

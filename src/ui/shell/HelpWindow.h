@@ -46,6 +46,7 @@ public:
         MessageBoard = 23,
         Printing = 24,
         Errors = 25,
+        TrainingLog = 26,
     };
 
     // The page of a topic number; the contents for a number without a page.

@@ -18,6 +18,7 @@ MainMenu::MainMenu(QMenuBar* bar, const core::SysSettings& settings, QObject* pa
     item(library, QStringLiteral("&Workouts"), Names::workouts);
     library->addSeparator();
     item(library, QStringLiteral("&Library Functions"), Names::libraryFunctions);
+    item(library, QStringLiteral("&Training Log"), Names::trainingLog);
     library->addSeparator();
     item(library, QStringLiteral("&Export"), Names::exportItem);
     item(library, QStringLiteral("&Import"), Names::importItem);

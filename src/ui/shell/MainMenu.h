@@ -33,6 +33,7 @@ public:
         static constexpr const char* sets = "mnuSets";
         static constexpr const char* workouts = "mnuWorkouts";
         static constexpr const char* libraryFunctions = "mnuLibraryFunctions";
+        static constexpr const char* trainingLog = "mnuTrainingLog";
         static constexpr const char* exportItem = "mnuExport";
         static constexpr const char* importItem = "mnuImport";
         static constexpr const char* exit = "mnuExit";

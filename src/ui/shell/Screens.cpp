@@ -11,6 +11,7 @@
 #include "ui/library/ReportPrinter.h"
 #include "ui/library/SetMain.h"
 #include "ui/library/SSearch.h"
+#include "ui/library/TrainingLogScreen.h"
 #include "ui/library/WorkMain.h"
 #include "ui/library/WSearch.h"
 #include "ui/scoreboard/Ezwork.h"
@@ -144,6 +145,27 @@ void connectPrinting(WorkMain* screen, ProgramContext& context)
     };
 }
 
+// A screen that prints reports of its own (Library Functions, the training log), one copy each, on
+// the default printer or through the preview window: made and shown where it was left, or brought
+// forward when it is open.
+template <typename Screen> void openReportingScreen(ProgramContext& context, QPointer<Screen>& open)
+{
+    if (!open || !open->isVisible()) {
+        auto* screen =
+            new Screen(context.session, context.dialogs, context.settings.main_dir, context.mainWindow);
+        screen->printReport = [&context, screen](const library::Report& report, bool preview) {
+            return ReportPrinter(context.dialogs, screen).print(report, preview, 1);
+        };
+        open = screen;
+        showRemembered(screen, context.settings.main_dir, true);
+        screen->start();
+    }
+    if (open->isMinimized())
+        open->showMaximized();
+    open->raise();
+    open->activateWindow();
+}
+
 } // namespace
 
 void connectScreens(MainMenu& menu, ProgramContext& context)
@@ -206,23 +228,11 @@ void connectScreens(MainMenu& menu, ProgramContext& context)
                      (*workMain)->activateWindow();
                  });
     auto libraryFunctions = std::make_shared<QPointer<Library>>();
-    menu.connect(MainMenu::Names::libraryFunctions, [&context, libraryFunctions] {
-        if (!*libraryFunctions || !(*libraryFunctions)->isVisible()) {
-            auto* screen =
-                new Library(context.session, context.dialogs, context.settings.main_dir, context.mainWindow);
-            // One copy of each report, on the default printer or through the preview window.
-            screen->printReport = [&context, screen](const library::Report& report, bool preview) {
-                return ReportPrinter(context.dialogs, screen).print(report, preview, 1);
-            };
-            *libraryFunctions = screen;
-            showRemembered(screen, context.settings.main_dir, true);
-            screen->start();
-        }
-        if ((*libraryFunctions)->isMinimized())
-            (*libraryFunctions)->showMaximized();
-        (*libraryFunctions)->raise();
-        (*libraryFunctions)->activateWindow();
-    });
+    menu.connect(MainMenu::Names::libraryFunctions,
+                 [&context, libraryFunctions] { openReportingScreen(context, *libraryFunctions); });
+    auto trainingLog = std::make_shared<QPointer<TrainingLogScreen>>();
+    menu.connect(MainMenu::Names::trainingLog,
+                 [&context, trainingLog] { openReportingScreen(context, *trainingLog); });
     menu.connect(MainMenu::Names::setupScoreboard, [&context] { ScbSetup::open(context); });
     menu.connect(MainMenu::Names::runScoreboard, [&context] { Runscbd::open(context); });
     menu.connect(MainMenu::Names::ezWorkout, [&context] { Ezwork::open(context); });

@@ -146,7 +146,8 @@ void BackupScreen::backUp()
     exchange::ZipReport report;
     {
         BusyCursor busy;
-        report = exchange::Backup::backUpTo(m_context.settings.main_dir, archive);
+        report =
+            exchange::Backup::backUpTo(m_context.settings.main_dir, archive, {}, m_context.session.lockWait);
     }
     if (!report.complete()) {
         m_context.dialogs.refuse(

@@ -108,27 +108,34 @@ void UpdateScreen::update()
     QString keyProblem;
     const QByteArray key = UpdatePackage::trustedPublicKey(mainDir, &keyProblem);
     exchange::ZipReport report;
+    QStringList installed;
     if (keyProblem.isEmpty()) {
         const BusyCursor busy;
-        report = UpdatePackage::install(mainDir, m_updateFile, key);
+        report = UpdatePackage::install(mainDir, m_updateFile, key, &installed);
     }
-    if (!keyProblem.isEmpty() || !report.complete()) {
+    if (!keyProblem.isEmpty() || report.result == exchange::ZipReport::Result::Refused) {
         m_context.dialogs.refuse(
             QStringLiteral("The update package was refused and nothing was installed.\n\n") +
                 (keyProblem.isEmpty() ? report.message : keyProblem),
             QStringLiteral("Update refused"));
         return;
     }
-    doUpdate();
+    if (!report.complete()) {
+        // The message says what became of the files: put back, or which stay installed.
+        m_context.dialogs.refuse(QStringLiteral("The update failed.\n\n") + report.message,
+                                 QStringLiteral("Update failed"));
+        return;
+    }
+    doUpdate(installed);
 }
 
-void UpdateScreen::doUpdate()
+void UpdateScreen::doUpdate(const QStringList& installed)
 {
     const QString mainDir = m_context.settings.main_dir;
     // 1. The package's own update step, from the update folder.
     bool hasStep = false;
     QString error;
-    if (!UpdatePackage::runUpdateStep(mainDir, &hasStep, &error))
+    if (!UpdatePackage::runUpdateStep(mainDir, installed, &hasStep, &error))
         throw core::ProgramError(1, error, QStringLiteral("do_update"), QStringLiteral("RUN UP0-00"));
     // 2. The error logs go to the trash.
     UpdatePackage::clearErrorLogs(m_context.session, mainDir, m_context.settings.data_dir);

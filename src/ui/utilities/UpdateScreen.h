@@ -31,7 +31,8 @@ public:
 private:
     void browse();
     void update();
-    void doUpdate();
+    // The finishing steps once the files of installed are in place.
+    void doUpdate(const QStringList& installed);
 
     ProgramContext& m_context;
     QString m_updateFile;
