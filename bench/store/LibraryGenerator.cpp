@@ -67,4 +67,16 @@ void generateLibrary(const QString& mainDir, int setRows, int workoutRows)
     work.commit();
 }
 
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir(to).removeRecursively();
+    QDir().mkpath(to);
+    for (const QFileInfo& f : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (f.isDir())
+            copyFolder(f.filePath(), QDir(to).filePath(f.fileName()));
+        else
+            QFile::copy(f.filePath(), QDir(to).filePath(f.fileName()));
+    }
+}
+
 } // namespace vornella::bench

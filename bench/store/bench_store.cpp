@@ -126,7 +126,7 @@ int main(int argc, char** argv)
         const long peak = bench::peakKilobytes();
         std::printf("rows: SET %lld, WORKOUT %lld; files %.1f MB\n", set.recordCount(), workout.recordCount(),
                     fileBytes / 1e6);
-        std::printf("open SET and WORKOUT with all tags: %.1f ms\n", openMs);
+        std::printf("open SET and WORKOUT (records read and tags built when first used): %.1f ms\n", openMs);
         std::vector<double> sorted = saves;
         std::sort(sorted.begin(), sorted.end());
         std::printf(

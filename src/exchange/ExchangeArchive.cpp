@@ -3,6 +3,7 @@
 #include "ZipArchive.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace vornella::exchange {
 
@@ -25,33 +26,27 @@ ArchiveOutcome outcomeOf(const ZipReport& report)
 } // namespace
 
 ArchiveOutcome writeExportArchive(const QString& archive, const QString& mainDir, const QString& dataDir,
-                                  const QStringList& fileNames, const ArchiveProgress& progress)
+                                  const QStringList& files, const ArchiveProgress& progress)
 {
-    // Every file of the data folder whose name begins with EX goes in, stored under the data
-    // folder's name as other installations expect; the two tables must be among them.
+    // Each table is stored under the data folder's name, as other installations expect.
     QString folder = QDir(mainDir).relativeFilePath(dataDir);
     while (folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    ZipArchive zip;
-    zip.setZipFilename(archive);
-    zip.setBasePath(mainDir);
-    zip.setFilesToProcess(folder + QStringLiteral("\\EX*.*"));
-    zip.setPreservePaths(true);
-    if (progress)
-        zip.setProgress(progress);
-    QStringList names;
-    zip.previewFiles(&names);
-    for (const QString& wanted : fileNames) {
-        bool found = false;
-        for (const QString& n : names)
-            found = found || n.section(QLatin1Char('/'), -1).compare(wanted, Qt::CaseInsensitive) == 0;
-        if (!found) {
+    QList<ZipArchive::Member> members;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        if (!info.isFile()) {
             ArchiveOutcome out;
-            out.message = QStringLiteral("%1 is missing from the data folder").arg(wanted);
+            out.message = QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(file));
             return out;
         }
+        members.append({folder + QLatin1Char('/') + info.fileName(), info.filePath(), QByteArray()});
     }
-    return outcomeOf(zip.zip());
+    ZipArchive zip;
+    zip.setZipFilename(archive);
+    if (progress)
+        zip.setProgress(progress);
+    return outcomeOf(zip.zipMembers(members));
 }
 
 ArchiveOutcome extractExportArchive(const QString& archive, const QString& targetDir,

@@ -27,10 +27,11 @@ inline const QString kSets = QStringLiteral("EXSET.DBF");
 inline const QString kWorkouts = QStringLiteral("EXWORK.DBF");
 } // namespace ExportEntries
 
-// Writes the named files of the data folder into the archive, each stored as DATA\<name>; the
-// archive is written under a draft name and put in place only when whole.
+// Writes the files into the archive, each stored as DATA\<its name> (the data folder's name below
+// the installation folder); the archive is written under a draft name and put in place only when
+// whole.
 ArchiveOutcome writeExportArchive(const QString& archive, const QString& mainDir, const QString& dataDir,
-                                  const QStringList& fileNames, const ArchiveProgress& progress = {});
+                                  const QStringList& files, const ArchiveProgress& progress = {});
 
 // Extracts the export archive's two tables, without their folder names, into the target folder.
 // Every entry is checked first: an archive that holds anything else, or breaks a rule of safe

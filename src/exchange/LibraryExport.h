@@ -13,7 +13,7 @@ class Session;
 namespace vornella::exchange {
 
 // The export of chosen sets and workouts: the lists the export screen shows, the rule by which a
-// workout selects its sets, the scratch tables EXSET and EXWORK built in the data folder with the
+// workout selects its sets, the scratch tables EXSET and EXWORK built in TEMP\EXPORT with the
 // structures of SET and WORKOUT, and the archive written from them. The library is only read.
 class LibraryExport
 {
@@ -34,7 +34,9 @@ public:
     {
         QList<SetEntry> sets;
         QStringList workouts;
-        bool isEmpty() const { return sets.isEmpty() && workouts.isEmpty(); }
+        // Every set and every workout of the library, whatever the lists say.
+        bool all = false;
+        bool isEmpty() const { return !all && sets.isEmpty() && workouts.isEmpty(); }
     };
     struct Built
     {
@@ -55,22 +57,25 @@ public:
     // whose set name one of their sets carries, whatever its category.
     QList<int> rowsSelectedBy(const QList<SetEntry>& setRows, const QStringList& workouts);
 
-    // The whole library: every set and every workout.
+    // The whole library: every set and every workout (all, the lists left empty).
     Choice everything();
 
     // Builds EXWORK and EXSET afresh from the choice: the records of each chosen workout, the
     // records of each chosen set, then every set a chosen workout names that is not there yet
-    // (whatever its category). Both tables are closed afterwards.
+    // (whatever its category). The tables are written as files, never opened as tables.
     Built buildScratch(const Choice& choice);
 
     // Writes the two scratch tables into the archive, as DATA\EXSET.DBF and DATA\EXWORK.DBF.
     ArchiveOutcome writeArchive(const QString& exfile, const ArchiveProgress& progress = {});
 
-    // The scratch tables' paths in the data folder.
+    // The scratch tables' folder (TEMP\EXPORT below the installation folder) and paths.
+    QString scratchDir() const;
     QString exsetPath() const;
     QString exworkPath() const;
 
 private:
+    void removeDataFolderLeftovers();
+
     store::Session& m_session;
 };
 

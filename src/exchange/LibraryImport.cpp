@@ -7,6 +7,7 @@
 #include "store/Session.h"
 #include "store/StoreError.h"
 #include "store/Table.h"
+#include "store/TableReader.h"
 #include "TableCopy.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <vector>
 
 namespace vornella::exchange {
 
@@ -48,25 +50,25 @@ private:
     store::Table& m_table;
 };
 
-// Opens a file that should be a table and reads every value of it, so that a damaged one is found
-// before anything is changed. The fields named must be there.
+// Opens a file that should be a table and reads every value of it, record after record, so that a
+// damaged one is found before anything is changed. The fields named must be there.
 QString checkTable(const QString& path, const QString& shownName, const QStringList& needed)
 {
     try {
-        const auto table = store::Table::open(path, store::Table::Access::ReadOnly);
+        store::TableReader table(path);
         for (const QString& f : needed)
-            if (table->fieldIndex(f) < 0)
+            if (table.fieldIndex(f) < 0)
                 return shownName + QStringLiteral(" HAS NO FIELD ") + f + QStringLiteral(": IT IS NO ") +
                        (needed.contains(QStringLiteral("CATEGORY")) ? QStringLiteral("SET")
                                                                     : QStringLiteral("WORKOUT")) +
                        QStringLiteral(" TABLE");
-        const int fields = int(table->fields().size());
-        for (qint64 r = 1; r <= table->recordCount(); ++r) {
-            if (table->isDeleted(r))
+        const int fields = int(table.fields().size());
+        while (table.next()) {
+            if (table.isDeleted())
                 continue;
             for (int i = 0; i < fields; ++i)
-                if (!table->fields().at(i).hidden())
-                    (void)table->value(r, i);
+                if (!table.fields().at(i).hidden())
+                    (void)table.value(i);
         }
     } catch (const store::StoreError& e) {
         return shownName + QStringLiteral(" IS NO READABLE TABLE: ") + e.message();
@@ -351,9 +353,9 @@ LibraryImport::Outcome LibraryImport::run(const QString& file, Source source, Mo
     take.out = &out;
     for (const QString& f : {setsFile, workoutsFile})
         if (!f.isEmpty()) {
-            const auto t = store::Table::open(f, store::Table::Access::ReadOnly);
-            for (qint64 r = 1; r <= t->recordCount(); ++r)
-                take.total += t->isDeleted(r) ? 0 : 1;
+            store::TableReader t(f);
+            while (t.next())
+                take.total += t.isDeleted() ? 0 : 1;
         }
 
     m_session.close(kItemp);
@@ -412,10 +414,7 @@ LibraryImport::Outcome LibraryImport::run(const QString& file, Source source, Mo
 void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
 {
     m_session.close(kItemp);
-    {
-        const auto source = store::Table::open(sourcePath, store::Table::Access::ReadOnly);
-        copyWhole(*source, m_session.tablePath(kItemp, m_work));
-    }
+    copyWhole(sourcePath, m_session.tablePath(kItemp, m_work));
     store::Table& itemp = m_session.GF(QStringLiteral("0"), kItemp, true, m_work);
     itemp.addTag(QStringLiteral("IMNAME"), {QStringLiteral("NAME")}, false);
     itemp.setOrder(QStringLiteral("IMNAME"));
@@ -442,7 +441,7 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
     const int width = lib.fields().at(lName).length;
     const int categoryWidth = sets ? lib.fields().at(lCategory).length : 0;
     QList<Group> groups;
-    QHash<qint64, int> groupOf; // ITEMP record -> group
+    std::vector<int> groupOf(size_t(itemp.recordCount()) + 1, -1); // ITEMP record -> group
     {
         const StorableTexts storable(itemp, QFileInfo(sourcePath).fileName(), lib, sets);
         QHash<QString, int> index;
@@ -461,7 +460,7 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
                 groups.append({category, name, stored, stored, {}});
             }
             groups[*it].records.append(r);
-            groupOf.insert(r, *it);
+            groupOf[size_t(r)] = *it;
         }
     }
     // Two groups that the cut makes one (names alike in the library's first 30 characters) would
@@ -627,24 +626,32 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
         set.setOrder(QString());
     }
 
-    const TableCopy copy(itemp, lib);
+    // The records go across as the working copy's file holds them, read one after another: the
+    // working copy is let go first, so that it and the library grown by it are never held together.
+    const QString itempPath = itemp.path();
+    m_session.close(kItemp);
+    store::TableReader source(itempPath);
+    const TableCopy copy(source, lib);
     DeferredTags deferred(lib);
+    lib.reserve(lib.recordCount() + source.recordCount());
     QList<QPair<int, QVariant>> overrides;
-    itemp.setOrder(QString());
-    for (qint64 r : itemp.visibleRecords()) {
+    while (source.next()) {
+        if (source.isDeleted())
+            continue;
+        const qint64 r = source.recno();
         overrides.clear();
-        const Group& g = groups.at(groupOf.value(r));
+        const Group& g = groups.at(groupOf[size_t(r)]);
         if (g.finalName != g.storedName)
             overrides.append({lName, g.finalName});
         if (sets && firstVersion && lDisplayLength >= 0)
             overrides.append(
                 {lDisplayLength,
-                 core::HCONVERT(whole(iSetLength >= 0 ? itemp.value(r, iSetLength) : QVariant())).trimmed()});
+                 core::HCONVERT(whole(iSetLength >= 0 ? source.value(iSetLength) : QVariant())).trimmed()});
         if (!sets) {
-            const QString setName = library::trimmedRight(itemp.value(r, iSetName).toString());
+            const QString setName = library::trimmedRight(source.value(iSetName).toString());
             if (take.setRenames.contains(setName))
                 overrides.append({lSetName, take.setRenames.value(setName)});
-            if (firstVersion && (iSetDist < 0 || !itemp.value(r, iSetDist).isValid())) {
+            if (firstVersion && (iSetDist < 0 || !source.value(iSetDist).isValid())) {
                 const auto it = setTotals.constFind(
                     lSetName >= 0 ? asStored(setName, lib.fields().at(lSetName).length) : setName);
                 if (it != setTotals.constEnd()) {

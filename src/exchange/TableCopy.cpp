@@ -1,43 +1,68 @@
 #include "TableCopy.h"
 
 #include "store/Table.h"
-#include "store/UnitOfWork.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "store/TableReader.h"
+#include "store/TableWriter.h"
 
 namespace vornella::exchange {
 
-void copyWhole(const store::Table& from, const QString& path)
+namespace {
+
+// Tables of one structure, code page and record length take each other's bytes as they are; memo
+// pointers never, as they point into the memo file of their own table.
+bool sameLayout(const QList<store::Field>& a, int aLength, unsigned char aMark, const QList<store::Field>& b,
+                int bLength, unsigned char bMark)
 {
-    for (const store::Field& f : from.fields())
-        if (f.type == 'M' || f.hidden()) {
-            from.copyTo(path); // memos and system columns take the store's own copy
-            return;
-        }
-    const QFileInfo info(path);
-    const QString draft = QDir(info.absolutePath()).filePath(QStringLiteral("~copy_") + info.fileName());
-    from.copyStructureTo(draft);
-    try {
-        {
-            auto target = store::Table::open(draft, store::Table::Access::Exclusive);
-            store::UnitOfWork work;
-            work.enlist(*target);
-            const TableCopy copy(from, *target);
-            for (qint64 r = 1; r <= from.recordCount(); ++r)
-                if (!from.isDeleted(r))
-                    copy.append(r);
-            work.commit();
-        }
-        store::RawFile::replaceFile(draft, path);
-    } catch (...) {
-        QFile::remove(draft);
-        throw;
-    }
+    bool same = a.size() == b.size() && aLength == bLength && aMark == bMark;
+    for (int i = 0; same && i < a.size(); ++i)
+        same = a.at(i).name == b.at(i).name && a.at(i).type == b.at(i).type && a.at(i).type != 'M' &&
+               a.at(i).length == b.at(i).length && a.at(i).decimals == b.at(i).decimals &&
+               a.at(i).offset == b.at(i).offset && a.at(i).flags == b.at(i).flags;
+    return same;
 }
 
-TableCopy::TableCopy(const store::Table& from, store::Table& to) : m_from(from), m_to(to)
+} // namespace
+
+void copyWhole(const QString& source, const QString& path)
+{
+    store::TableReader from(source);
+    for (const store::Field& f : from.fields())
+        if (f.type == 'M' || f.hidden()) {
+            // Memos and system columns take the store's own copy.
+            store::Table::open(source, store::Table::Access::ReadOnly)->copyTo(path);
+            return;
+        }
+    // Read and written record after record: neither table is ever held in memory.
+    store::TableWriter to(path, from);
+    const TableCopy copy(from, to);
+    while (from.next())
+        if (!from.isDeleted())
+            copy.append(from.recno());
+    to.finish();
+}
+
+TableCopy::TableCopy(const store::Table& from, store::Table& to) : m_fromTable(&from), m_table(&to)
+{
+    mapFields(from, to);
+}
+
+TableCopy::TableCopy(const store::Table& from, store::TableWriter& to) : m_fromTable(&from), m_writer(&to)
+{
+    mapFields(from, to);
+}
+
+TableCopy::TableCopy(const store::TableReader& from, store::Table& to) : m_fromReader(&from), m_table(&to)
+{
+    mapFields(from, to);
+}
+
+TableCopy::TableCopy(const store::TableReader& from, store::TableWriter& to)
+    : m_fromReader(&from), m_writer(&to)
+{
+    mapFields(from, to);
+}
+
+template <typename Source, typename Target> void TableCopy::mapFields(const Source& from, const Target& to)
 {
     for (int i = 0; i < from.fields().size(); ++i) {
         if (from.fields().at(i).hidden())
@@ -46,27 +71,38 @@ TableCopy::TableCopy(const store::Table& from, store::Table& to) : m_from(from),
         if (target >= 0)
             m_fields.append({i, target});
     }
-    // Tables of one structure, code page and record length take each other's bytes as they are;
-    // memo pointers never, as they point into the memo file of their own table.
-    const QList<store::Field>& a = from.fields();
-    const QList<store::Field>& b = to.fields();
-    m_sameLayout = a.size() == b.size() && from.recordLength() == to.recordLength() &&
-                   from.codePage().mark() == to.codePage().mark();
-    for (int i = 0; m_sameLayout && i < a.size(); ++i)
-        m_sameLayout = a.at(i).name == b.at(i).name && a.at(i).type == b.at(i).type && a.at(i).type != 'M' &&
-                       a.at(i).length == b.at(i).length && a.at(i).decimals == b.at(i).decimals &&
-                       a.at(i).offset == b.at(i).offset && a.at(i).flags == b.at(i).flags;
+    m_sameLayout = sameLayout(from.fields(), from.recordLength(), from.codePage().mark(), to.fields(),
+                              to.recordLength(), to.codePage().mark());
+}
+
+const char* TableCopy::record(qint64 recno) const
+{
+    return m_fromTable ? m_fromTable->rawRecord(recno) : m_fromReader->record();
+}
+
+QVariant TableCopy::value(qint64 recno, int field) const
+{
+    return m_fromTable ? m_fromTable->value(recno, field) : m_fromReader->value(field);
 }
 
 void TableCopy::append(qint64 recno, const QList<QPair<int, QVariant>>& overrides) const
 {
+    if (m_table)
+        appendTo(*m_table, recno, overrides);
+    else
+        appendTo(*m_writer, recno, overrides);
+}
+
+template <typename Target>
+void TableCopy::appendTo(Target& to, qint64 recno, const QList<QPair<int, QVariant>>& overrides) const
+{
     if (m_sameLayout) {
-        m_to.appendRecordBytes(m_from.rawRecord(recno));
+        to.appendRecordBytes(record(recno));
         for (const auto& [target, value] : overrides)
-            m_to.replace(target, value);
+            to.replace(target, value);
         return;
     }
-    m_to.append();
+    to.append();
     for (const auto& [source, target] : m_fields) {
         bool overridden = false;
         for (const auto& o : overrides)
@@ -75,10 +111,10 @@ void TableCopy::append(qint64 recno, const QList<QPair<int, QVariant>>& override
                 break;
             }
         if (!overridden)
-            m_to.replace(target, m_from.value(recno, source));
+            to.replace(target, value(recno, source));
     }
     for (const auto& [target, value] : overrides)
-        m_to.replace(target, value);
+        to.replace(target, value);
 }
 
 } // namespace vornella::exchange

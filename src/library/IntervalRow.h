@@ -45,7 +45,7 @@ struct IntervalRow
     bool isPause() const { return repeats() == 0 && stroke() == QLatin1String("PAUSE"); }
 
     // An empty cell counts as 0.
-    long long number(int cell) const { return cells[size_t(cell)].trimmed().toLongLong(); }
+    long long number(int cell) const { return QStringView(cells[size_t(cell)]).trimmed().toLongLong(); }
 
     bool operator==(const IntervalRow&) const = default;
 };

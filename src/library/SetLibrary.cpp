@@ -351,11 +351,14 @@ SetLibrary::SaveResult SetLibrary::save(const Draft& draft, bool* renameCarried)
         return SaveResult::NameUsed;
     // Workouts find a set by its name alone. Where an older library holds a second set of the name
     // in another category, the workouts belong to the one that answers to it: a renamed set takes
-    // its workout rows along, and a saved set gives them its totals, only when it is that one.
-    const QString answered = answeringCategory(renamed ? draft.oldName : name);
+    // its workout rows along, and a saved set gives them its totals, only when it is that one. A
+    // new set's name is no other set's (the name check above), so it answers to it.
+    const bool isNew = draft.oldName.trimmed().isEmpty();
+    const QString answered = isNew ? QString() : answeringCategory(renamed ? draft.oldName : name);
     const bool answers = answered.isEmpty() || answered == trimmedRight(draft.oldCategory);
     const bool carry = renamed && answers;
 
+    const qint64 firstNewRecord = set.recordCount() + 1;
     m_session.inOneUnit([&] {
         if (!draft.oldName.trimmed().isEmpty())
             deleteRecords(set, recordsOf(set, draft.oldCategory, draft.oldName));
@@ -381,7 +384,15 @@ SetLibrary::SaveResult SetLibrary::save(const Draft& draft, bool* renameCarried)
         if (answers || renamed)
             workchk(workout, name, totals.distance, totals.seconds);
     });
-    filterTo(category, name);
+    // The rows of a new set are the ones just appended (when they read back as the names given);
+    // another set's are found by its key.
+    store::Table& saved = setTable();
+    saved.go(firstNewRecord);
+    if (isNew && trimmedRight(saved.text(QStringLiteral("CATEGORY"))) == category &&
+        trimmedRight(saved.text(QStringLiteral("NAME"))) == name)
+        filterTo(saved, category, name, firstNewRecord);
+    else
+        filterTo(category, name);
     if (renameCarried)
         *renameCarried = carry;
     return SaveResult::Saved;

@@ -30,4 +30,18 @@ QList<qint64> SetRows::named(store::Table& set, const QString& name)
     return out;
 }
 
+bool SetRows::exists(store::Table& set, const QString& name)
+{
+    const bool wasExact = set.exact();
+    set.setExact(true);
+    set.clearFilter();
+    set.setOrder(QStringLiteral("setname"));
+    const QString wanted = trimmedRight(name);
+    // The first row the name finds is enough: it is the first of the set that answers.
+    const bool found = !wanted.isEmpty() && set.seek(wanted) &&
+                       trimmedRight(set.value(set.field(QStringLiteral("NAME"))).toString()) == wanted;
+    set.setExact(wasExact);
+    return found;
+}
+
 } // namespace vornella::library

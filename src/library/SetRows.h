@@ -15,6 +15,8 @@ namespace vornella::library {
 struct SetRows
 {
     static QList<qint64> named(store::Table& set, const QString& name);
+    // Whether any set answers to the name: named() would not be empty.
+    static bool exists(store::Table& set, const QString& name);
 };
 
 } // namespace vornella::library

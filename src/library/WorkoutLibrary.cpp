@@ -301,7 +301,7 @@ QStringList WorkoutLibrary::missingSets(const QList<WorkoutRow>& rows)
     store::Table& set = setTable();
     QStringList missing;
     for (const WorkoutRow& row : rows)
-        if (!missing.contains(row.set) && SetRows::named(set, row.set).isEmpty())
+        if (!missing.contains(row.set) && !SetRows::exists(set, row.set))
             missing << row.set;
     set.setOrder(QString());
     return missing;

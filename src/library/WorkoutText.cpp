@@ -264,13 +264,13 @@ QStringList WorkoutText::store(store::Session& session, const WorkoutText& w)
         StoredText::refusal(QStringLiteral("the workout name"), w.name, workouts.workoutTable());
     if (!workoutRefusal.isEmpty())
         errors << at(w.nameLine, 1, workoutRefusal);
-    const store::Table& setTable = sets.setTable();
+    const store::CodePage setCodePage = sets.setTable().codePage();
     QSet<int> unheld; // heading lines refused for their code page
     for (const Entry& entry : w.sets) {
-        QStringList refusals{StoredText::refusal(QStringLiteral("the category"), entry.category, setTable),
-                             StoredText::refusal(QStringLiteral("the set name"), entry.name, setTable)};
+        QStringList refusals{StoredText::refusal(QStringLiteral("the category"), entry.category, setCodePage),
+                             StoredText::refusal(QStringLiteral("the set name"), entry.name, setCodePage)};
         for (const IntervalRow& row : entry.set.rows)
-            refusals << StoredText::refusal(QStringLiteral("the stroke"), row.stroke(), setTable);
+            refusals << StoredText::refusal(QStringLiteral("the stroke"), row.stroke(), setCodePage);
         refusals.removeAll(QString());
         if (refusals.isEmpty())
             continue;
@@ -366,6 +366,12 @@ QStringList WorkoutText::store(store::Session& session, const WorkoutText& w)
     if (!errors.isEmpty())
         return inTextOrder(errors);
 
+    // The library grows by the new sets' rows at once rather than step by step.
+    qint64 newRows = 0;
+    for (const Entry* entry : newSets)
+        newRows += entry->set.rows.size();
+    store::Table& setTable = sets.setTable();
+    setTable.reserve(setTable.recordCount() + newRows);
     try {
         session.inOneUnit([&] {
             for (const Entry* entry : newSets) {

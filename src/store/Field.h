@@ -25,4 +25,14 @@ struct Field : FieldDef
 
 using Structure = QList<FieldDef>;
 
+// The structure of a table's fields as a copy of it takes it: the columns that are shown.
+inline Structure structureOf(const QList<Field>& fields)
+{
+    Structure s;
+    for (const Field& f : fields)
+        if (!f.hidden())
+            s.append(f);
+    return s;
+}
+
 } // namespace vornella::store

@@ -4,7 +4,9 @@
 #include "ValueCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <numeric>
 #include <QDir>
 
 namespace vornella::store {
@@ -19,12 +21,16 @@ void IndexTags::add(const QString& name, const QList<const Field*>& keyFields, b
     Key key;
     for (const Field* f : keyFields) {
         key.fields << f->name;
-        key.segments.push_back({f->offset, f->length});
+        // Fields that follow each other in the record make one stretch of bytes, compared at once.
+        if (!key.segments.empty() && key.segments.back().offset + key.segments.back().length == f->offset)
+            key.segments.back().length += f->length;
+        else
+            key.segments.push_back({f->offset, f->length});
         key.totalLength += f->length;
         if (f->type == 'N' || f->type == 'F')
             key.numeric = true;
     }
-    if (key.numeric && key.segments.size() != 1)
+    if (key.numeric && key.fields.size() != 1)
         throw StoreError(StoreError::Misuse, QStringLiteral("a numeric key must be one field: ") + name,
                          QDir::toNativeSeparators(m_path));
     int keyIndex = -1;
@@ -32,10 +38,10 @@ void IndexTags::add(const QString& name, const QList<const Field*>& keyFields, b
         if (m_keys[i].fields == key.fields)
             keyIndex = int(i);
     if (keyIndex < 0) {
-        sortKey(key);
         m_keys.push_back(std::move(key));
         keyIndex = int(m_keys.size()) - 1;
     }
+    ++m_generation;
     for (Tag& tag : m_tags)
         if (tag.name.compare(name, Qt::CaseInsensitive) == 0) {
             tag = {name, keyIndex, unique};
@@ -60,6 +66,7 @@ bool IndexTags::contains(const QString& name) const
 
 void IndexTags::setOrder(const QString& tag)
 {
+    ++m_generation;
     if (tag.trimmed().isEmpty()) {
         m_order = -1;
         return;
@@ -80,8 +87,55 @@ QString IndexTags::order() const
 
 void IndexTags::rebuild()
 {
-    for (Key& key : m_keys)
+    for (Key& key : m_keys) {
+        drop(key);
         sortKey(key);
+    }
+}
+
+void IndexTags::invalidate()
+{
+    for (Key& key : m_keys)
+        drop(key);
+}
+
+std::vector<int> IndexTags::builtKeys() const
+{
+    std::vector<int> keys;
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i].built)
+            keys.push_back(int(i));
+    return keys;
+}
+
+void IndexTags::build(const std::vector<int>& keys)
+{
+    for (int k : keys)
+        (void)built(size_t(k));
+}
+
+void IndexTags::drop(Key& key) const
+{
+    ++m_generation;
+    key.entries.clear();
+    key.built = false;
+}
+
+const IndexTags::Key& IndexTags::built(size_t keyIndex) const
+{
+    Key& key = m_keys[keyIndex];
+    if (!key.built)
+        sortKey(key);
+    return key;
+}
+
+std::vector<quint32> IndexTags::entries(const QString& tag) const
+{
+    for (const Tag& t : m_tags)
+        if (t.name.compare(tag, Qt::CaseInsensitive) == 0)
+            return built(size_t(t.keyIndex)).entries.toVector();
+    throw StoreError(StoreError::Misuse, QStringLiteral("the table has no index tag ") + tag,
+                     QDir::toNativeSeparators(m_path));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -95,33 +149,31 @@ double IndexTags::numericKey(const Key& key, quint32 recno) const
     return ValueCodec::parseNumber(t, s.length).value_or(0.0);
 }
 
-int IndexTags::compareRecords(Records records, const Key& key, quint32 a, quint32 b) const
+int IndexTags::compareKeys(Records records, const Key& key, quint32 a, quint32 b) const
 {
     if (key.numeric) {
         const double x = numericKey(key, a);
         const double y = numericKey(key, b);
-        if (x != y)
-            return x < y ? -1 : 1;
-    } else {
-        const char* ra = records.at(a);
-        const char* rb = records.at(b);
-        for (const KeySegment& s : key.segments) {
-            const int c = std::memcmp(ra + s.offset, rb + s.offset, size_t(s.length));
-            if (c != 0)
-                return c;
-        }
+        return x == y ? 0 : (x < y ? -1 : 1);
     }
+    const char* ra = records.at(a);
+    const char* rb = records.at(b);
+    for (const KeySegment& s : key.segments)
+        if (const int c = std::memcmp(ra + s.offset, rb + s.offset, size_t(s.length)); c != 0)
+            return c;
+    return 0;
+}
+
+int IndexTags::compareRecords(Records records, const Key& key, quint32 a, quint32 b) const
+{
+    if (const int c = compareKeys(records, key, a, b); c != 0)
+        return c;
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 bool IndexTags::sameKey(const Key& key, quint32 a, quint32 b) const
 {
-    if (key.numeric)
-        return numericKey(key, a) == numericKey(key, b);
-    for (const KeySegment& s : key.segments)
-        if (std::memcmp(record(a) + s.offset, record(b) + s.offset, size_t(s.length)) != 0)
-            return false;
-    return true;
+    return compareKeys(records(), key, a, b) == 0;
 }
 
 int IndexTags::compareWith(const Key& key, quint32 recno, const QByteArray& value, bool prefix) const
@@ -131,79 +183,241 @@ int IndexTags::compareWith(const Key& key, quint32 recno, const QByteArray& valu
     qsizetype at = 0;
     const qsizetype limit = prefix ? qMin<qsizetype>(value.size(), key.totalLength) : key.totalLength;
     for (const KeySegment& s : key.segments) {
-        for (int i = 0; i < s.length && at < limit; ++i, ++at) {
+        if (at >= limit)
+            break;
+        const qsizetype n = qMin<qsizetype>(s.length, limit - at);
+        const qsizetype fromValue = qBound<qsizetype>(0, value.size() - at, n);
+        if (fromValue > 0)
+            if (const int c = std::memcmp(r + s.offset, value.constData() + at, size_t(fromValue)); c != 0)
+                return c < 0 ? -1 : 1;
+        for (qsizetype i = fromValue; i < n; ++i) {
             const auto k = static_cast<unsigned char>(r[s.offset + i]);
-            const auto v = static_cast<unsigned char>(at < value.size() ? value[at] : ' ');
-            if (k != v)
-                return k < v ? -1 : 1;
+            if (k != ' ')
+                return k < ' ' ? -1 : 1;
         }
+        at += n;
     }
     if (value.size() > key.totalLength)
         return -1; // the key is a proper prefix of a longer search text
     return 0;
 }
 
-void IndexTags::sortKey(Key& key)
+namespace {
+
+// The keys of one stretch of bytes in every record: record r's key at at(r).
+struct KeyBytes
 {
-    key.entries.resize(size_t(m_count));
+    const char* base;
+    qint64 stride;
+    size_t length;
+    const char* at(quint32 recno) const { return base + recno * stride; }
+};
+
+// Sixteen bytes of a key from depth on, as two numbers that order as the bytes do (zeros past its
+// end).
+struct Chunk
+{
+    quint64 high;
+    quint64 low;
+    quint32 recno;
+    bool sameBytes(const Chunk& other) const { return high == other.high && low == other.low; }
+    bool before(const Chunk& other) const
+    {
+        if (high != other.high)
+            return high < other.high;
+        if (low != other.low)
+            return low < other.low;
+        return recno < other.recno;
+    }
+};
+constexpr size_t kChunkBytes = 16;
+
+Chunk chunkOf(const char* key, size_t depth, size_t length, quint32 recno)
+{
+    quint64 part[2] = {0, 0};
+    const size_t take = std::min(kChunkBytes, length - depth);
+    for (size_t i = 0; i < kChunkBytes; ++i)
+        part[i / 8] = (part[i / 8] << 8) | (i < take ? static_cast<unsigned char>(key[depth + i]) : 0u);
+    return {part[0], part[1], recno};
+}
+
+// Few distinct values among many entries (the categories of a library): each entry goes straight
+// to its value's place, in the order the entries came (record order), without comparing them.
+// False, and nothing moved, when there are more. starts receives where each value's run begins,
+// and the end.
+bool distributeFew(const Chunk* scratch, quint32* entries, size_t n, std::vector<size_t>& starts)
+{
+    constexpr size_t kFew = 64;
+    constexpr size_t kSlots = 256;
+    std::array<int, kSlots> slot;
+    slot.fill(-1);
+    std::vector<Chunk> values;
+    values.reserve(kFew);
+    std::vector<unsigned char> which(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Chunk& c = scratch[i];
+        size_t h = size_t(((c.high * 0x9E3779B97F4A7C15ull) ^ c.low) >> 56);
+        while (slot[h] >= 0 && !values[size_t(slot[h])].sameBytes(c))
+            h = (h + 1) % kSlots;
+        if (slot[h] < 0) {
+            if (values.size() == kFew)
+                return false;
+            slot[h] = int(values.size());
+            values.push_back(c);
+        }
+        which[i] = static_cast<unsigned char>(slot[h]);
+    }
+    std::vector<size_t> order(values.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return values[a].high < values[b].high ||
+               (values[a].high == values[b].high && values[a].low < values[b].low);
+    });
+    std::vector<size_t> rank(values.size());
+    for (size_t r = 0; r < order.size(); ++r)
+        rank[order[r]] = r;
+    starts.assign(values.size() + 1, 0);
+    for (size_t i = 0; i < n; ++i)
+        ++starts[rank[which[i]] + 1];
+    for (size_t r = 1; r < starts.size(); ++r)
+        starts[r] += starts[r - 1];
+    std::vector<size_t> next(starts.begin(), starts.end() - 1);
+    for (size_t i = 0; i < n; ++i)
+        entries[next[rank[which[i]]]++] = scratch[i].recno;
+    return true;
+}
+
+// Sorts n record numbers by (key bytes from depth on, record number): sixteen bytes at a time, each
+// run of equal bytes sorted again by the next sixteen, so that most comparisons are of numbers in
+// one array rather than of two records far apart; keys that share long beginnings (CATEGORY 01,
+// CATEGORY 02 …) cost no more than others.
+void sortByBytes(const KeyBytes& keys, quint32* entries, Chunk* scratch, size_t n, size_t depth)
+{
+    while (n > 1 && depth < keys.length) {
+        if (n <= 16) {
+            std::sort(entries, entries + n, [&](quint32 a, quint32 b) {
+                const int c = std::memcmp(keys.at(a) + depth, keys.at(b) + depth, keys.length - depth);
+                return c < 0 || (c == 0 && a < b);
+            });
+            return;
+        }
+        bool same = true;
+        for (size_t i = 0; i < n; ++i) {
+            scratch[i] = chunkOf(keys.at(entries[i]), depth, keys.length, entries[i]);
+            same = same && scratch[i].sameBytes(scratch[0]);
+        }
+        depth += kChunkBytes;
+        if (same)
+            continue; // one run: on to the next bytes
+        // The entries come in record order, so a distribution that keeps their order sorts them.
+        if (std::vector<size_t> starts; n >= 256 && distributeFew(scratch, entries, n, starts)) {
+            for (size_t r = 0; r + 1 < starts.size(); ++r)
+                if (starts[r + 1] - starts[r] > 1)
+                    sortByBytes(keys, entries + starts[r], scratch + starts[r], starts[r + 1] - starts[r],
+                                depth);
+            return;
+        }
+        std::sort(scratch, scratch + n, [](const Chunk& a, const Chunk& b) { return a.before(b); });
+        for (size_t i = 0; i < n; ++i)
+            entries[i] = scratch[i].recno;
+        for (size_t start = 0; start < n;) {
+            size_t end = start + 1;
+            while (end < n && scratch[end].sameBytes(scratch[start]))
+                ++end;
+            if (end - start > 1)
+                sortByBytes(keys, entries + start, scratch + start, end - start, depth);
+            start = end;
+        }
+        return;
+    }
+    // Keys that are equal throughout: record order.
+    std::sort(entries, entries + n);
+}
+
+} // namespace
+
+// Sorted by (key, record number): equal keys keep record order.
+void IndexTags::sortKey(Key& key) const
+{
+    if (m_loader)
+        m_loader();
+    std::vector<quint32> sorted(static_cast<size_t>(m_count));
     for (qint64 i = 0; i < m_count; ++i)
-        key.entries[size_t(i)] = quint32(i + 1);
+        sorted[size_t(i)] = quint32(i + 1);
     if (key.numeric) {
         std::vector<double> values(size_t(m_count) + 1);
         for (qint64 i = 1; i <= m_count; ++i)
             values[size_t(i)] = numericKey(key, quint32(i));
-        std::stable_sort(key.entries.begin(), key.entries.end(),
-                         [&](quint32 a, quint32 b) { return values[a] < values[b]; });
-        return;
-    }
-    if (key.segments.size() == 1) {
-        const int offset = key.segments.front().offset;
-        const size_t length = size_t(key.segments.front().length);
-        const char* base = m_data.constData() - m_recordLength + offset;
-        const qint64 stride = m_recordLength;
-        std::stable_sort(key.entries.begin(), key.entries.end(), [&](quint32 a, quint32 b) {
-            return std::memcmp(base + a * stride, base + b * stride, length) < 0;
+        std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) {
+            return values[a] < values[b] || (values[a] == values[b] && a < b);
         });
-        return;
+    } else if (key.segments.size() == 1) {
+        const KeyBytes bytes{m_data.constData() - m_recordLength + key.segments.front().offset,
+                             m_recordLength, size_t(key.segments.front().length)};
+        std::vector<Chunk> scratch(sorted.size());
+        sortByBytes(bytes, sorted.data(), scratch.data(), sorted.size(), 0);
+    } else {
+        const Records all = records();
+        std::sort(sorted.begin(), sorted.end(),
+                  [&](quint32 a, quint32 b) { return compareRecords(all, key, a, b) < 0; });
     }
-    const Records all = records();
-    std::stable_sort(key.entries.begin(), key.entries.end(),
-                     [&](quint32 a, quint32 b) { return compareRecords(all, key, a, b) < 0; });
+    key.entries.assign(sorted);
+    key.built = true;
+    ++m_generation;
 }
 
-qsizetype IndexTags::positionIn(const Key& key, quint32 recno) const
+qint64 IndexTags::positionIn(const Key& key, quint32 recno) const
 {
     const Records all = records();
-    auto it = std::lower_bound(key.entries.begin(), key.entries.end(), recno, [&](quint32 entry, quint32 r) {
-        return compareRecords(all, key, entry, r) < 0;
-    });
-    return it - key.entries.begin();
+    return key.entries.partitionPoint(
+        [&](quint32 entry) { return compareRecords(all, key, entry, recno) < 0; });
 }
 
 void IndexTags::insertKey(Key& key, quint32 recno)
 {
-    key.entries.insert(key.entries.begin() + positionIn(key, recno), recno);
+    if (!key.built)
+        return;
+    try {
+        key.entries.insert(positionIn(key, recno), recno);
+    } catch (...) {
+        drop(key);
+        throw;
+    }
+    ++m_generation;
 }
 
 void IndexTags::removeKey(Key& key, quint32 recno)
 {
-    const qsizetype pos = positionIn(key, recno);
-    if (pos < qsizetype(key.entries.size()) && key.entries[size_t(pos)] == recno)
-        key.entries.erase(key.entries.begin() + pos);
+    if (!key.built)
+        return;
+    const qint64 pos = positionIn(key, recno);
+    if (pos < key.entries.size() && key.entries.at(pos) == recno) {
+        key.entries.erase(pos);
+        ++m_generation;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Changes of records
 
-void IndexTags::append(quint32 recno)
+void IndexTags::insertRecord(quint32 recno)
 {
-    // Every key grows first, so that placing the record cannot fail halfway.
-    for (Key& key : m_keys)
-        key.entries.push_back(recno);
-    for (Key& key : m_keys) {
-        key.entries.pop_back();
-        insertKey(key, recno);
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        try {
+            insertKey(m_keys[i], recno);
+        } catch (...) {
+            // The keys after it never got the record: they are built again when next used.
+            for (size_t j = i; j < m_keys.size(); ++j)
+                drop(m_keys[j]);
+            throw;
+        }
     }
+}
+
+void IndexTags::removeRecord(quint32 recno)
+{
+    for (Key& key : m_keys)
+        removeKey(key, recno);
 }
 
 std::vector<int> IndexTags::keysOver(int offset, int length) const
@@ -218,6 +432,18 @@ std::vector<int> IndexTags::keysOver(int offset, int length) const
     return keys;
 }
 
+std::vector<int> IndexTags::keysDiffering(const char* record, const char* other) const
+{
+    std::vector<int> keys;
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        for (const KeySegment& s : m_keys[i].segments)
+            if (std::memcmp(record + s.offset, other + s.offset, size_t(s.length)) != 0) {
+                keys.push_back(int(i));
+                break;
+            }
+    return keys;
+}
+
 void IndexTags::remove(const std::vector<int>& keys, quint32 recno)
 {
     for (int k : keys)
@@ -226,8 +452,15 @@ void IndexTags::remove(const std::vector<int>& keys, quint32 recno)
 
 void IndexTags::insert(const std::vector<int>& keys, quint32 recno)
 {
-    for (int k : keys)
-        insertKey(m_keys[size_t(k)], recno);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        try {
+            insertKey(m_keys[size_t(keys[i])], recno);
+        } catch (...) {
+            for (size_t j = i; j < keys.size(); ++j)
+                drop(m_keys[size_t(keys[j])]);
+            throw;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,12 +473,12 @@ bool IndexTags::orderUnique() const
 
 bool IndexTags::orderNumeric() const
 {
-    return m_order >= 0 && currentKey().numeric;
+    return m_order >= 0 && m_keys[size_t(m_tags.at(m_order).keyIndex)].numeric;
 }
 
 quint32 IndexTags::recnoAt(qint64 pos) const
 {
-    return m_order >= 0 ? currentKey().entries[size_t(pos)] : quint32(pos + 1);
+    return m_order >= 0 ? currentKey().entries.at(pos) : quint32(pos + 1);
 }
 
 qint64 IndexTags::positionOf(quint32 recno) const
@@ -253,27 +486,40 @@ qint64 IndexTags::positionOf(quint32 recno) const
     return m_order >= 0 ? positionIn(currentKey(), recno) : qint64(recno) - 1;
 }
 
+// A group's ends are looked for a few entries either way, then by a search: a unique tag over a few
+// keys (the categories) is walked in O(keys log n), not by every record.
+constexpr int kGroupSteps = 16;
+
 qint64 IndexTags::groupEnd(qint64 pos) const
 {
     const Key& key = currentKey();
-    const quint32 r = key.entries[size_t(pos)];
-    const qint64 n = qint64(key.entries.size());
+    const Records all = records();
+    const quint32 r = key.entries.at(pos);
+    const qint64 n = key.entries.size();
     qint64 p = pos + 1;
-    while (p < n && sameKey(key, key.entries[size_t(p)], r))
-        ++p;
-    return p;
+    for (int step = 0; p < n && step < kGroupSteps; ++step, ++p)
+        if (compareKeys(all, key, key.entries.at(p), r) != 0)
+            return p;
+    if (p >= n)
+        return n;
+    return key.entries.partitionPoint([&](quint32 e) { return compareKeys(all, key, e, r) <= 0; });
 }
 
 IndexTags::Group IndexTags::groupAt(qint64 pos) const
 {
     const Key& key = currentKey();
-    const quint32 r = key.entries[size_t(pos)];
+    const Records all = records();
+    const quint32 r = key.entries.at(pos);
     qint64 start = pos;
-    while (start > 0 && sameKey(key, key.entries[size_t(start - 1)], r))
-        --start;
+    int step = 0;
+    for (; start > 0 && step < kGroupSteps; ++step, --start)
+        if (compareKeys(all, key, key.entries.at(start - 1), r) != 0)
+            break;
+    if (start > 0 && step == kGroupSteps)
+        start = key.entries.partitionPoint([&](quint32 e) { return compareKeys(all, key, e, r) < 0; });
     const qint64 end = groupEnd(pos);
     qint64 first = start;
-    while (first < end && record(key.entries[size_t(first)])[0] == '*')
+    while (first < end && record(key.entries.at(first))[0] == '*')
         ++first;
     return {start, end, first};
 }
@@ -281,10 +527,9 @@ IndexTags::Group IndexTags::groupAt(qint64 pos) const
 qint64 IndexTags::lowerBound(const QByteArray& value, std::optional<double> number, bool prefix) const
 {
     const Key& key = currentKey();
-    auto it = std::lower_bound(key.entries.begin(), key.entries.end(), 0, [&](quint32 entry, int) {
+    return key.entries.partitionPoint([&](quint32 entry) {
         return key.numeric ? numericKey(key, entry) < *number : compareWith(key, entry, value, prefix) < 0;
     });
-    return it - key.entries.begin();
 }
 
 bool IndexTags::matches(quint32 recno, const QByteArray& value, std::optional<double> number,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Field.h"
+#include "TagEntries.h"
 
+#include <functional>
 #include <optional>
 #include <QByteArray>
 #include <QList>
@@ -12,8 +14,10 @@
 namespace vornella::store {
 
 // The index tags of one table, over the table's record bytes: a key is the concatenation of its
-// fields' bytes (a single numeric field compared as a number), equal keys in record order. The
-// tags are current after every insert and remove; a unique tag steps by groups of equal keys.
+// fields' bytes (a single numeric field compared as a number), equal keys in record order. A key's
+// entries are built when a tag on it is first used (opening a table sorts nothing) and are current
+// after every insert and remove from then on, each costing O(log n) (TagEntries); a key that is
+// not built costs a change nothing. A unique tag steps by groups of equal keys.
 class IndexTags
 {
 public:
@@ -28,17 +32,35 @@ public:
     bool contains(const QString& name) const;
     void setOrder(const QString& tag); // empty: record order
     QString order() const;
+    // Every key built afresh now, or dropped to be built when next used (the records were replaced).
     void rebuild();
+    void invalidate();
+    // The keys built now, and building those keys (a key built already is left as it is).
+    std::vector<int> builtKeys() const;
+    void build(const std::vector<int>& keys);
+    // Called before a key is built, so that the records it reads are there.
+    void setLoader(std::function<void()> loader) { m_loader = std::move(loader); }
 
-    // Changes of records: a new record at the end, and a change of the bytes at offset.
-    void append(quint32 recno);
+    // Changes of records: a record placed in (or taken out of) every key, and a change of the bytes
+    // at offset. A change that fails for want of memory drops the keys it could not finish, which
+    // are then built again when next used, so a key is never left without a record it should hold.
+    void insertRecord(quint32 recno);
+    void removeRecord(quint32 recno);
     std::vector<int> keysOver(int offset, int length) const;
+    // The keys whose bytes differ between a record and another image of it.
+    std::vector<int> keysDiffering(const char* record, const char* other) const;
     void remove(const std::vector<int>& keys, quint32 recno);
     void insert(const std::vector<int>& keys, quint32 recno);
+
+    // A tag's entries in its order, deleted records included: what the walks under it read.
+    std::vector<quint32> entries(const QString& tag) const;
 
     // Positions in the current order: indexes into the tag's entries, or record numbers minus one
     // in record order.
     bool ordered() const { return m_order >= 0; }
+    // Changes with every change of an order or of a key's entries: positions found before it
+    // may have moved.
+    quint64 generation() const { return m_generation; }
     bool orderUnique() const;
     bool orderNumeric() const;
     quint32 recnoAt(qint64 pos) const;
@@ -76,7 +98,8 @@ private:
         std::vector<KeySegment> segments;
         int totalLength = 0;
         bool numeric = false;
-        std::vector<quint32> entries; // record numbers sorted by (key, record number)
+        bool built = false;
+        TagEntries entries; // record numbers sorted by (key, record number), once built
     };
     const char* record(qint64 recno) const { return m_data.constData() + (recno - 1) * m_recordLength; }
     // The records as one pointer and stride, taken once before a sort or search rather than
@@ -88,23 +111,28 @@ private:
         const char* at(quint32 recno) const { return data + (recno - 1) * length; }
     };
     Records records() const { return {m_data.constData(), m_recordLength}; }
-    const Key& currentKey() const { return m_keys[size_t(m_tags.at(m_order).keyIndex)]; }
+    const Key& currentKey() const { return built(size_t(m_tags.at(m_order).keyIndex)); }
+    const Key& built(size_t keyIndex) const;
+    int compareKeys(Records records, const Key& key, quint32 a, quint32 b) const; // record numbers aside
     int compareRecords(Records records, const Key& key, quint32 a, quint32 b) const;
     bool sameKey(const Key& key, quint32 a, quint32 b) const;
     int compareWith(const Key& key, quint32 recno, const QByteArray& value, bool prefix) const;
     double numericKey(const Key& key, quint32 recno) const;
-    void sortKey(Key& key);
+    void sortKey(Key& key) const;
+    void drop(Key& key) const;
     void insertKey(Key& key, quint32 recno);
     void removeKey(Key& key, quint32 recno);
-    qsizetype positionIn(const Key& key, quint32 recno) const;
+    qint64 positionIn(const Key& key, quint32 recno) const;
 
     const QByteArray& m_data;
     const int& m_recordLength;
     const qint64& m_count;
     const QString& m_path;
-    std::vector<Key> m_keys;
+    mutable std::vector<Key> m_keys; // built on first use, also by const readers
     QList<Tag> m_tags;
     int m_order = -1;
+    std::function<void()> m_loader;
+    mutable quint64 m_generation = 1;
 };
 
 } // namespace vornella::store

@@ -53,9 +53,16 @@ Table& Session::GF(const QString& area, const QString& name, bool exclusive, con
 {
     m_lastAsked = name;
     const QString alias = withoutTrailingBlanks(name).toUpper();
-    const QString expected = tablePath(name, folder);
+    // A table asked for again by the name and folder it was found by is the one open: its file
+    // is not looked up again on every call.
+    const QString asked = alias + QLatin1Char('\n') + withoutTrailingBlanks(folder);
     if (const int open = areaOf(alias); open != 0) {
         Table* table = m_areas.at(open).get();
+        if (const auto it = m_askedAs.find(open); it != m_askedAs.end() && it->second == asked) {
+            m_current = open;
+            return *table;
+        }
+        const QString expected = tablePath(name, folder);
         if (QFileInfo(table->path())
                 .absoluteFilePath()
                 .compare(QFileInfo(expected).absoluteFilePath(), Qt::CaseInsensitive) != 0) {
@@ -71,6 +78,7 @@ Table& Session::GF(const QString& area, const QString& name, bool exclusive, con
                 QStringLiteral("the alias %1 is held by another table in area %2").arg(alias).arg(open),
                 QDir::toNativeSeparators(expected));
         }
+        m_askedAs[open] = asked;
         m_current = open;
         return *table;
     }
@@ -86,7 +94,8 @@ Table& Session::GF(const QString& area, const QString& name, bool exclusive, con
     }
     if (number == 0)
         throw StoreError(StoreError::Misuse, QStringLiteral("every work area is in use"), name);
-    Table& table = openIn(number, expected, exclusive);
+    Table& table = openIn(number, tablePath(name, folder), exclusive);
+    m_askedAs[number] = asked;
     m_current = number;
     return table;
 }
@@ -195,6 +204,7 @@ int Session::lowestFreeArea() const
 void Session::close(int area)
 {
     m_areas.erase(area);
+    m_askedAs.erase(area);
 }
 
 void Session::close(const QString& alias)
@@ -206,6 +216,7 @@ void Session::close(const QString& alias)
 void Session::closeAll()
 {
     m_areas.clear();
+    m_askedAs.clear();
 }
 
 void Session::claim(const void* holder, const QStringList& aliases, ChangeNotice told)
@@ -232,10 +243,12 @@ bool Session::claimedByOthers(const QString& alias, const void* holder) const
 void Session::closeUnclaimed()
 {
     for (auto it = m_areas.begin(); it != m_areas.end();) {
-        if (claimedByOthers(it->second->alias(), nullptr))
+        if (claimedByOthers(it->second->alias(), nullptr)) {
             ++it;
-        else
+        } else {
+            m_askedAs.erase(it->first);
             it = m_areas.erase(it);
+        }
     }
 }
 

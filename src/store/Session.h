@@ -129,6 +129,7 @@ private:
     QString m_mainDir;
     QString m_dataDir;
     std::map<int, std::unique_ptr<Table>> m_areas;
+    std::map<int, QString> m_askedAs; // each area's table: the name and folder GF found it by
     int m_current = 1;
     QString m_lastAsked;
     bool m_exact = true;

@@ -1,6 +1,7 @@
 #include "Table.h"
 
 #include "FileNames.h"
+#include "RecordExtent.h"
 #include "StoreError.h"
 #include "UnitOfWork.h"
 
@@ -20,7 +21,9 @@ namespace {
 constexpr qint64 kRecordLockBase = Table::kHeaderLockOffset;
 // The open mode (shared or exclusive) is a lock on the byte above them.
 constexpr qint64 kOpenLockOffset = 2147483647LL;
-constexpr qint64 kMaxTableBytes = qint64(1) << 31;
+constexpr qint64 kMaxTableBytes = RecordExtent::kMaxTableBytes;
+// A table file up to this size is read whole when it is opened.
+constexpr qint64 kReadAtOnceBytes = qint64(1) << 20;
 
 QString native(const QString& path)
 {
@@ -51,8 +54,7 @@ void Table::create(const QString& path, const Structure& structure, std::optiona
     const bool hasMemo =
         std::any_of(structure.begin(), structure.end(), [](const FieldDef& f) { return f.type == 'M'; });
     const unsigned char v = version.value_or(hasMemo ? FoxPro2Memo : DbaseIII);
-    QByteArray image = TableHeader::build(structure, v, hasMemo);
-    image[29] = char(codePageMark);
+    QByteArray image = TableHeader::build(structure, v, hasMemo, codePageMark);
     image.append('\x1a');
 
     const QFileInfo info(path);
@@ -96,6 +98,7 @@ Table::~Table()
 void Table::load(const QString& path, Access access, Links links)
 {
     m_path = path;
+    m_alias = QFileInfo(path).completeBaseName().toUpper();
     m_access = access;
     const bool follow = links == Links::Follow;
     const RawFile::Mode mode = access == Access::ReadOnly
@@ -115,7 +118,14 @@ void Table::load(const QString& path, Access access, Links links)
                                                     : RawFile::LockKind::Shared))
         throw StoreError(StoreError::FileInUse, QStringLiteral("the table is in use by another program"),
                          native(path));
-    readFile();
+    // A large table held for this program alone is checked now and read when it is first used, so
+    // that a table no screen has asked for yet takes no memory. Another program may change a
+    // shared table meanwhile: that one is read at once.
+    if (access == Access::Exclusive && m_file.size() > kReadAtOnceBytes)
+        scanFile();
+    else
+        readFile();
+    m_index.setLoader([this] { ensureLoaded(); });
 
     const bool hasMemo = std::any_of(m_header.fields.begin(), m_header.fields.end(),
                                      [](const Field& f) { return f.type == 'M'; });
@@ -128,82 +138,70 @@ void Table::load(const QString& path, Access access, Links links)
                              native(memoPath));
         m_warnings += m_memo->warnings();
     }
-    goTop();
+    if (m_loaded) {
+        goTop();
+    } else {
+        // The top in record order, as goTop would find it, from what the check saw.
+        m_recno = m_firstLive;
+        m_eof = m_bof = m_firstLive > m_count;
+    }
 }
 
 void Table::readFile()
 {
     const qint64 fileSize = m_file.size();
-    TableHeader header = TableHeader::read(m_file, fileSize, m_path);
-    const qint64 headerLength = header.length;
-    const qint64 headerCount = header.count;
+    TableHeader header = RecordExtent::readHeader(m_file, fileSize, m_path);
     const int recordLength = header.recordLength;
+    const qint64 bytes = (fileSize - header.length) / recordLength * recordLength;
+    QByteArray data = readRecords(header.length, bytes, recordLength);
+    const RecordExtent e = RecordExtent::of(
+        header, fileSize, [&](qint64 recno) { return data.at((recno - 1) * recordLength); }, m_path);
+    data.resize(e.count * recordLength);
+    placeRead(std::move(header), fileSize, e);
+    m_data = std::move(data);
+    m_loaded = true;
+}
 
-    const qint64 available = (fileSize - headerLength) / recordLength;
-    if (available * recordLength >= kMaxTableBytes)
-        corrupt(QStringLiteral("the table is too large"), m_path);
-    // Room for growth is reserved at once: growing a large table's buffer later would briefly need
-    // it twice over.
-    const qint64 bytes = available * recordLength;
+void Table::scanFile()
+{
+    const qint64 fileSize = m_file.size();
+    TableHeader header = RecordExtent::readHeader(m_file, fileSize, m_path);
+    const RecordExtent e = RecordExtent::scan(m_file, header, fileSize, m_path);
+    placeRead(std::move(header), fileSize, e);
+    m_data = QByteArray();
+    m_loaded = false;
+}
+
+void Table::placeRead(TableHeader header, qint64 fileSize, const RecordExtent& extent)
+{
+    m_header = std::move(header);
+    m_blankRecord.clear();
+    m_askedFields = {};
+    m_count = extent.count;
+    m_firstLive = extent.firstLive;
+    m_fileSize = fileSize;
+    m_warnings = extent.warnings;
+    m_index.invalidate();
+}
+
+// Room for growth is reserved at once: growing a large table's buffer later would briefly need it
+// twice over.
+QByteArray Table::readRecords(qint64 offset, qint64 bytes, int recordLength) const
+{
     QByteArray data;
     data.reserve(qMin(kMaxTableBytes - 1, bytes + bytes / 8 + 64 * qint64(recordLength)));
     data.resize(bytes);
-    if (m_file.readInto(headerLength, data.data(), bytes) != bytes)
+    if (m_file.readInto(offset, data.data(), bytes) != bytes)
         corrupt(QStringLiteral("the table could not be read whole"), m_path);
-    auto flagged = [&](qint64 recno) {
-        const char flag = data.at((recno - 1) * recordLength);
-        return flag == ' ' || flag == '*';
-    };
-
-    qint64 count = qMin(headerCount, available);
-    for (qint64 r = 1; r <= count; ++r)
-        if (!flagged(r))
-            corrupt(QStringLiteral("record %1 does not start with a deletion flag: the header does not "
-                                   "describe the records")
-                        .arg(r),
-                    m_path);
-    QStringList warnings;
-    if (headerCount > available) {
-        warnings
-            << QStringLiteral(
-                   "%1: the header counts %2 records but the file holds %3; the records present were read")
-                   .arg(native(m_path))
-                   .arg(headerCount)
-                   .arg(available);
-    } else {
-        // Whole records after the counted ones are what an append leaves when its header update was
-        // lost: they are read, and the next commit counts them.
-        while (count < available && flagged(count + 1))
-            ++count;
-        if (count > headerCount)
-            warnings << QStringLiteral("%1: the header counts %2 records but the file holds %3 whole "
-                                       "records; all of them were read")
-                            .arg(native(m_path))
-                            .arg(headerCount)
-                            .arg(count);
-    }
-    const qint64 rest = fileSize - headerLength - count * recordLength;
-    if (count == available && rest > 1)
-        warnings << QStringLiteral("%1: an incomplete record at the end of the file was ignored")
-                        .arg(native(m_path));
-    else if (count < available && rest > 1)
-        warnings << QStringLiteral("%1: %2 bytes after record %3 are no records and were ignored")
-                        .arg(native(m_path))
-                        .arg(rest)
-                        .arg(count);
-    data.resize(count * recordLength);
-
-    m_header = std::move(header);
-    m_data = std::move(data);
-    m_count = count;
-    m_fileSize = fileSize;
-    m_warnings = warnings;
-    rebuildTags();
+    return data;
 }
 
-QString Table::alias() const
+void Table::loadRecords() const
 {
-    return QFileInfo(m_path).completeBaseName().toUpper();
+    // The records the opening checked, read now that they are first used; the table is held for
+    // this program alone, so the file still holds them.
+    m_data = readRecords(m_header.length, m_count * m_header.recordLength, m_header.recordLength);
+    m_loaded = true;
 }
 
 QString Table::memoPath() const
@@ -213,16 +211,24 @@ QString Table::memoPath() const
 
 Structure Table::structure() const
 {
-    Structure s;
-    for (const Field& f : m_header.fields)
-        if (!f.hidden())
-            s.append(f);
-    return s;
+    return structureOf(m_header.fields);
 }
 
 int Table::fieldIndex(const QString& name) const
 {
-    return m_header.fieldByName.value(name.trimmed().toUpper(), -1);
+    // A caller asks for the same few names again and again, mostly by the same texts (literals):
+    // a text seen lately is known by where it lies. The entry holds the text, so that place cannot
+    // hold another text meanwhile.
+    for (const AskedField& asked : m_askedFields)
+        if (asked.name.constData() == name.constData() && asked.name.size() == name.size() && !name.isNull())
+            return asked.index;
+    // Names are mostly asked for as stored; only the others are trimmed and put in upper case.
+    const auto it = m_header.fieldByName.constFind(name);
+    const int index =
+        it != m_header.fieldByName.cend() ? *it : m_header.fieldByName.value(name.trimmed().toUpper(), -1);
+    m_askedFields[m_nextAsked] = {name, index};
+    m_nextAsked = (m_nextAsked + 1) % m_askedFields.size();
+    return index;
 }
 
 int Table::field(const QString& name) const
@@ -299,20 +305,28 @@ void Table::rebuildTags()
     m_index.rebuild();
 }
 
+std::vector<quint32> Table::tagEntries(const QString& tag) const
+{
+    return m_index.entries(tag);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Movement
 
 void Table::deferTags()
 {
-    m_tagsDeferred = true;
+    m_deferredKeys = m_index.builtKeys();
+    m_index.invalidate();
 }
 
-void Table::resumeTags()
+void Table::resumeTags() noexcept
 {
-    if (!m_tagsDeferred)
-        return;
-    m_tagsDeferred = false;
-    rebuildTags();
+    try {
+        m_index.build(m_deferredKeys);
+    } catch (...) {
+        // A key that cannot be built now is built when it is used.
+    }
+    m_deferredKeys.clear();
 }
 
 void Table::setFilter(Filter filter)
@@ -374,7 +388,12 @@ qint64 Table::currentPosition() const
 {
     if (m_recno < 1 || m_recno > m_count)
         return m_count;
-    return m_index.positionOf(quint32(m_recno));
+    // A walk asks for the position it just moved to: that is kept until the tags change.
+    if (m_placed.recno == m_recno && m_placed.generation == m_index.generation())
+        return m_placed.position;
+    const qint64 pos = m_index.positionOf(quint32(m_recno));
+    m_placed = {m_recno, pos, m_index.generation()};
+    return pos;
 }
 
 void Table::moveTo(qint64 pos)
@@ -382,6 +401,7 @@ void Table::moveTo(qint64 pos)
     if (pos >= 0 && pos < m_count) {
         m_recno = m_index.recnoAt(pos);
         m_eof = m_bof = false;
+        m_placed = {m_recno, pos, m_index.generation()};
     } else {
         m_recno = m_count + 1;
         m_eof = true;
@@ -550,19 +570,29 @@ void Table::touchRecord(qint64 recno)
 
 void Table::appendBlankRecord()
 {
+    ensureLoaded();
     if ((m_count + 1) * m_header.recordLength >= kMaxTableBytes)
         throw StoreError(StoreError::IoFailure, QStringLiteral("the table is full"), native(m_path));
-    m_data.append(ValueCodec::blankRecord(m_header.fields, m_header.recordLength));
+    if (m_blankRecord.size() != m_header.recordLength)
+        m_blankRecord = ValueCodec::blankRecord(m_header.fields, m_header.recordLength);
+    m_data.append(m_blankRecord);
     ++m_count;
     m_recno = m_count;
     m_eof = m_bof = false;
 }
 
+void Table::reserve(qint64 records)
+{
+    ensureLoaded();
+    const qint64 bytes = records * m_header.recordLength;
+    if (bytes > m_data.capacity() && bytes < kMaxTableBytes)
+        m_data.reserve(bytes);
+}
+
 void Table::appendBlank()
 {
     appendBlankRecord();
-    if (!m_tagsDeferred)
-        m_index.append(quint32(m_count));
+    m_index.insertRecord(quint32(m_count));
 }
 
 void Table::append()
@@ -583,10 +613,6 @@ void Table::replace(int index, const QVariant& v)
         if (std::memcmp(r + f.offset, bytes.constData(), size_t(f.length)) == 0)
             return;
         touchRecord(m_recno);
-        if (m_tagsDeferred) {
-            std::memcpy(r + f.offset, bytes.constData(), size_t(f.length));
-            return;
-        }
         const std::vector<int> affected = m_index.keysOver(f.offset, f.length);
         m_index.remove(affected, quint32(m_recno));
         std::memcpy(r + f.offset, bytes.constData(), size_t(f.length));
@@ -597,9 +623,25 @@ void Table::replace(int index, const QVariant& v)
 void Table::appendRecord(const QList<QPair<QString, QVariant>>& values)
 {
     changing([&] {
-        appendBlank();
-        for (const auto& [name, v] : values)
-            replace(field(name), v);
+        // The record is filled before it meets the tags, so that each tag places it once; a value
+        // that is refused takes the whole record back with it.
+        appendBlankRecord();
+        try {
+            const ValueCodec valueCodec = codec();
+            char* r = record(m_count);
+            for (const auto& [name, v] : values) {
+                const Field& f = m_header.fields.at(field(name));
+                valueCodec.encodeInto(f, v, r + f.offset);
+            }
+            m_index.insertRecord(quint32(m_count));
+        } catch (...) {
+            m_index.removeRecord(quint32(m_count));
+            --m_count;
+            m_data.chop(m_header.recordLength);
+            m_recno = m_count + 1;
+            m_eof = true;
+            throw;
+        }
     });
 }
 
@@ -608,8 +650,7 @@ void Table::appendRecordBytes(const char* bytes)
     changing([&] {
         appendBlankRecord();
         std::memcpy(record(m_count) + 1, bytes + 1, size_t(m_header.recordLength - 1));
-        if (!m_tagsDeferred)
-            m_index.append(quint32(m_count));
+        m_index.insertRecord(quint32(m_count));
     });
 }
 
@@ -655,10 +696,12 @@ void Table::prepareCommit(QList<Journal::FileChange>& out) const
             ++j;
         const qint64 first = recnos[i];
         const qint64 runLength = qint64(j - i) * m_header.recordLength;
-        QByteArray bytes(record(first), runLength);
+        const qint64 offset = m_header.length + (first - 1) * m_header.recordLength;
+        // The records go from the table's own memory, which nothing changes until the commit is
+        // over, rather than from a copy of them (a large import would briefly need them twice).
+        dbf.writes.append({offset, QByteArray::fromRawData(record(first), runLength)});
         if (recnos[j - 1] == m_count && m_count != m_change->count)
-            bytes.append('\x1a');
-        dbf.writes.append({m_header.length + (first - 1) * m_header.recordLength, bytes});
+            dbf.writes.append({offset + runLength, QByteArray("\x1a", 1)});
         i = j;
     }
     out.append(dbf);
@@ -694,8 +737,34 @@ void Table::discardChanges()
 {
     if (!m_change)
         return;
-    for (const auto& [recno, bytes] : m_change->original)
+    ensureLoaded();
+    // The tags are taken back record by record, as the changes were made; a change of many of the
+    // table's records has them built again when next used instead.
+    const qint64 changed = qint64(m_change->original.size()) + (m_count - m_change->count);
+    bool keepTags = changed * 8 <= m_change->count;
+    if (!keepTags)
+        m_index.invalidate();
+    auto upkeep = [&](auto&& step) {
+        if (!keepTags)
+            return;
+        try {
+            step();
+        } catch (...) {
+            keepTags = false;
+            m_index.invalidate();
+        }
+    };
+    for (qint64 r = m_count; r > m_change->count; --r)
+        upkeep([&] { m_index.removeRecord(quint32(r)); });
+    for (const auto& [recno, bytes] : m_change->original) {
+        std::vector<int> keys;
+        upkeep([&] {
+            keys = m_index.keysDiffering(record(recno), bytes.constData());
+            m_index.remove(keys, quint32(recno));
+        });
         std::memcpy(record(recno), bytes.constData(), size_t(m_header.recordLength));
+        upkeep([&] { m_index.insert(keys, quint32(recno)); });
+    }
     m_count = m_change->count;
     m_data.resize(m_count * m_header.recordLength);
     m_header.flags = m_change->flags;
@@ -703,7 +772,6 @@ void Table::discardChanges()
         m_memo->discardPending();
     m_change.reset();
     m_autoDepth = 0;
-    rebuildTags();
     if (m_recno > m_count) {
         m_recno = m_count + 1;
         m_eof = true;
@@ -718,6 +786,7 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
     if (m_change)
         throw StoreError(StoreError::Misuse, QStringLiteral("the table has changes that are not committed"),
                          native(m_path));
+    ensureLoaded();
     // The new file takes the old one's place under the header lock, as a commit does.
     lockHeaderForWrite();
     const bool hadIndexFile = m_header.flags & 0x01;
@@ -790,7 +859,7 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
         if (QFileInfo::exists(cdx))
             QFile::remove(cdx);
     }
-    rebuildTags();
+    m_index.invalidate();
     goTop();
 }
 

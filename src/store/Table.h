@@ -9,6 +9,7 @@
 #include "TableHeader.h"
 #include "ValueCodec.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 namespace vornella::store {
 
 class UnitOfWork;
+struct RecordExtent;
 
 // One open DBF table with its memo file and its index tags. The whole table is held in memory and
 // every change is written through to the file when its unit of work commits (at once when no unit
@@ -69,7 +71,7 @@ public:
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
-    QString alias() const;
+    const QString& alias() const { return m_alias; }
     const QString& path() const { return m_path; }
     QString memoPath() const;
     unsigned char version() const { return m_header.version; }
@@ -94,12 +96,15 @@ public:
     bool hasTag(const QString& name) const;
     void setOrder(const QString& tag); // empty: record order
     QString order() const;
+    // Every tag built afresh from the records now.
     void rebuildTags();
-    // For changes of many records at once (an import of a whole library): while deferred, appends
-    // and replacements leave the tags alone, and resuming rebuilds every tag once. Movement and
-    // seeking under a tag must wait for the resumption.
+    // For changes of many records at once (an import of a whole library): the tags are dropped, so
+    // that the appends after it cost them nothing, and each is built again when it is next used;
+    // resuming builds again at once those that were built before (a tag in use stays ready).
     void deferTags();
-    void resumeTags();
+    void resumeTags() noexcept;
+    // A tag's record numbers in its order, deleted records included: what walks under it read.
+    std::vector<quint32> tagEntries(const QString& tag) const;
 
     // Comparison of texts by seek and by textEquals: exact (whole value) or by prefix; trailing
     // blanks are ignored either way.
@@ -152,6 +157,9 @@ public:
     void appendRecordBytes(const char* record);
     // Appends one record with the given values, as one change.
     void appendRecord(const QList<QPair<QString, QVariant>>& values);
+    // Room for this many records in all, for a caller about to append many: the table then grows
+    // into it rather than by steps that briefly hold it twice.
+    void reserve(qint64 records);
     void deleteRecord();
     void recall();
     // Whole-file changes: the new file is written beside the old and renamed over it.
@@ -189,10 +197,26 @@ public:
 private:
     Table() = default;
     void load(const QString& path, Access access, Links links);
+    // Reading the file: readFile reads and checks every record, scanFile checks them and leaves
+    // reading them to their first use (ensureLoaded).
     void readFile();
-    char* record(qint64 recno) { return m_data.data() + (recno - 1) * m_header.recordLength; }
+    void scanFile();
+    void placeRead(TableHeader header, qint64 fileSize, const RecordExtent& extent);
+    QByteArray readRecords(qint64 offset, qint64 bytes, int recordLength) const;
+    void ensureLoaded() const
+    {
+        if (!m_loaded)
+            loadRecords();
+    }
+    void loadRecords() const;
+    char* record(qint64 recno)
+    {
+        ensureLoaded();
+        return m_data.data() + (recno - 1) * m_header.recordLength;
+    }
     const char* record(qint64 recno) const
     {
+        ensureLoaded();
         return m_data.constData() + (recno - 1) * m_header.recordLength;
     }
     ValueCodec codec() const { return ValueCodec(m_header.codePage, m_memo.get(), m_path); }
@@ -215,21 +239,41 @@ private:
     bool seekBytes(const QByteArray& value, std::optional<double> number);
 
     QString m_path;
+    QString m_alias; // the file's base name in upper case
     Access m_access = Access::Shared;
     RawFile m_file;
     std::unique_ptr<MemoFile> m_memo;
     TableHeader m_header;
-    QByteArray m_data; // m_count records
+    // m_count records, read from the file when first used (by const readers too).
+    mutable QByteArray m_data;
+    mutable bool m_loaded = true;
+    qint64 m_firstLive = 1;   // as the opening found it
+    QByteArray m_blankRecord; // what an append starts from
+    struct AskedField
+    {
+        QString name;
+        int index = -1;
+    };
+    mutable std::array<AskedField, 16> m_askedFields; // names fieldIndex was asked for lately
+    mutable size_t m_nextAsked = 0;
     qint64 m_count = 0;
     qint64 m_fileSize = 0; // as last committed
     QStringList m_warnings;
 
     IndexTags m_index{m_data, m_header.recordLength, m_count, m_path};
     bool m_exact = true;
-    bool m_tagsDeferred = false;
+    std::vector<int> m_deferredKeys; // the keys built when the tags were deferred
     Filter m_filter;
 
     qint64 m_recno = 1;
+    // The position of a record in the current order, as last found, and the tags' state then.
+    struct Placed
+    {
+        qint64 recno = 0;
+        qint64 position = 0;
+        quint64 generation = 0;
+    };
+    mutable Placed m_placed;
     bool m_eof = true;
     bool m_bof = true;
     bool m_found = false;

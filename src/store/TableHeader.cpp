@@ -69,7 +69,8 @@ void TableHeader::checkStructure(const Structure& structure, const QString& path
                          QDir::toNativeSeparators(path));
 }
 
-QByteArray TableHeader::build(const Structure& structure, unsigned char version, bool hasMemo)
+QByteArray TableHeader::build(const Structure& structure, unsigned char version, bool hasMemo,
+                              unsigned char codePageMark)
 {
     const bool vfp = isVisualFoxPro(version);
     const int headerLength = 32 + 32 * int(structure.size()) + 1 + (vfp ? 263 : 0);
@@ -86,7 +87,7 @@ QByteArray TableHeader::build(const Structure& structure, unsigned char version,
     qToLittleEndian<quint16>(quint16(headerLength), header.data() + 8);
     qToLittleEndian<quint16>(quint16(recordLength), header.data() + 10);
     header[28] = char(hasMemo ? 0x02 : 0x00);
-    header[29] = char(CodePage::Windows1252Mark);
+    header[29] = char(codePageMark);
     int offset = 1;
     for (int i = 0; i < structure.size(); ++i) {
         const FieldDef& f = structure.at(i);

@@ -4,6 +4,7 @@
 #include "StoreError.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <QDate>
@@ -139,35 +140,59 @@ QVariant ValueCodec::decode(const Field& f, const char* p, qint64 recno) const
 
 QByteArray ValueCodec::encode(const Field& f, const QVariant& v) const
 {
-    QByteArray out(f.length, ' ');
+    QByteArray out(f.length, Qt::Uninitialized);
+    encodeInto(f, v, out.data());
+    return out;
+}
+
+void ValueCodec::encodeInto(const Field& f, const QVariant& v, char* out) const
+{
+    std::memset(out, ' ', size_t(f.length));
+    // Bytes made elsewhere go in from the field's start, as much of them as the field holds.
+    auto put = [&](const QByteArray& bytes) {
+        std::memcpy(out, bytes.constData(), size_t(qMin<qsizetype>(bytes.size(), f.length)));
+    };
     const bool empty = !v.isValid() || v.isNull();
     switch (f.type) {
     case 'C':
-    case 'V': {
-        const QByteArray bytes = m_codePage.encode(v.toString()).left(f.length);
-        std::memcpy(out.data(), bytes.constData(), size_t(bytes.size()));
+    case 'V':
+        put(m_codePage.encode(v.toString()));
         break;
-    }
     case 'N':
     case 'F': {
         if (empty || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
             break;
         bool ok = false;
-        const double d = v.toDouble(&ok);
+        // A whole number given as one is taken as it is, without a conversion through QMetaType.
+        const int type = v.typeId();
+        const double d =
+            type == QMetaType::LongLong ? (ok = true, double(*static_cast<const qlonglong*>(v.constData())))
+            : type == QMetaType::Int    ? (ok = true, double(*static_cast<const int*>(v.constData())))
+                                        : v.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             throw StoreError(StoreError::ValueDoesNotFit,
                              QStringLiteral("\"%1\" is not a number for field %2").arg(v.toString(), f.name),
                              QDir::toNativeSeparators(m_path));
+        auto place = [&](const char* text, qsizetype size) {
+            if (size > f.length)
+                throw StoreError(StoreError::ValueDoesNotFit,
+                                 QStringLiteral("the value %1 does not fit field %2 (width %3)")
+                                     .arg(QString::fromLatin1(text, size), f.name)
+                                     .arg(f.length),
+                                 QDir::toNativeSeparators(m_path));
+            std::memcpy(out + (f.length - size), text, size_t(size));
+        };
+        if (f.decimals == 0 && d == std::trunc(d) && std::fabs(d) < 1e18) {
+            // A whole number without decimals, the common case, is written without a detour.
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(d)).ptr;
+            place(digits, end - digits);
+            break;
+        }
         QByteArray t = QByteArray::number(d, 'f', f.decimals);
         if (t.startsWith('-') && t.count('0') + t.count('.') == t.size() - 1) // no negative zero
             t.remove(0, 1);
-        if (t.size() > f.length)
-            throw StoreError(StoreError::ValueDoesNotFit,
-                             QStringLiteral("the value %1 does not fit field %2 (width %3)")
-                                 .arg(QString::fromLatin1(t), f.name)
-                                 .arg(f.length),
-                             QDir::toNativeSeparators(m_path));
-        std::memcpy(out.data() + (f.length - t.size()), t.constData(), size_t(t.size()));
+        place(t.constData(), t.size());
         break;
     }
     case 'L':
@@ -176,7 +201,7 @@ QByteArray ValueCodec::encode(const Field& f, const QVariant& v) const
         break;
     case 'D':
         if (!empty && v.toDate().isValid())
-            out = v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+            put(v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1());
         break;
     case 'M': {
         const QString text = v.toString();
@@ -187,12 +212,10 @@ QByteArray ValueCodec::encode(const Field& f, const QVariant& v) const
                                  QDir::toNativeSeparators(m_path));
             block = m_memo->append(m_codePage.encode(text));
         }
-        if (memoPointerIsBinary(f)) {
-            qToLittleEndian<quint32>(block, out.data());
-        } else if (block != 0) {
-            const QByteArray t = QByteArray::number(block).rightJustified(f.length, ' ');
-            out = t;
-        }
+        if (memoPointerIsBinary(f))
+            qToLittleEndian<quint32>(block, out);
+        else if (block != 0)
+            put(QByteArray::number(block).rightJustified(f.length, ' '));
         break;
     }
     case 'I': {
@@ -201,28 +224,27 @@ QByteArray ValueCodec::encode(const Field& f, const QVariant& v) const
             throw StoreError(StoreError::ValueDoesNotFit,
                              QStringLiteral("the value does not fit field ") + f.name,
                              QDir::toNativeSeparators(m_path));
-        qToLittleEndian<qint32>(qint32(i), out.data());
+        qToLittleEndian<qint32>(qint32(i), out);
         break;
     }
     case 'B': {
         const double d = qToLittleEndian(v.toDouble());
-        std::memcpy(out.data(), &d, 8);
+        std::memcpy(out, &d, 8);
         break;
     }
     case 'Y':
-        qToLittleEndian<qint64>(qint64(std::llround(v.toDouble() * 10000.0)), out.data());
+        qToLittleEndian<qint64>(qint64(std::llround(v.toDouble() * 10000.0)), out);
         break;
     case 'T': {
         const QDateTime dt = v.toDateTime();
-        qToLittleEndian<qint32>(dt.isValid() ? qint32(dt.date().toJulianDay()) : 0, out.data());
-        qToLittleEndian<qint32>(dt.isValid() ? dt.time().msecsSinceStartOfDay() : 0, out.data() + 4);
+        qToLittleEndian<qint32>(dt.isValid() ? qint32(dt.date().toJulianDay()) : 0, out);
+        qToLittleEndian<qint32>(dt.isValid() ? dt.time().msecsSinceStartOfDay() : 0, out + 4);
         break;
     }
     default:
-        out = QByteArray(f.length, '\0');
+        std::memset(out, 0, size_t(f.length));
         break;
     }
-    return out;
 }
 
 } // namespace vornella::store

@@ -26,6 +26,8 @@ public:
     QVariant decode(const Field& f, const char* p, qint64 recno) const;
     // The field's bytes for value; a memo's text is appended to the memo file.
     QByteArray encode(const Field& f, const QVariant& value) const;
+    // The same bytes written over the field's width at out (a record's own field, say).
+    void encodeInto(const Field& f, const QVariant& value, char* out) const;
 
     // The value of a numeric field's text: only a finite number that its width can hold.
     static std::optional<double> parseNumber(QByteArray text, int width);

@@ -163,9 +163,10 @@ private slots:
         const QString home = freshHome(QString("refused-") + QTest::currentDataTag());
         const QString good = m_dir.filePath("good.zwk");
         QCOMPARE(cli({"--home", home, "export", good, "--all"}).status, 0);
-        QList<ArchiveEntry> entries{{"DATA\\EXSET.DBF", fileBytes(home + "/DATA/EXSET.DBF")}};
+        // The export's own tables, kept in TEMP\EXPORT, as bad archives carry them.
+        QList<ArchiveEntry> entries{{"DATA\\EXSET.DBF", fileBytes(home + "/TEMP/EXPORT/EXSET.DBF")}};
         if (!entry.isEmpty())
-            entries.append({entry, fileBytes(home + "/DATA/EXWORK.DBF")});
+            entries.append({entry, fileBytes(home + "/TEMP/EXPORT/EXWORK.DBF")});
         const QString bad = m_dir.filePath("bad.zwk");
         QVERIFY(writeArchive(bad, entries));
         const QString set = cli({"--home", home, "dump", "SET"}).out;

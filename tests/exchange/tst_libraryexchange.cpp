@@ -4,6 +4,8 @@
 #include "LibraryExchangeFixture.h"
 #include "store/StoreError.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -194,12 +196,66 @@ private slots:
         QCOMPARE(clicked.size(), 5);
     }
 
-    // The archive holds the two tables under the data folder's name, whatever else lies there.
+    // The whole library goes as the lists would send it: every set of the set list and every
+    // workout of the workout list, chosen one by one, make the same two tables, record for record.
+    void everythingIsEveryRowOfTheLists()
+    {
+        LibraryInstallation home;
+        // A set under a name that workouts use in a second category, a deleted row, rows of one set
+        // apart in the file.
+        home.add("SET", {{"CATEGORY", "OTHER"}, {"NAME", "EASY 200"}, {"SET_REP", 1}, {"INT_REP", 2}});
+        home.add("SET", {{"CATEGORY", "MAIN"}, {"NAME", "PYRAMID"}, {"SET_REP", 1}, {"INT_REP", 9}});
+        home.add("SET", {{"CATEGORY", "AAA"}, {"NAME", "GONE"}, {"SET_REP", 1}, {"INT_REP", 1}});
+        home.session->GF("0", "SET", true).deleteRecord();
+        LibraryExport exporter(*home.session);
+        auto records = [](const QString& path) {
+            const auto t = store::Table::open(path, store::Table::Access::ReadOnly);
+            QList<QByteArray> out;
+            for (qint64 r = 1; r <= t->recordCount(); ++r)
+                out << QByteArray(t->rawRecord(r), t->recordLength());
+            return out;
+        };
+        const LibraryExport::Built all = exporter.buildScratch(exporter.everything());
+        const QList<QByteArray> allSets = records(exporter.exsetPath());
+        const QList<QByteArray> allWorkouts = records(exporter.exworkPath());
+        LibraryExport::Choice lists;
+        lists.sets = exporter.sets();
+        for (const LibraryExport::WorkoutEntry& w : exporter.workouts())
+            lists.workouts << w.name;
+        const LibraryExport::Built listed = exporter.buildScratch(lists);
+        QCOMPARE(records(exporter.exsetPath()), allSets);
+        QCOMPARE(records(exporter.exworkPath()), allWorkouts);
+        QCOMPARE(all.setRecords, listed.setRecords);
+        QCOMPARE(all.workoutRecords, listed.workoutRecords);
+        QCOMPARE(allSets.size(), home.rows("SET").size());
+        QCOMPARE(allWorkouts.size(), home.rows("WORKOUT").size());
+    }
+
+    // The archive holds the two tables under the data folder's name, whatever else lies there. They
+    // are built in TEMP\EXPORT: the data folder (which every backup takes whole) gains nothing, and
+    // loses the scratch tables an earlier export left there, and nothing else.
     void archiveHoldsTheTwoTables()
     {
         LibraryInstallation home;
+        const QString data = home.installation.dataDir();
+        for (const char* file : {"EXSET.DBF", "EXWORK.DBF", "EXTRA.DBF"}) {
+            QFile left(data + QLatin1String(file));
+            QVERIFY(left.open(QIODevice::WriteOnly));
+            left.write("left by an earlier export");
+        }
+        QStringList dataBefore = QDir(data).entryList(QDir::Files);
+        dataBefore.removeAll("EXSET.DBF");
+        dataBefore.removeAll("EXWORK.DBF");
         const QString archive = home.dir.filePath("out.zwk");
         QCOMPARE(exportEverything(home, archive), QString());
+        QCOMPARE(QDir(data).entryList(QDir::Files), dataBefore);
+        LibraryExport exporter(*home.session);
+        QCOMPARE(QFileInfo(exporter.exsetPath()).absolutePath(),
+                 QFileInfo(home.temp() + "EXPORT").absoluteFilePath());
+        QVERIFY(QFileInfo(exporter.exsetPath()).isFile());
+        QVERIFY(QFileInfo(exporter.exworkPath()).isFile());
+        QCOMPARE(QDir(home.temp() + "EXPORT").entryList(QDir::Files),
+                 (QStringList{"EXSET.DBF", "EXWORK.DBF"}));
         const QStringList entries = [&] {
             QStringList out;
             int error = 0;

@@ -33,7 +33,8 @@ for f in ./usr/bin/vornella ./usr/bin/vornella-cli ./usr/bin/vornella-board \
          ./usr/share/man/man1/vornella.1.gz ./usr/share/man/man1/vornella-cli.1.gz \
          ./usr/share/man/man1/vornella-board.1.gz \
          ./usr/share/bash-completion/completions/vornella-cli \
-         ./usr/share/doc/vornella/copyright ./usr/share/doc/vornella/changelog.gz; do
+         ./usr/share/doc/vornella/copyright ./usr/share/doc/vornella/changelog.gz \
+         ./usr/lib/vornella/modules/libvornella-deckbeeps.so; do
   grep -qx -- "$f" <<<"$listing" || fail "$f is not in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -53,7 +54,10 @@ for program in vornella vornella-cli vornella-board; do
     grep -qxF "$owner" <<<"$depended" || fail "Depends does not name $owner (for $lib): $depends"
   done
 done
-if dpkg-deb -c "$deb" | grep -qE '\.so(\.|$)'; then fail "the package bundles a shared library"; fi
+# The program's own sound module is the one shared object it carries.
+if grep -E '\.so(\.|$)' <<<"$listing" | grep -qvx './usr/lib/vornella/modules/libvornella-deckbeeps.so'; then
+  fail "the package bundles a shared library"
+fi
 desktop-file-validate "$root/usr/share/applications/vornella.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.vornella.Vornella.metainfo.xml" ||
   fail "metainfo"

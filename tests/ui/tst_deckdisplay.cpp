@@ -323,6 +323,18 @@ private slots:
         QVERIFY(!deck.cues().muted(3));
     }
 
+    // The beeps' player is a module of its own, loaded beside the program when beeps are first
+    // wanted; both tones play through it.
+    void beepsComeFromTheirModule()
+    {
+        ui::DeckBeeps beeps;
+        QVERIFY(beeps.heard());
+        beeps.play(deck::DeckSound::Beep::Short);
+        beeps.play(deck::DeckSound::Beep::Long);
+        ui::DeckBeeps again;
+        QVERIFY(again.heard());
+    }
+
     // The beeps are the program's own: a mono 16-bit PCM WAV file of the tone's length, faded in.
     void beepsAreWaveFiles()
     {

@@ -2,27 +2,36 @@
 
 #include <cmath>
 #include <numbers>
+#include <QCoreApplication>
 #include <QDataStream>
-#include <QFile>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QIODevice>
+#include <QLibrary>
 
 namespace vornella::ui {
 
 namespace {
 
-std::unique_ptr<QSoundEffect> effect(const QTemporaryDir& folder, const QString& name, const QByteArray& wav)
+using MakePlayer = deck::DeckSound* (*)(const QByteArray& shortTone, const QByteArray& longTone);
+
+// The player module, looked for beside the program (bin/../lib/vornella/modules, or the program's
+// own folder) once a run; it stays loaded while the program runs.
+MakePlayer player()
 {
-    auto sound = std::make_unique<QSoundEffect>();
-    if (!folder.isValid())
-        return sound;
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size() && file.flush()) {
-        file.close();
-        sound->setSource(QUrl::fromLocalFile(path));
-    }
-    return sound;
+    static const MakePlayer make = []() -> MakePlayer {
+        const QString programs = QCoreApplication::applicationDirPath();
+        QString why;
+        for (const QString& folder : {programs + QStringLiteral("/../lib/vornella/modules"), programs}) {
+            auto* module = new QLibrary(folder + QStringLiteral("/vornella-deckbeeps"));
+            if (module->load())
+                if (auto found = reinterpret_cast<MakePlayer>(module->resolve("vornella_deck_beeps")))
+                    return found;
+            why = module->errorString();
+            delete module;
+        }
+        qWarning("The deck display plays no beeps: its sound module cannot be loaded (%s)", qPrintable(why));
+        return nullptr;
+    }();
+    return make;
 }
 
 } // namespace
@@ -51,18 +60,17 @@ QByteArray DeckBeeps::tone(double seconds, double hertz, int sampleRate)
 }
 
 DeckBeeps::DeckBeeps()
-    : m_short(effect(m_folder, QStringLiteral("short.wav"), tone(0.15, 880.0))),
-      m_long(effect(m_folder, QStringLiteral("long.wav"), tone(0.8, 880.0)))
-{}
+{
+    if (const MakePlayer make = player())
+        m_player.reset(make(tone(0.15, 880.0), tone(0.8, 880.0)));
+}
 
 DeckBeeps::~DeckBeeps() = default;
 
 void DeckBeeps::play(Beep beep)
 {
-    QSoundEffect* sound = beep == Beep::Long ? m_long.get() : m_short.get();
-    if (sound->isPlaying())
-        sound->stop();
-    sound->play();
+    if (m_player)
+        m_player->play(beep);
 }
 
 } // namespace vornella::ui
