@@ -756,7 +756,10 @@ void Table::discardChanges()
     };
     for (qint64 r = m_count; r > m_change->count; --r)
         upkeep([&] { m_index.removeRecord(quint32(r)); });
-    for (const auto& [recno, bytes] : m_change->original) {
+    for (const auto& original : m_change->original) {
+        // Named copies, not a structured binding: clang 14 cannot capture one in a lambda.
+        const auto recno = original.first;
+        const auto& bytes = original.second;
         std::vector<int> keys;
         upkeep([&] {
             keys = m_index.keysDiffering(record(recno), bytes.constData());
