@@ -227,10 +227,14 @@ int main(int argc, char** argv)
                                      "library", "frmTRAININGLOG", "TOD", "scbdtest", "RUNSCBD", "message",
                                      "backup", "update", "imp_err", "import", "export"})
                 if (QWidget* screen = visibleTop(done)) {
-                    // Lanes left running would make the EZ workout ask before it closes.
-                    if (auto* all = screen->findChild<QPushButton*>(QStringLiteral("cmdstart")))
+                    // Lanes left running would make the EZ workout ask before it closes: START ALL
+                    // (while a lane waits beside them) and then STOP ALL stop every one.
+                    if (auto* all = screen->findChild<QPushButton*>(QStringLiteral("cmdstart"))) {
+                        if (all->text() == QLatin1String("START ALL"))
+                            all->click();
                         if (all->text() == QLatin1String("STOP ALL"))
                             all->click();
+                    }
                     screen->close();
                 }
         };

@@ -2,13 +2,18 @@
 // whole 1920x1080 display for a counted second (target: under 4 ms, so that it never delays the
 // 90 ms timer) and the process's CPU between seconds with the display shown and the lanes running
 // on the real clock (target: under 1 %). With --shot FILE --lanes N: the display full screen on the
-// desktop it runs on, the lanes staged to show every cue, saved as a picture of the whole screen.
+// desktop it runs on, the lanes staged to show every cue, saved as a picture of the whole screen;
+// with --follow as well, the display of another machine (vornella --deck --follow) instead, paired
+// with the code of the run's remote on the loopback and showing the lanes live from its feed.
 #include "board/Scoreboard.h"
 #include "board/SerialPorts.h"
 #include "core/DeckOptions.h"
 #include "core/ScriptedDialogs.h"
 #include "CpuTime.h"
 #include "deck/DeckSound.h"
+#include "remote/DeckFollower.h"
+#include "remote/RemoteServer.h"
+#include "run/EngineLaneControl.h"
 #include "run/LaneRunEngine.h"
 #include "run/ManualRunClock.h"
 #include "run/RunTicker.h"
@@ -17,6 +22,7 @@
 #include "store/Table.h"
 #include "TenLaneBoard.h"
 #include "ui/scoreboard/DeckDisplay.h"
+#include "ui/scoreboard/DeckFollow.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +32,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -162,6 +169,51 @@ int shot(const QString& file, int shown, const QString& monitor)
     return code;
 }
 
+int followShot(const QString& file, int shown)
+{
+    // The run: the staged lanes, their remote on the loopback, a counted second every second.
+    run::ManualRunClock clock;
+    TenLanes ten(clock, shown);
+    stage(ten, clock);
+    run::EngineLaneControl control(*ten.engine, QStringLiteral("RUN WORKOUTS ON SCOREBOARD"));
+    remote::RemoteServer server;
+    if (!server.start(control, 0, QHostAddress::LocalHost)) {
+        std::fprintf(stderr, "the remote did not start: %s\n", qPrintable(server.error()));
+        return 1;
+    }
+    QTimer seconds;
+    QObject::connect(&seconds, &QTimer::timeout, [&] {
+        countSecond(*ten.engine, clock);
+        control.secondCounted();
+    });
+    seconds.start(1000);
+
+    // The other machine's display, paired with the code typed into its own box.
+    remote::DeckFollower follower(QHostAddress::LocalHost, server.port());
+    core::DeckOptions options;
+    options.sound = true;
+    ui::DeckFollow display(follower, options, std::make_unique<Silent>());
+    display.setMuted(std::min(shown, 2), true);
+    display.showOn(QGuiApplication::primaryScreen());
+    auto* code = display.findChild<QLineEdit*>(QStringLiteral("txtCODE"));
+    if (code == nullptr)
+        return 1;
+    code->setText(server.pairing().code());
+    emit code->returnPressed();
+
+    int result = 1;
+    QTimer::singleShot(6000, [&] {
+        const bool live = follower.feed() == remote::DeckFollower::Feed::Live && display.feedText().isEmpty();
+        result = live && QGuiApplication::primaryScreen()->grabWindow(0).save(file, "PNG") ? 0 : 1;
+        std::printf("%s: %d lanes followed from %s, %s, %dx%d, clock digits %d px\n", qPrintable(file), shown,
+                    qPrintable(follower.target()), live ? "live" : "NOT LIVE", display.width(),
+                    display.height(), display.layout().digitHeight());
+        QApplication::quit();
+    });
+    QApplication::exec();
+    return result;
+}
+
 int bench()
 {
     {
@@ -232,8 +284,12 @@ int main(int argc, char** argv)
                                          QStringLiteral("N"), QStringLiteral("10"));
     const QCommandLineOption monitorOption(QStringLiteral("monitor"), QStringLiteral("The monitor's name"),
                                            QStringLiteral("NAME"));
-    parser.addOptions({shotOption, lanesOption, monitorOption});
+    const QCommandLineOption followOption(
+        QStringLiteral("follow"), QStringLiteral("With --shot: the display that follows the run's remote"));
+    parser.addOptions({shotOption, lanesOption, monitorOption, followOption});
     parser.process(app);
+    if (parser.isSet(shotOption) && parser.isSet(followOption))
+        return followShot(parser.value(shotOption), std::clamp(parser.value(lanesOption).toInt(), 1, 10));
     if (parser.isSet(shotOption))
         return shot(parser.value(shotOption), std::clamp(parser.value(lanesOption).toInt(), 1, 10),
                     parser.value(monitorOption));

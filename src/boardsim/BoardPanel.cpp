@@ -31,7 +31,11 @@ BoardPanel::BoardPanel(VirtualBoardWindow* board, QWidget* parent)
         connect(m_board, &BoardWindow::boardChanged, this, &BoardPanel::follow);
         connect(m_board, &BoardWindow::faceChanged, this, &BoardPanel::follow);
         connect(m_separate, &QPushButton::clicked, this, [this] {
-            if (m_board)
+            if (!m_board)
+                return;
+            if (m_open)
+                m_open();
+            else
                 m_board->showAbove(window(), QRect(m_view->mapToGlobal(QPoint(0, 0)), m_view->size()));
         });
     }
@@ -47,6 +51,11 @@ BoardPanel* BoardPanel::inside(VirtualBoardWindow* board, QWidget* screen)
     panel->m_inside = true;
     panel->hide();
     return panel;
+}
+
+VirtualBoardWindow* BoardPanel::board() const
+{
+    return m_board;
 }
 
 void BoardPanel::showWhenDriven()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QPointer>
 #include <QWidget>
 
@@ -31,6 +32,11 @@ public:
     void release();
 
     BoardView* view() const { return m_view; }
+    // The board whose separate window the panel's button opens.
+    VirtualBoardWindow* board() const;
+    // What the button does in place of showing the separate window above the panel's screen, over
+    // the board drawn inside it (a screen that keeps the window in a place of its own).
+    void setSeparateWindowOpener(std::function<void()> open) { m_open = std::move(open); }
 
 private:
     void follow();
@@ -39,6 +45,7 @@ private:
     bool m_inside = false;
     BoardView* m_view;
     QPushButton* m_separate;
+    std::function<void()> m_open;
 };
 
 } // namespace vornella::boardsim

@@ -395,11 +395,7 @@ void EzWorkout::loadFromFirstRecord(int lane)
         st.HOLD[lane] = false;
         st.LN_STATUS[lane] = LaneStatus::STOP;
     }
-    if (st.LN_STATUS[lane] == LaneStatus::DONE) {
-        st.LN_STATUS[lane] = LaneStatus::STOP;
-        st.LN_CNT[lane] = false;
-    }
-    m_engine.NEW_SET(true, lane);
+    m_engine.loadAnotherRow(lane, true);
 }
 
 std::optional<EzWorkout::Interval> EzWorkout::readInterval(QStringView text, QString* why)

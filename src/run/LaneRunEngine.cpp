@@ -101,8 +101,6 @@ void LaneRunEngine::moveIntervalList(int lane)
 
 void LaneRunEngine::recolour(int lane)
 {
-    if (lane_state.LN_STATUS[lane] == LaneStatus::NEXT)
-        m_startAll = true;
     tell([lane](LaneView& v) { v.recolourStatus(lane); });
 }
 
@@ -295,23 +293,35 @@ void LaneRunEngine::laneButton(int n)
     recolour(n);
 }
 
+bool LaneRunEngine::startedByStartAll(int n) const
+{
+    const LaneStatus s = lane_state.LN_STATUS[n];
+    return (lane_state.ACTIVE[n] && !lane_state.HOLD[n] && s == LaneStatus::STOP) || s == LaneStatus::NEXT;
+}
+
+bool LaneRunEngine::stoppedByStopAll(int n) const
+{
+    return lane_state.ACTIVE[n] && !lane_state.HOLD[n] && lane_state.LN_STATUS[n] == LaneStatus::RUN;
+}
+
+bool LaneRunEngine::startsAll() const
+{
+    bool running = false;
+    for (int n = 1; n <= lanesShown(); ++n) {
+        if (startedByStartAll(n))
+            return true;
+        running = running || stoppedByStopAll(n);
+    }
+    return !running;
+}
+
 void LaneRunEngine::startStopAll()
 {
-    const int lanes = std::clamp(lane_state.work_lines, 0, LaneState::lanes);
-    if (m_startAll) {
-        for (int n = 1; n <= lanes; ++n) {
-            const LaneStatus s = lane_state.LN_STATUS[n];
-            if ((lane_state.ACTIVE[n] && !lane_state.HOLD[n] && s == LaneStatus::STOP) ||
-                s == LaneStatus::NEXT)
-                laneButton(n);
-        }
-        m_startAll = false;
-    } else {
-        for (int n = 1; n <= lanes; ++n)
-            if (lane_state.ACTIVE[n] && !lane_state.HOLD[n] && lane_state.LN_STATUS[n] == LaneStatus::RUN)
-                laneButton(n);
-        m_startAll = true;
-    }
+    // Decided once, before the first lane changes.
+    const bool start = startsAll();
+    for (int n = 1; n <= lanesShown(); ++n)
+        if (start ? startedByStartAll(n) : stoppedByStopAll(n))
+            laneButton(n);
 }
 
 void LaneRunEngine::setHold(int n, bool hold)
@@ -344,12 +354,20 @@ void LaneRunEngine::reloadRow(int n)
         refresh(n);
         return;
     }
-    if (lane_state.LN_STATUS[n] == LaneStatus::DONE) {
-        // A finished lane has no clock to run on into the row: it waits for its lane button.
+    loadAnotherRow(n, false);
+}
+
+void LaneRunEngine::loadAnotherRow(int n, bool newSet)
+{
+    if (!valid(n))
+        return;
+    const LaneStatus s = lane_state.LN_STATUS[n];
+    if (s == LaneStatus::PAUSE || s == LaneStatus::DONE) {
+        // The lane button would end a PAUSE row at once: the row loaded waits for it instead.
         lane_state.LN_STATUS[n] = LaneStatus::STOP;
         lane_state.LN_CNT[n] = false;
     }
-    NEW_SET(false, n);
+    NEW_SET(newSet, n);
     recolour(n);
 }
 

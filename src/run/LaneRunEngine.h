@@ -4,6 +4,7 @@
 #include "LaneState.h"
 #include "RunRules.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <QList>
@@ -69,15 +70,23 @@ public:
     void laneButton(int lane);
     // cmdstart: START ALL or STOP ALL, as its caption reads.
     void startStopAll();
+    // The caption follows the lanes, however they came to be as they are: START ALL while a shown
+    // lane waits for it (stopped, or at its next set) or none runs; STOP ALL while lanes run and
+    // none waits. A lane at a PAUSE, held or done counts for neither.
     QString startAllCaption() const
     {
-        return m_startAll ? QStringLiteral("START ALL") : QStringLiteral("STOP ALL");
+        return startsAll() ? QStringLiteral("START ALL") : QStringLiteral("STOP ALL");
     }
     void setHold(int lane, bool hold);
     // A set picked in the set list: recno is the set's first row.
     void pickSet(int lane, qint64 recno);
     // An interval picked in the interval list.
     void pickInterval(int lane, qint64 recno);
+    // Another interval loaded into the lane at its file's row (picked, retimed, or the EZ workout's
+    // lane given a new set or interval), from its first pass when newSet: a running or stopped
+    // lane stays so; a lane waiting at a PAUSE row or done has no clock to run on into it, and
+    // waits in STOP for its lane button, as a lane given a new set does.
+    void loadAnotherRow(int lane, bool newSet);
     // The ON box left: the current row's send-off time becomes seconds. False, changing nothing,
     // when the lane has no row or the time does not fit the lane file.
     bool setSendOff(int lane, long long seconds);
@@ -108,6 +117,11 @@ private:
     void restartClockFromRow(int lane, const LaneRow& row);
     void sendIntervalLine(int lane, const LaneRow& row);
     int lanesOnBoard() const;
+    int lanesShown() const { return std::clamp(lane_state.work_lines, 0, LaneState::lanes); }
+    // START ALL / STOP ALL acts on the lane.
+    bool startedByStartAll(int lane) const;
+    bool stoppedByStopAll(int lane) const;
+    bool startsAll() const;
 
     core::SysSettings& m_settings;
     board::Scoreboard& m_board;
@@ -122,7 +136,6 @@ private:
     int m_clkTen = 0;
     int m_clkSec = 0;
     long long m_clkMin = 0;
-    bool m_startAll = true;
 };
 
 } // namespace vornella::run

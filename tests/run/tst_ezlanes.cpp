@@ -28,6 +28,8 @@ private slots:
     void readInterval_data();
     void readInterval();
     void startAllLeavesAPausedLaneAlone();
+    void aNewIntervalOnAPausedLaneStartsFromItsBeginning_data();
+    void aNewIntervalOnAPausedLaneStartsFromItsBeginning();
     void clearingBlanksTheBoard();
     void closingWhileLanesRunClearsTheBoardAndReleasesThePort();
     void setupLaneFilesAndLibraryAreNotTouched();
@@ -333,6 +335,56 @@ void tst_ezlanes::startAllLeavesAPausedLaneAlone()
     e.seconds(1);
     QCOMPARE(e.st().LN_STATUS[1], LaneStatus::RUN);
     QCOMPARE(e.f.line(1), QStringLiteral(" 4X  50FREE  :50"));
+    e.ez.close();
+}
+
+void tst_ezlanes::aNewIntervalOnAPausedLaneStartsFromItsBeginning_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<long long>("clock"); // where the clock starts
+    QTest::addColumn<QString>("line");    // the lane's board line then
+    QTest::newRow("an interval chosen") << "interval" << 50LL << " 4X  50FREE  :50";
+    QTest::newRow("a time in the ON box") << "on" << 40LL << " 4X  50FREE  :40";
+    QTest::newRow("a time from the remote") << "remote" << 40LL << " 4X  50FREE  :40";
+    QTest::newRow("a typed line") << "typed" << 60LL << " 2X 100BACK 1:00";
+    QTest::newRow("the set again") << "set" << 50LL << " 4X  50FREE  :50";
+}
+
+void tst_ezlanes::aNewIntervalOnAPausedLaneStartsFromItsBeginning()
+{
+    QFETCH(QString, given);
+    QFETCH(long long, clock);
+    QFETCH(QString, line);
+    Ez e;
+    e.ez.open();
+    e.ez.chooseCategory(1, QStringLiteral("MAIN"));
+    QVERIFY(e.ez.chooseSet(1, QStringLiteral("3 ROUNDS 4X50")));
+    e.ez.engine().laneButton(1);
+    QVERIFY(e.runUntil(1, LaneStatus::PAUSE, 4 * 50 + 3));
+    if (given == QLatin1String("interval")) {
+        const run::LaneFile& file = e.ez.engine().laneFile(1);
+        e.ez.chooseInterval(1, file.intervalsOfSet(file.recno()).first().recno);
+    } else if (given == QLatin1String("on")) {
+        e.f.dialogs.answers.enqueue(Answer::No);
+        QVERIFY(e.ez.leaveOnBox(1, QStringLiteral("40")));
+    } else if (given == QLatin1String("remote")) {
+        QVERIFY(e.ez.retimeLane(1, 40));
+    } else if (given == QLatin1String("typed")) {
+        QVERIFY(e.ez.loadInterval(1, {2, 100, QStringLiteral("BACK"), 60, false}));
+    } else {
+        QVERIFY(e.ez.chooseSet(1, QStringLiteral("3 ROUNDS 4X50")));
+    }
+    // Stopped at its start, waiting for the lane button, as a new set is.
+    QCOMPARE(e.st().LN_STATUS[1], LaneStatus::STOP);
+    QVERIFY(!e.st().LN_CNT[1]);
+    QCOMPARE(e.st().LN_TIME[1].value, clock);
+    QCOMPARE(e.f.line(1), line);
+    const long long reps = e.st().INT_REP[1].total;
+    e.ez.engine().laneButton(1);
+    e.seconds(1);
+    QCOMPARE(e.st().LN_STATUS[1], LaneStatus::RUN);
+    QCOMPARE(e.st().LN_TIME[1].value, clock - 1);
+    QCOMPARE(e.st().INT_REP[1].left, reps);
     e.ez.close();
 }
 

@@ -32,6 +32,9 @@ private slots:
     void stopAfterSetWaitsAtNextSet();
     void stopAfterSetOnLastSetIsDone();
     void startAllLeavesPauseAlone();
+    void theStartAllCaptionFollowsTheLanes();
+    void aNewIntervalOnAPausedLaneStartsFromItsBeginning_data();
+    void aNewIntervalOnAPausedLaneStartsFromItsBeginning();
     void holdAndRelease();
     void holdOnOneLaneBoardClearsLineZero();
     void pickSetBringsDoneLaneBack();
@@ -370,8 +373,7 @@ void TestLaneEngine::stopThenRunResumes()
     f.seconds(25);
     QCOMPARE(f.st().LN_TIME[1].value, 15LL);
     QCOMPARE(f.st().INT_REP[1].left, 3LL);
-    f.engine.startStopAll(); // reads START ALL: starts nothing new
-    f.engine.startStopAll(); // STOP ALL
+    f.engine.startStopAll(); // reads STOP ALL while the lane runs
     QCOMPARE(f.st().LN_STATUS[1], LaneStatus::STOP);
     f.takeFrames();
     f.seconds(7);
@@ -460,6 +462,90 @@ void TestLaneEngine::startAllLeavesPauseAlone()
     f.engine.startStopAll();
     QCOMPARE(f.st().LN_STATUS[1], LaneStatus::PAUSE);
     QCOMPARE(f.st().LN_STATUS[2], LaneStatus::STOP);
+}
+
+void TestLaneEngine::theStartAllCaptionFollowsTheLanes()
+{
+    // START ALL while a lane waits to be started or none runs, STOP ALL while lanes run and none
+    // waits: however the lanes came to be as they are.
+    RunFixture f;
+    f.start();
+    for (int n = 1; n <= 3; ++n)
+        f.lane(n, {{QStringLiteral("A"), 1, 1, 100, QStringLiteral("FREE"), 10 * n}});
+    const QString startAll = QStringLiteral("START ALL");
+    const QString stopAll = QStringLiteral("STOP ALL");
+    QCOMPARE(f.engine.startAllCaption(), startAll);
+    f.engine.laneButton(1);
+    QCOMPARE(f.engine.startAllCaption(), startAll); // lanes 2 and 3 wait
+    f.engine.laneButton(2);
+    f.engine.laneButton(3);
+    QCOMPARE(f.engine.startAllCaption(), stopAll); // started one by one
+    f.engine.laneButton(3);
+    QCOMPARE(f.engine.startAllCaption(), startAll); // lane 3 stopped by its button waits again
+    f.engine.startStopAll();
+    QCOMPARE(f.st().LN_STATUS[3], LaneStatus::RUN);
+    QCOMPARE(f.engine.startAllCaption(), stopAll);
+    f.engine.setHold(3, true);
+    QCOMPARE(f.engine.startAllCaption(), stopAll); // a held lane waits for nothing
+    f.engine.setHold(3, false);
+    QCOMPARE(f.engine.startAllCaption(), startAll);
+    f.engine.laneButton(3);
+    f.engine.laneButton(1);
+    f.engine.laneButton(2);
+    QCOMPARE(f.engine.startAllCaption(), startAll); // stopped one by one
+    f.engine.startStopAll();
+    f.seconds(30);
+    QCOMPARE(f.st().LN_STATUS[3], LaneStatus::DONE);
+    QCOMPARE(f.engine.startAllCaption(), startAll); // nothing left running
+    f.engine.startStopAll();                        // starts nothing
+    QCOMPARE(f.st().LN_STATUS[1], LaneStatus::DONE);
+    QCOMPARE(f.engine.startAllCaption(), startAll);
+}
+
+void TestLaneEngine::aNewIntervalOnAPausedLaneStartsFromItsBeginning_data()
+{
+    QTest::addColumn<int>("picked"); // the row picked: its set (1) or one of its intervals
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<long long>("clock"); // where the clock starts
+    QTest::addColumn<long long>("reps");
+    QTest::newRow("the interval after the pause") << 3 << false << 45LL << 2LL;
+    QTest::newRow("the interval before it") << 1 << false << 10LL << 1LL;
+    QTest::newRow("the set from its start") << 1 << true << 10LL << 1LL;
+}
+
+void TestLaneEngine::aNewIntervalOnAPausedLaneStartsFromItsBeginning()
+{
+    QFETCH(int, picked);
+    QFETCH(bool, set);
+    QFETCH(long long, clock);
+    QFETCH(long long, reps);
+    RunFixture f;
+    f.start();
+    f.lane(1, {{QStringLiteral("A"), 1, 1, 25, QStringLiteral("FREE"), 10, QStringLiteral("D"), 1},
+               {QStringLiteral("A"), 1, 1, 0, QStringLiteral("PAUSE"), 0, QStringLiteral("D"), 2},
+               {QStringLiteral("A"), 1, 2, 50, QStringLiteral("FLY"), 45, QStringLiteral("D"), 3}});
+    f.engine.laneButton(1);
+    f.seconds(10);
+    QCOMPARE(f.st().LN_STATUS[1], LaneStatus::PAUSE);
+    if (set)
+        f.engine.pickSet(1, picked);
+    else
+        f.engine.pickInterval(1, picked);
+    // Loaded whole, as a new set is: stopped at its start, waiting for the lane button.
+    QCOMPARE(f.st().LN_STATUS[1], LaneStatus::STOP);
+    QVERIFY(!f.st().LN_CNT[1]);
+    QCOMPARE(f.st().LN_TIME[1].value, clock);
+    f.engine.laneButton(1);
+    f.seconds(1);
+    QCOMPARE(f.st().LN_STATUS[1], LaneStatus::RUN);
+    QCOMPARE(f.st().LN_TIME[1].value, clock - 1);
+    QCOMPARE(f.st().INT_REP[1].left, reps);
+    QCOMPARE(f.engine.laneFile(1).recno(), qint64(picked));
+    // A new time for the PAUSE row itself loads it again: the lane waits there.
+    f.engine.pickInterval(1, 2);
+    QCOMPARE(f.st().LN_STATUS[1], LaneStatus::PAUSE);
+    QVERIFY(f.engine.setSendOff(1, 5));
+    QCOMPARE(f.st().LN_STATUS[1], LaneStatus::PAUSE);
 }
 
 void TestLaneEngine::holdAndRelease()

@@ -11,7 +11,7 @@
 #include "RunFixture.h"
 #include "ui/scoreboard/DeckBeeps.h"
 #include "ui/scoreboard/DeckDisplay.h"
-#include "ui/scoreboard/DeckRoom.h"
+#include "ui/scoreboard/KeptBeside.h"
 #include "ui/scoreboard/Runscbd.h"
 
 #include <QFontMetrics>
@@ -221,7 +221,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(deck.data()));
         // On the screen's only monitor: in the room its controls leave, the keys left with it.
         QVERIFY(!deck->isFullScreen());
-        QTRY_VERIFY(ui::deckRoom(screen.get()).contains(deck->geometry()));
+        QTRY_VERIFY(ui::roomBeside(screen.get()).contains(deck->geometry()));
         QVERIFY(deck->testAttribute(Qt::WA_ShowWithoutActivating));
         QCOMPARE(deck->windowHandle()->transientParent(), screen->windowHandle());
         // A second press brings the same display forward.
@@ -233,7 +233,7 @@ private slots:
         QTRY_VERIFY(deck->isFullScreen());
         QTest::keyClick(deck->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!deck->isFullScreen());
-        QTRY_VERIFY(ui::deckRoom(screen.get()).contains(deck->geometry()));
+        QTRY_VERIFY(ui::roomBeside(screen.get()).contains(deck->geometry()));
         QTest::mouseDClick(deck->windowHandle(), Qt::LeftButton, {}, middle);
         QTRY_VERIFY(deck->isFullScreen());
         QTest::mouseDClick(deck->windowHandle(), Qt::LeftButton, {}, middle);

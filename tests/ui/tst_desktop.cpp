@@ -6,6 +6,7 @@
 #include "boardsim/BoardPanel.h"
 #include "boardsim/BoardView.h"
 #include "boardsim/VirtualBoardWindow.h"
+#include "BoxText.h"
 #include "DesktopSession.h"
 #include "library/EditingValues.h"
 #include "ProgramFixture.h"
@@ -26,6 +27,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -67,18 +69,6 @@ template <typename T> T* child(QWidget* w, const char* name)
     if (c == nullptr)
         qFatal("no control %s", name);
     return c;
-}
-
-// The width a box has for its text: inside its frame and text margins, two pixels in from each side
-// as QLineEdit draws.
-int textRoom(QLineEdit* box)
-{
-    QStyleOptionFrame option;
-    option.initFrom(box);
-    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
-    const QMargins margins = box->textMargins();
-    return box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width() - margins.left() -
-           margins.right() - 4;
 }
 
 // A lane screen maximised on the desktop: within it, no scroll bar, every heading whole, the ten
@@ -161,7 +151,8 @@ const QString longSet = QStringLiteral("BROKEN 1500 WITH DESCENDING 50");
 const QString longWorkout = QStringLiteral("SATURDAY LONG COURSE ENDURANCE");
 
 // Adds a set of one interval to the library, and a workout of that set alone when one is named.
-void addToLibrary(ProgramFixture& f, const QString& category, const QString& set, const QString& workout = {})
+void addToLibrary(ProgramFixture& f, const QString& category, const QString& set, const QString& workout = {},
+                  double sendOff = 90)
 {
     store::Session session(f.installation.mainDir(), f.installation.dataDir());
     session.GF(QStringLiteral("0"), QStringLiteral("SET"), true)
@@ -171,7 +162,7 @@ void addToLibrary(ProgramFixture& f, const QString& category, const QString& set
                        {"INT_REP", 4.0},
                        {"DIST", 100.0},
                        {"STROKE", "FREE"},
-                       {"TIME", 90.0},
+                       {"TIME", sendOff},
                        {"COUNT", "D"}});
     if (!workout.isEmpty())
         session.GF(QStringLiteral("0"), QStringLiteral("WORKOUT"), true)
@@ -334,6 +325,14 @@ bool hasXprop()
     return !QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty();
 }
 
+// The window manager's frame of a window as the native window reads it now: the widget's copy is
+// brought up to date only when the window moves or is resized, which may come before the window
+// manager has told its frame.
+QRect frameOf(const QWidget* window)
+{
+    return window->windowHandle() ? window->windowHandle()->frameGeometry() : window->frameGeometry();
+}
+
 // The board's window above the screen, the screen still the one the keys go to and not hidden
 // under the board.
 void verifyBoardInFront(QWidget* board, QWidget* screen)
@@ -347,30 +346,30 @@ void verifyBoardInFront(QWidget* board, QWidget* screen)
     // Beside the screen, or over the board drawn inside it: none of the screen's controls hidden.
     // (A board inside that is lower than the window can be, with its title, leaves no such room.)
     const boardsim::BoardPanel* inside = screen->findChild<boardsim::BoardPanel*>();
-    const bool room = !inside || inside->view()->height() >= board->frameGeometry().height();
+    const bool room = !inside || inside->view()->height() >= frameOf(board).height();
     for (QWidget* control : screen->findChildren<QWidget*>())
         if (room && control->isVisible() && control->focusPolicy() != Qt::NoFocus &&
             !(inside && inside->isAncestorOf(control)))
-            QVERIFY2(!board->frameGeometry().intersects(
-                         QRect(control->mapToGlobal(QPoint(0, 0)), control->size())),
+            QVERIFY2(!frameOf(board).intersects(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())),
                      qPrintable(control->objectName()));
-    QVERIFY2(inside || !board->frameGeometry().intersects(screen->frameGeometry()),
+    QVERIFY2(inside || !frameOf(board).intersects(frameOf(screen)),
              qPrintable(QStringLiteral("board %1,%2 %3x%4, screen %5,%6 %7x%8")
-                            .arg(board->frameGeometry().x())
-                            .arg(board->frameGeometry().y())
-                            .arg(board->frameGeometry().width())
-                            .arg(board->frameGeometry().height())
-                            .arg(screen->frameGeometry().x())
-                            .arg(screen->frameGeometry().y())
-                            .arg(screen->frameGeometry().width())
-                            .arg(screen->frameGeometry().height())));
+                            .arg(frameOf(board).x())
+                            .arg(frameOf(board).y())
+                            .arg(frameOf(board).width())
+                            .arg(frameOf(board).height())
+                            .arg(frameOf(screen).x())
+                            .arg(frameOf(screen).y())
+                            .arg(frameOf(screen).width())
+                            .arg(frameOf(screen).height())));
 }
 
-// What a deck display on the lane screen's own monitor covers of the screen: the first of the
-// screen's controls its frame meets (the board drawn inside the screen aside), else nothing.
-QString coveredBy(const QWidget* deck, const QWidget* screen)
+// What a window on the lane screen's own monitor (the deck display, the board's separate window)
+// covers of the screen: the first of the screen's controls its frame meets (the board drawn inside
+// the screen aside), else nothing.
+QString coveredBy(const QWidget* window, const QWidget* screen)
 {
-    const QRect frame = deck->frameGeometry();
+    const QRect frame = frameOf(window);
     const boardsim::BoardPanel* inside = screen->findChild<boardsim::BoardPanel*>();
     for (QWidget* control : screen->findChildren<QWidget*>()) {
         const bool leaf =
@@ -391,25 +390,27 @@ QString coveredBy(const QWidget* deck, const QWidget* screen)
     return frame.top() < screen->geometry().top() ? QStringLiteral("the title bar") : QString();
 }
 
-// A deck display on the lane screen's own monitor, once the window manager has framed it: a window
-// of its own, whole on the desktop, over none of the screen's controls, large enough to read, and
-// above the screen.
-void verifyDeckBeside(QWidget* deck, QWidget* screen, const char* when)
+// A window kept beside a lane screen on its own monitor (the deck display, the board's separate
+// window), once the window manager has framed it: a window of its own, whole on the desktop, over
+// none of the screen's controls (the board drawn inside the screen aside) however little room they
+// leave, large enough to read, and above the screen.
+void verifyBeside(QWidget* window, QWidget* screen, const char* when)
 {
-    QVERIFY(!deck->isFullScreen());
-    QTRY_COMPARE(coveredBy(deck, screen), QString());
-    const QRect frame = deck->frameGeometry();
-    const QString at = QLatin1String(when) + QStringLiteral(": deck %1,%2 %3x%4")
-                                                 .arg(frame.x())
-                                                 .arg(frame.y())
-                                                 .arg(frame.width())
-                                                 .arg(frame.height());
+    QVERIFY(!window->isFullScreen());
+    QTRY_COMPARE(coveredBy(window, screen), QString());
+    const QRect frame = frameOf(window);
+    const QString at = QStringLiteral("%1: %2 %3,%4 %5x%6")
+                           .arg(QLatin1String(when), window->objectName())
+                           .arg(frame.x())
+                           .arg(frame.y())
+                           .arg(frame.width())
+                           .arg(frame.height());
     QVERIFY2(screen->screen()->availableGeometry().contains(frame), qPrintable(at));
-    QVERIFY2(deck->width() >= 300 && deck->height() >= 40, qPrintable(at));
+    QVERIFY2(window->width() >= 300 && window->height() >= 40, qPrintable(at));
     if (hasXprop())
-        QTRY_VERIFY2(stackedAbove(deck, screen),
+        QTRY_VERIFY2(stackedAbove(window, screen),
                      qPrintable(at + QStringLiteral(", %1 above %2? %3")
-                                         .arg(deck->winId(), 0, 16)
+                                         .arg(window->winId(), 0, 16)
                                          .arg(screen->winId(), 0, 16)
                                          .arg(xprop({"-root", "_NET_CLIENT_LIST_STACKING"}))));
 }
@@ -704,13 +705,29 @@ private slots:
         }
         QVERIFY(f.start());
         QTRY_VERIFY(f.program->mainWindow()->isMaximized());
+        // Chosen from the menu of the main window on the desktop.
+        QVERIFY(QTest::qWaitForWindowExposed(f.program->mainWindow()));
+        settle();
         f.menuItem(Names::messageBoard)->trigger();
         QTRY_VERIFY(shown("message") != nullptr);
         QWidget* message = shown("message");
         QVERIFY(QTest::qWaitForWindowExposed(message));
         settle();
         const QRect desk = message->screen()->availableGeometry();
-        const QRect frame = message->frameGeometry();
+        const QRect frame = frameOf(message);
+        // Placed by the program (the first time, or brought onto a smaller desktop), it leaves the
+        // main window's menu bar in sight: it fits below it. A place left on this very desktop is
+        // where the coach left it.
+        const auto* menu = f.program->mainWindow()->findChild<QMenuBar*>();
+        const QRect menuBar(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+        const bool placed = !keptFromLarger || desktopSize() != QSize(1280, 800);
+        QVERIFY2(!placed || !frame.intersects(menuBar),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 over the menu at %5")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(menuBar.bottom())));
         QVERIFY2(desk.contains(frame), qPrintable(QStringLiteral("%1x%2 at %3,%4 on %5x%6")
                                                       .arg(frame.width())
                                                       .arg(frame.height())
@@ -922,6 +939,11 @@ private slots:
             verifyBoardInFront(separate, run);
         if (QTest::currentTestFailed())
             return;
+        // Beside the lanes, the buttons and the remote's panel, however little room the screen
+        // leaves it; over the board inside.
+        verifyBeside(separate, run, "opened");
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!QGuiApplication::modalWindow() || QGuiApplication::modalWindow() == run->windowHandle());
 
         // DECK DISPLAY on the one monitor: beside the screen's controls and in front of the screen,
@@ -932,7 +954,7 @@ private slots:
         QVERIFY(deck);
         QVERIFY(QTest::qWaitForWindowExposed(deck.data()));
         settle();
-        verifyDeckBeside(deck, run, "opened");
+        verifyBeside(deck, run, "opened");
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(deck->layout().lanes(), 9);
@@ -947,7 +969,10 @@ private slots:
                           startAll->mapTo(run, startAll->rect().center()));
         QTRY_COMPARE(startAll->text(), QStringLiteral("STOP ALL"));
         settle();
-        verifyDeckBeside(deck, run, "START ALL");
+        verifyBeside(deck, run, "START ALL");
+        if (QTest::currentTestFailed())
+            return;
+        verifyBeside(separate, run, "START ALL");
         if (QTest::currentTestFailed())
             return;
         const QPoint middle = deck->rect().center();
@@ -957,7 +982,7 @@ private slots:
         QTest::keyClick(deck->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!deck->isFullScreen());
         settle();
-        verifyDeckBeside(deck, run, "Escape");
+        verifyBeside(deck, run, "Escape");
         if (QTest::currentTestFailed())
             return;
         QTest::mouseClick(child<QPushButton>(run, "cmdexit"), Qt::LeftButton);
@@ -986,7 +1011,7 @@ private slots:
         QVERIFY(deck);
         QVERIFY(QTest::qWaitForWindowExposed(deck.data()));
         settle();
-        verifyDeckBeside(deck, ez, "opened with the screen");
+        verifyBeside(deck, ez, "opened with the screen");
         if (QTest::currentTestFailed())
             return;
         for (int n = 1; n <= 2; ++n) {
@@ -1004,7 +1029,7 @@ private slots:
                           startAll->mapTo(ez, startAll->rect().center()));
         QTRY_COMPARE(child<QLineEdit>(ez, "TXTST1")->text(), QStringLiteral("RUN"));
         settle();
-        verifyDeckBeside(deck, ez, "START ALL");
+        verifyBeside(deck, ez, "START ALL");
         if (QTest::currentTestFailed())
             return;
         // Running lanes: EXIT asks first.
@@ -1018,7 +1043,8 @@ private slots:
     {
         ProgramFixture f;
         f.setRecord({{"NO_LANES", 10}, {"NO_LINES", 10}, {"SCOREBDMFG", "ZOR"}, {"TIME_PORT", 1}});
-        addToLibrary(f, longCategory, longSet);
+        // The set of the longest name on a send-off of an hour and a half.
+        addToLibrary(f, longCategory, longSet, {}, 5400);
         QVERIFY(f.start());
         f.menuItem(Names::ezWorkout)->trigger();
         QTRY_VERIFY(shown("RUNSCBD") != nullptr);
@@ -1038,6 +1064,14 @@ private slots:
         QVERIFY(panel && panel->isVisible());
         QVERIFY(panel->view()->height() >= 60);
         QVERIFY(panel->mapTo(ez, QPoint()).y() > child<QWidget>(ez, "rowLANE10")->mapTo(ez, QPoint()).y());
+        // Its separate window beside the controls and the remote's panel.
+        auto* separate = f.program->mainWindow()->findChild<boardsim::VirtualBoardWindow*>("virtualBoard");
+        QTest::mouseClick(child<QPushButton>(panel, "btnSEPARATEBOARD"), Qt::LeftButton);
+        QTRY_VERIFY(separate->isVisible());
+        settle();
+        verifyBeside(separate, ez, "opened");
+        if (QTest::currentTestFailed())
+            return;
         auto* categories = child<QComboBox>(ez, "CMBCAT1");
         QVERIFY(categories->count() > 0);
         categories->setCurrentIndex(0);
@@ -1065,6 +1099,14 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+        // The long send-off and its clock with their hours, whole in their boxes.
+        QCOMPARE(child<QLineEdit>(ez, "TXTON2")->text(), QStringLiteral(" 1:30.00"));
+        QTest::mouseClick(child<QPushButton>(ez, "btnLANE2"), Qt::LeftButton);
+        QTRY_COMPARE(child<QLineEdit>(ez, "TIME2")->text(), QStringLiteral(" 1:29.59"));
+        QTest::mouseClick(child<QPushButton>(ez, "btnLANE2"), Qt::LeftButton);
+        verifyLanesFit(ez);
+        if (QTest::currentTestFailed())
+            return;
         // The typing popup opens above its button, inside the desktop, its refusal whole.
         auto* type = child<QPushButton>(ez, "cmdTYPE");
         QTest::mouseClick(type, Qt::LeftButton);
@@ -1090,8 +1132,7 @@ private slots:
         QVERIFY(QGuiApplication::modalWindow() == nullptr);
         QTest::mouseClick(child<QPushButton>(ez, "cmdexit"), Qt::LeftButton);
         QTRY_VERIFY(shown("RUNSCBD") == nullptr);
-        auto* separate = f.program->mainWindow()->findChild<boardsim::VirtualBoardWindow*>("virtualBoard");
-        QVERIFY(separate && !separate->isShownInside());
+        QVERIFY(!separate->isVisible() && !separate->isShownInside());
     }
 };
 

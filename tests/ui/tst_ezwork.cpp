@@ -4,6 +4,7 @@
 // line, values that do not fit load nothing, and the setup's lane files and the library are left
 // as they were. From the menu: the screen is not modal, comes forward when chosen again, and keeps
 // the run screen and the setup out while it holds the lanes.
+#include "BoxText.h"
 #include "IntervalRowFixture.h"
 #include "ProgramFixture.h"
 #include "run/ManualRunClock.h"
@@ -112,6 +113,16 @@ struct Ez
         return QTest::qWaitForWindowActive(screen.get());
     }
 
+    // Opened with lane 1 on WAIT, which starts with a PAUSE row, and lane 2 on another set.
+    bool openWithAPause(const QString& category, const QString& set)
+    {
+        if (!open())
+            return false;
+        chooseSet(1, QStringLiteral("MISC"), QStringLiteral("WAIT"));
+        chooseSet(2, category, set);
+        return true;
+    }
+
     void seconds(long long k)
     {
         const long long target = screen->engine().countedSeconds() + k;
@@ -175,6 +186,8 @@ private slots:
     void typedIntervalCountsUpAndEndsWithItsRepetitions();
     void aLineOfNotationLoadsTheLaneItNames();
     void startAllLeavesAPausedLaneAlone();
+    void startAllFollowsTheLanes();
+    void clocksOfAnHourShowWhole();
     void clearingALaneBlanksItsBoardLine();
     void holdBlanksTheLineAndReleaseRestartsTheSet();
     void aValueThatDoesNotFitLoadsNothing_data();
@@ -402,10 +415,8 @@ void tst_ezwork::aLineOfNotationLoadsTheLaneItNames()
 void tst_ezwork::startAllLeavesAPausedLaneAlone()
 {
     Ez ez;
-    QVERIFY(ez.open());
+    QVERIFY(ez.openWithAPause(QStringLiteral("WARM UP"), QStringLiteral("SWIM KICK PULL")));
     ui::Ezwork& screen = *ez.screen;
-    ez.chooseSet(1, QStringLiteral("MISC"), QStringLiteral("WAIT"));
-    ez.chooseSet(2, QStringLiteral("WARM UP"), QStringLiteral("SWIM KICK PULL"));
     // A set that starts with a PAUSE row waits in PAUSE from the moment it is loaded.
     QCOMPARE(text(screen, QStringLiteral("TXTST1")), QStringLiteral("PAUSE"));
     auto* all = child<QPushButton>(screen, QStringLiteral("cmdstart"));
@@ -424,6 +435,62 @@ void tst_ezwork::startAllLeavesAPausedLaneAlone()
     QCOMPARE(text(screen, QStringLiteral("TXTST1")), QStringLiteral("RUN"));
     ez.seconds(1);
     QCOMPARE(ez.f.line(1), QStringLiteral(" 2X  50FLY   :45"));
+}
+
+// The caption reads as the lanes are, started one by one too; a paused lane given another
+// interval waits at that interval's start for its button.
+void tst_ezwork::startAllFollowsTheLanes()
+{
+    Ez ez;
+    QVERIFY(ez.openWithAPause(QStringLiteral("MISC"), QStringLiteral("QUICK")));
+    ui::Ezwork& screen = *ez.screen;
+    QCOMPARE(ez.status(1), QStringLiteral("PAUSE"));
+    choose(child<QComboBox>(screen, QStringLiteral("CMBINT1")), QStringLiteral("2"));
+    QCOMPARE(ez.status(1), QStringLiteral("STOP"));
+    QCOMPARE(text(screen, QStringLiteral("STROKE1")), QStringLiteral("FLY"));
+    auto* all = child<QPushButton>(screen, QStringLiteral("cmdstart"));
+    ez.click(QStringLiteral("btnLANE1"));
+    QCOMPARE(all->text(), QStringLiteral("START ALL")); // lane 2 waits
+    ez.click(QStringLiteral("btnLANE2"));
+    QCOMPARE(all->text(), QStringLiteral("STOP ALL"));
+    ez.seconds(1);
+    QCOMPARE(ez.status(1), QStringLiteral("RUN"));
+    QCOMPARE(text(screen, QStringLiteral("TIME1")), QStringLiteral("  :44"));
+    QCOMPARE(text(screen, QStringLiteral("TXTIR1")), QStringLiteral(" 2/ 2"));
+    QTest::mouseClick(all, Qt::LeftButton);
+    QCOMPARE(ez.status(1), QStringLiteral("STOP"));
+    QCOMPARE(ez.status(2), QStringLiteral("STOP"));
+    QCOMPARE(all->text(), QStringLiteral("START ALL"));
+}
+
+// A clock of an hour or more (a typed send-off of an hour and a half, a clock counting up without
+// a send-off) and the long send-off show whole in their boxes.
+void tst_ezwork::clocksOfAnHourShowWhole()
+{
+    Ez ez;
+    QVERIFY(ez.open());
+    ui::Ezwork& screen = *ez.screen;
+    screen.resize(1024, 700);
+    ez.f.dialogs.answers.enqueue(Answer::No); // counts down
+    ez.typeInterval(1, QStringLiteral("1"), QStringLiteral("3000"), QStringLiteral("FREE"),
+                    QStringLiteral("9000"));
+    ez.f.dialogs.answers.enqueue(Answer::Yes); // counts up, without a send-off
+    ez.typeInterval(2, QStringLiteral("1"), QStringLiteral("1500"), QStringLiteral("FREE"),
+                    QStringLiteral("0"));
+    ez.click(QStringLiteral("cmdstart"));
+    const auto verifyWhole = [&screen] {
+        for (const char* box : {"TIME1", "TIME2", "TXTON1", "TXTON2"})
+            QVERIFY2(textShownWhole(child<QLineEdit>(screen, QString::fromLatin1(box))),
+                     qPrintable(QLatin1String(box) + QStringLiteral(" \"") +
+                                text(screen, QString::fromLatin1(box)) + QStringLiteral("\"")));
+    };
+    ez.seconds(1);
+    QCOMPARE(text(screen, QStringLiteral("TXTON1")), QStringLiteral(" 1:30.00"));
+    QCOMPARE(text(screen, QStringLiteral("TIME1")), QStringLiteral(" 1:29.59"));
+    verifyWhole();
+    ez.seconds(3660);
+    QCOMPARE(text(screen, QStringLiteral("TIME2")), QStringLiteral(" 1: 1.01"));
+    verifyWhole();
 }
 
 void tst_ezwork::clearingALaneBlanksItsBoardLine()
@@ -788,8 +855,10 @@ void tst_ezwork::anIntervalChosenOnAFinishedLaneWaitsForItsButton()
     ez.click(QStringLiteral("cmdstart"));
     QVERIFY(ez.runUntil(2, LaneStatus::DONE, 20));
     QCOMPARE(ez.status(1), QStringLiteral("DONE"));
-    QCOMPARE(child<QPushButton>(screen, QStringLiteral("cmdstart"))->text(), QStringLiteral("STOP ALL"));
-    ez.click(QStringLiteral("cmdstart")); // nothing running to stop
+    // Nothing runs any more: START ALL, which finds nothing to start.
+    QCOMPARE(child<QPushButton>(screen, QStringLiteral("cmdstart"))->text(), QStringLiteral("START ALL"));
+    ez.click(QStringLiteral("cmdstart"));
+    QCOMPARE(ez.status(1), QStringLiteral("DONE"));
     ez.f.takeFrames();
     for (int lane : {1, 2})
         choose(child<QComboBox>(screen, QStringLiteral("CMBINT%1").arg(lane)), QStringLiteral("2"));

@@ -123,7 +123,8 @@ void tst_remotebutton::runScreenLanesFromAPhone()
 
     QCOMPARE(phone.command(R"({"lane":1,"action":"run"})"), 200);
     QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("RUN"));
-    QCOMPARE(child<QPushButton>(*screen, "cmdstart")->text(), QStringLiteral("START ALL"));
+    // The only lane with a workout runs: the caption follows it.
+    QCOMPARE(child<QPushButton>(*screen, "cmdstart")->text(), QStringLiteral("STOP ALL"));
     QCOMPARE(phone.command(R"({"lane":1,"action":"hold","value":true})"), 200);
     QVERIFY(child<QCheckBox>(*screen, "CHKHOLD1")->isChecked());
     QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("HOLD"));

@@ -3,6 +3,7 @@
 // the ON box, and the lane boxes and workout list of the setup.
 #include "board/Scoreboard.h"
 #include "board/SerialPorts.h"
+#include "BoxText.h"
 #include "core/ScriptedDialogs.h"
 #include "EmptyLibraryFixture.h"
 #include "library/WorkoutText.h"
@@ -124,12 +125,14 @@ private slots:
     void setupPacesAndFitsLanes();
     void choosingForTheLastLaneKeepsFocus();
     void startAllLeavesPauseAlone();
+    void startAllFollowsTheLanes();
     void holdAndRelease();
     void pickAnotherSet();
     void editTheOnBox_data();
     void editTheOnBox();
     void onBoxRefusesBadTime();
     void lanesShownFollowTheLines();
+    void clocksOfAnHourShowWhole();
     void notSetUp();
     void exitClearsTheBoard();
 };
@@ -353,6 +356,35 @@ void TestRunScreens::startAllLeavesPauseAlone()
     QCOMPARE(text(*screen, "TXTST2"), QStringLiteral("STOP"));
 }
 
+// The caption reads as the lanes are, started one by one too; a paused lane given another
+// interval waits at that interval's start for its button.
+void TestRunScreens::startAllFollowsTheLanes()
+{
+    Screens s;
+    s.setUp({"EXAMPLE", "PAUSED"});
+    auto screen = s.runScreen();
+    auto* start = child<QPushButton>(*screen, "cmdstart");
+    QCOMPARE(text(*screen, "TXTST2"), QStringLiteral("PAUSE"));
+    auto* intervals = child<QComboBox>(*screen, "CMBINT2");
+    QCOMPARE(intervals->itemText(1), QStringLiteral("2"));
+    intervals->setCurrentIndex(1);
+    emit intervals->activated(1);
+    QCOMPARE(text(*screen, "TXTST2"), QStringLiteral("STOP"));
+    QCOMPARE(text(*screen, "STROKE2"), QStringLiteral("FLY"));
+    QTest::mouseClick(child<QPushButton>(*screen, "btnLANE1"), Qt::LeftButton);
+    QCOMPARE(start->text(), QStringLiteral("START ALL")); // lane 2 waits
+    QTest::mouseClick(child<QPushButton>(*screen, "btnLANE2"), Qt::LeftButton);
+    QCOMPARE(start->text(), QStringLiteral("STOP ALL"));
+    s.seconds(*screen, 1);
+    QCOMPARE(text(*screen, "TXTST2"), QStringLiteral("RUN"));
+    QCOMPARE(text(*screen, "TIME2"), QStringLiteral("  :44"));
+    QCOMPARE(text(*screen, "TXTIR2"), QStringLiteral(" 2/ 2"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    QCOMPARE(text(*screen, "TXTST1"), QStringLiteral("STOP"));
+    QCOMPARE(text(*screen, "TXTST2"), QStringLiteral("STOP"));
+    QCOMPARE(start->text(), QStringLiteral("START ALL"));
+}
+
 void TestRunScreens::holdAndRelease()
 {
     Screens s;
@@ -486,6 +518,36 @@ void TestRunScreens::lanesShownFollowTheLines()
     QVERIFY(!child<QCheckBox>(*screen, "CHKHOLD9")->isVisible());
     QVERIFY(child<QCheckBox>(*screen, "CHKHOLD8")->isVisible());
     QCOMPARE(s.lib.settings.sb, 8);
+}
+
+// A clock of an hour or more (from a long send-off, or counting up without one) and a long
+// send-off show whole in their boxes, at a desktop's width; the columns make room for them.
+void TestRunScreens::clocksOfAnHourShowWhole()
+{
+    Screens s;
+    s.lib.addSet({{"MISC", "LONG", 1, 1, 3000, "FREE", 5400}});
+    s.lib.addSet({{"MISC", "OPEN", 1, 1, 1500, "FREE", 0, "U"}});
+    s.lib.addWorkout("LONG", {"LONG"});
+    s.lib.addWorkout("OPEN", {"OPEN"});
+    s.setUp({"EXAMPLE", "LONG", "OPEN"});
+    auto screen = s.runScreen();
+    screen->resize(1024, 700);
+    QTest::mouseClick(child<QPushButton>(*screen, "cmdstart"), Qt::LeftButton);
+    const auto verifyWhole = [&screen] {
+        for (const char* box : {"TIME1", "TIME2", "TIME3", "TXTON1", "TXTON2", "TXTON3"})
+            QVERIFY2(textShownWhole(child<QLineEdit>(*screen, box)),
+                     qPrintable(QStringLiteral("%1 \"%2\"").arg(QLatin1String(box), text(*screen, box))));
+    };
+    s.seconds(*screen, 1);
+    QCOMPARE(text(*screen, "TXTON2"), QStringLiteral(" 1:30.00"));
+    QCOMPARE(text(*screen, "TIME2"), QStringLiteral(" 1:29.59"));
+    verifyWhole();
+    s.seconds(*screen, 3660);
+    QCOMPARE(text(*screen, "TIME3"), QStringLiteral(" 1: 1.01"));
+    verifyWhole();
+    // Every column still inside the screen.
+    auto* hold = child<QWidget>(*screen, "CHKHOLD1")->parentWidget();
+    QVERIFY(hold->mapTo(screen.get(), QPoint(hold->width(), 0)).x() <= screen->width());
 }
 
 void TestRunScreens::notSetUp()

@@ -4,7 +4,7 @@
 #include "deck/DeckSound.h"
 #include "run/LaneRunEngine.h"
 #include "ui/scoreboard/DeckBeeps.h"
-#include "ui/scoreboard/DeckRoom.h"
+#include "ui/scoreboard/KeptBeside.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -51,6 +51,8 @@ DeckDisplay* DeckDisplay::of(const QWidget* screen)
 DeckDisplay* DeckDisplay::openFor(QWidget* screen, run::LaneRunEngine& engine)
 {
     if (DeckDisplay* open = of(screen)) {
+        if (auto* beside = open->findChild<KeptBeside*>(QString(), Qt::FindDirectChildrenOnly))
+            beside->bringForward();
         open->raise();
         open->activateWindow();
         return open;
@@ -138,7 +140,7 @@ void DeckDisplay::showBeside(QWidget* screen)
         screen->window()->winId();
         own->setTransientParent(screen->window()->windowHandle());
     }
-    auto* beside = new DeckBeside(this, screen);
+    auto* beside = new KeptBeside(this, screen, this);
     beside->place();
     show();
     raise();

@@ -424,6 +424,7 @@ void Ezwork::leaveOnBox(int n)
 void Ezwork::showLane(int n)
 {
     enableLane(n);
+    m_columns->fitClocks(*this, this, m_outer);
     moveIntervalList(n);
     refreshLane(n);
     recolourStatus(n);

@@ -2,6 +2,10 @@
 
 #include "boardsim/BoardPanel.h"
 #include "boardsim/VirtualBoardWindow.h"
+#include "core/TimeFormat.h"
+#include "run/LaneControl.h"
+#include "run/LaneRunEngine.h"
+#include "ui/scoreboard/KeptBeside.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -75,6 +79,39 @@ int clockBoxWidth(const QFont& screenFont)
 {
     // The clock's digits are as wide as each other: one text below an hour stands for all.
     return boxWidthFor(clockFont(screenFont), {QStringLiteral("88:88")});
+}
+
+LaneClockTexts longestClockTexts(const run::LaneFile& file)
+{
+    // A text of as many characters, in the widest digit: blanks and digits are 8, colon and point
+    // stay.
+    const auto widest = [](QString text) {
+        for (QChar& c : text)
+            if (c.isDigit() || c == QLatin1Char(' '))
+                c = QLatin1Char('8');
+        return text;
+    };
+    LaneClockTexts longest;
+    long long sendOff = 0;
+    bool withoutEnd = false;
+    for (qint64 recno = file.rowAfter(0); recno != 0; recno = file.rowAfter(recno)) {
+        const run::LaneRow row = file.row(recno);
+        // A PAUSE row's clock does not count: the lane waits there for its button.
+        if (row.stroke.trimmed() == QLatin1String("PAUSE"))
+            continue;
+        sendOff = std::max(sendOff, row.time);
+        // Counting up, a clock ends a repetition at its send-off; without one it counts on.
+        withoutEnd = withoutEnd || (row.countsUp && row.time <= 0);
+    }
+    const QString on = widest(core::CONVERT(sendOff));
+    if (on.size() > longest.on.size())
+        longest.on = on;
+    longest.clock = longest.on;
+    // Past the hour, to a clock of two digits of hours (a lane would run for days to need more).
+    const QString hours = widest(core::CONVERT(99 * 3600 + 59 * 60 + 59));
+    if (withoutEnd && hours.size() > longest.clock.size())
+        longest.clock = hours;
+    return longest;
 }
 
 namespace {
@@ -275,6 +312,46 @@ void LaneColumns::add(QHBoxLayout* row, int column, QWidget* control)
     m_members[column].append(control);
 }
 
+int LaneColumns::column(const QString& heading) const
+{
+    for (int c = 0; c < count(); ++c)
+        if (m_columns.at(c).heading == heading)
+            return c;
+    return -1;
+}
+
+void LaneColumns::setNarrowest(int column, int width)
+{
+    if (column >= 0 && column < count())
+        m_columns[column].narrowest = width;
+}
+
+void LaneColumns::fitClocks(const run::LaneControl& lanes, const QWidget* screen, const QLayout* layout)
+{
+    const int on = column(QStringLiteral("ON"));
+    const int time = column(QStringLiteral("TIME"));
+    if (on < 0 || time < 0)
+        return;
+    const QFont& screenFont = screen->font();
+    // The ON box's own narrowest, as the screen made it.
+    if (m_onNarrowest == 0)
+        m_onNarrowest = m_columns.at(on).narrowest;
+    int onWidth = m_onNarrowest;
+    int timeWidth = clockBoxWidth(screenFont);
+    for (int n = 1; n <= lanes.shownLanes(); ++n) {
+        if (!lanes.laneLoaded(n))
+            continue;
+        const LaneClockTexts longest = longestClockTexts(lanes.engine().laneFile(n));
+        onWidth = std::max(onWidth, boxWidthFor(screenFont, {longest.on}));
+        timeWidth = std::max(timeWidth, boxWidthFor(clockFont(screenFont), {longest.clock}));
+    }
+    if (m_columns.at(on).narrowest == onWidth && m_columns.at(time).narrowest == timeWidth)
+        return;
+    setNarrowest(on, onWidth);
+    setNarrowest(time, timeWidth);
+    fitInside(screen, layout);
+}
+
 void LaneColumns::fit(int width)
 {
     int room = width - 2 * rowMargin - (count() - 1) * spacing;
@@ -283,9 +360,14 @@ void LaneColumns::fit(int width)
         room -= c.narrowest;
         shares += c.share;
     }
-    room = std::max(room, 0);
+    // Too narrow for every column at its narrowest (a long clock on a small screen): the columns of
+    // names give up what is missing, none below a floor.
+    constexpr int floor = 48;
     for (int c = 0; c < count(); ++c) {
-        const int w = m_columns.at(c).narrowest + (shares > 0 ? room * m_columns.at(c).share / shares : 0);
+        const Column& column = m_columns.at(c);
+        int w = column.narrowest + (shares > 0 ? std::max(room, 0) * column.share / shares : 0);
+        if (room < 0 && shares > 0 && column.share > 0)
+            w = std::max(floor, column.narrowest + (room * column.share - shares + 1) / shares);
         for (QWidget* widget : m_members.at(c))
             if (widget->width() != w || widget->minimumWidth() != w)
                 widget->setFixedWidth(w);
@@ -303,8 +385,11 @@ void BoardInside::place(boardsim::VirtualBoardWindow* board, QWidget* screen, QB
     if (m_panel != nullptr)
         return;
     m_panel = boardsim::BoardPanel::inside(board, screen);
-    if (m_panel)
-        layout->insertWidget(layout->count() - 1, m_panel, 1);
+    if (!m_panel)
+        return;
+    layout->insertWidget(layout->count() - 1, m_panel, 1);
+    // Its separate window stays beside the screen's controls and in front of the screen.
+    keepBoardBeside(m_panel, screen);
 }
 
 void BoardInside::showIfDriven()

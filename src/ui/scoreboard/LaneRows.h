@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/LaneFile.h"
 #include "run/LaneState.h"
 
 #include <array>
@@ -17,6 +18,9 @@ class QHBoxLayout;
 class QLayout;
 class QWidget;
 
+namespace vornella::run {
+class LaneControl;
+}
 namespace vornella::boardsim {
 class BoardPanel;
 class VirtualBoardWindow;
@@ -40,6 +44,17 @@ int boxWidthFor(const QFont& font, const QStringList& texts);
 // status word, and a clock below an hour, whole.
 int statusBoxWidth(const QFont& screenFont);
 int clockBoxWidth(const QFont& screenFont);
+
+// The longest texts a lane's running clock and its ON box can show over the rows of its file,
+// each digit written as 8: a clock counts down from a row's send-off or up to it, a row that
+// counts up without one counts on past the hour; a clock from 61 minutes on shows its hours
+// ("1:30.00"). Below an hour, "88:88" for both.
+struct LaneClockTexts
+{
+    QString clock = QStringLiteral("88:88");
+    QString on = QStringLiteral("88:88");
+};
+LaneClockTexts longestClockTexts(const run::LaneFile& file);
 
 // A box the lane shows a value in: read-only, centred, out of the tab order. A large box (the
 // running clock) is big and bold enough to read across the deck.
@@ -121,7 +136,17 @@ public:
     static QHBoxLayout* rowLayout(QWidget* row);
     // Puts the control into the row under its column, in the order of the columns.
     void add(QHBoxLayout* row, int column, QWidget* control);
-    // Shares out the width inside the screen's margins.
+    // The column under the heading, -1 for none.
+    int column(const QString& heading) const;
+    // A column's narrowest width changed (a longer clock to show): fit() shares the width anew.
+    void setNarrowest(int column, int width);
+    // The ON and TIME columns as wide as the longest send-off and clock the screen's loaded lanes
+    // can show in its font, never narrower than a clock below an hour; the width shared out anew
+    // when either changed.
+    void fitClocks(const run::LaneControl& lanes, const QWidget* screen, const QLayout* layout);
+    // Shares out the width inside the screen's margins. Where the narrowest widths do not fit, the
+    // columns of names give up the difference in their proportions, down to a floor, as they cut
+    // their names with "…" anyway.
     void fit(int width);
     // Shares out the screen's width inside the margins of its layout.
     void fitInside(const QWidget* screen, const QLayout* layout);
@@ -129,6 +154,7 @@ public:
 private:
     QList<Column> m_columns;
     QList<QList<QWidget*>> m_members;
+    int m_onNarrowest = 0;
 };
 
 // The virtual board shown inside a lane screen, below its lane rows, while the screen drives it;

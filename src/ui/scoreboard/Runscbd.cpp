@@ -258,6 +258,7 @@ bool Runscbd::start()
         m_stopAfterSet->setChecked(false);
     }
     m_start->setText(engine().startAllCaption());
+    m_columns->fitClocks(*this, this, m_outer);
     m_board.showIfDriven();
     m_timer->start();
     return true;
@@ -325,6 +326,7 @@ bool Runscbd::setSendOff(int n, long long seconds)
         return false;
     m_lanes.at(size_t(n)).on->setText(engine().lane_state.TIME[n]);
     recolourStatus(n);
+    m_columns->fitClocks(*this, this, m_outer);
     return true;
 }
 
@@ -434,6 +436,7 @@ void Runscbd::onLeft(int n)
     }
     l.on->setText(e.lane_state.TIME[n]);
     recolourStatus(n);
+    m_columns->fitClocks(*this, this, m_outer);
 }
 
 bool Runscbd::eventFilter(QObject* watched, QEvent* event)

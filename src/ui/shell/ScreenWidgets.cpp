@@ -223,12 +223,13 @@ void tabStopWhileEditable(QLineEdit* box)
 
 namespace {
 
-// The highest the board's window goes to make room below it: under the menu bar of the window it
-// belongs to, which stays in reach.
-int highestBoardTop(const QWidget* board, const QRect& desk)
+// The highest a window of the main window goes where it can (the board's window making room below
+// it, a screen placed on the desktop): under the menu bar of the window it belongs to, which stays
+// in reach.
+int highestTop(const QWidget* window, const QRect& desk)
 {
     int top = desk.top();
-    const QWidget* owner = board->parentWidget() ? board->parentWidget()->window() : nullptr;
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     const auto* menu = owner ? owner->findChild<QMenuBar*>() : nullptr;
     if (menu != nullptr && menu->isVisible())
         top = std::max(top, menu->mapToGlobal(QPoint(0, menu->height())).y());
@@ -278,8 +279,7 @@ void placeClearOf(QWidget* window, QWidget* board)
     if (least > 0) {
         // No place is clear of the board: the board goes up as far as it must for the window to
         // fit below it, where there is room for both.
-        const int top =
-            std::max(highestBoardTop(board, desk), desk.bottom() - size.height() - gap - b.height());
+        const int top = std::max(highestTop(board, desk), desk.bottom() - size.height() - gap - b.height());
         if (top < b.top() && top + b.height() + gap + size.height() <= desk.bottom() + 1) {
             board->move(b.left(), top);
             at = {onDesk({x, top}).x(), top + b.height() + gap};
@@ -387,7 +387,12 @@ void showRemembered(QWidget* screen, const QString& mainDir, bool maximised)
         const int title =
             std::max(24, screen->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, screen));
         if (!screen->isMaximized() && !desk.adjusted(0, title, 0, 0).contains(screen->geometry())) {
-            const QRect room = desk.adjusted(4, title + 8, -4, -4);
+            QRect room = desk.adjusted(4, title + 8, -4, -4);
+            // Below the main window's menu bar, where the screen fits there at its smallest.
+            const QRect belowMenu =
+                room.adjusted(0, std::max(0, highestTop(screen, desk) + title - room.top()), 0, 0);
+            if (belowMenu.height() >= screen->minimumSize().height())
+                room = belowMenu;
             QRect place = screen->geometry();
             place.setSize(place.size().boundedTo(room.size()).expandedTo(screen->minimumSize()));
             place.moveLeft(
@@ -407,13 +412,21 @@ void showRemembered(QWidget* screen, const QString& mainDir, bool maximised)
     const QRect room = screen->screen()->availableGeometry();
     QSize size = screen->sizeHint().expandedTo(screen->minimumSizeHint());
     size = size.boundedTo(room.size() - QSize(16, 48));
+    // The main window's menu bar stays in sight where the screen fits below it, at its smallest if
+    // need be; a title bar and borders come round the screen's inside.
+    constexpr int frameHeight = 32;
+    const int menu = highestTop(screen, room);
+    const int below = room.bottom() + 1 - menu - frameHeight;
+    if (size.height() > below)
+        size.setHeight(std::max(below, screen->minimumSizeHint().height()));
+    const int top = size.height() <= below ? menu : room.top();
     screen->resize(size);
     QRect frame(QPoint(), size);
     // A maximised main window may not have heard its final size yet; its centre is the desktop's.
     const bool overPlaced = over != nullptr && over->isVisible() && !over->isMaximized();
     frame.moveCenter(overPlaced ? over->frameGeometry().center() : room.center());
     // The title bar stays on the screen.
-    frame.moveTop(qBound(room.top(), frame.top(), qMax(room.top(), room.bottom() - frame.height())));
+    frame.moveTop(qBound(top, frame.top(), qMax(top, room.bottom() + 1 - frameHeight - frame.height())));
     frame.moveLeft(qBound(room.left(), frame.left(), qMax(room.left(), room.right() - frame.width())));
     screen->move(frame.topLeft());
     screen->show();

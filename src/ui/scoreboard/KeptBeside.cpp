@@ -1,6 +1,8 @@
-#include "ui/scoreboard/DeckRoom.h"
+#include "ui/scoreboard/KeptBeside.h"
 
+#include "boardsim/BoardPanel.h"
 #include "boardsim/BoardView.h"
+#include "boardsim/VirtualBoardWindow.h"
 
 #include <algorithm>
 #include <QEvent>
@@ -90,7 +92,7 @@ QRect largestFree(const QRect& bounds, QList<QRect> obstacles)
 
 } // namespace
 
-QRect deckRoom(const QWidget* screen)
+QRect roomBeside(const QWidget* screen)
 {
     if (screen == nullptr || screen->screen() == nullptr)
         return {};
@@ -100,8 +102,10 @@ QRect deckRoom(const QWidget* screen)
     for (const QWidget* w : screen->findChildren<QWidget*>())
         if (isControl(w))
             obstacles.append(globalRect(w));
-    // The title bar and the borders the window manager drew around the screen.
-    const QRect frame = screen->frameGeometry();
+    // The title bar and the borders the window manager drew around the screen, as the native window
+    // reads them now.
+    const QRect frame =
+        screen->windowHandle() != nullptr ? screen->windowHandle()->frameGeometry() : screen->frameGeometry();
     const QRect inside = screen->geometry();
     obstacles.append(QRect(frame.topLeft(), QPoint(frame.right(), inside.top() - 1)));
     // The main window's menu, where the screen leaves it in sight.
@@ -112,32 +116,74 @@ QRect deckRoom(const QWidget* screen)
     return largestFree(desk, obstacles);
 }
 
-DeckBeside::DeckBeside(QWidget* deck, QWidget* screen) : QObject(deck), m_deck(deck), m_screen(screen)
+namespace {
+
+// Every window kept beside a screen, the one the coach asked for or clicked on last at the end: a
+// screen brought forward raises its windows in this order, so that the last one stays in front.
+QList<QPointer<KeptBeside>>& keptInOrder()
 {
-    deck->installEventFilter(this);
+    static QList<QPointer<KeptBeside>> kept;
+    return kept;
+}
+
+} // namespace
+
+KeptBeside::KeptBeside(QWidget* window, QWidget* screen, QObject* owner)
+    : QObject(owner), m_window(window), m_screen(screen)
+{
+    window->installEventFilter(this);
     screen->installEventFilter(this);
     // A click anywhere on the screen (START ALL) reaches its window first; the window manager has
-    // raised the screen by then, even when it was the active window already.
+    // raised the screen by then, even when it was the active window already. So does a click on
+    // the window itself, which the window manager raises.
     screen->winId();
     m_screenWindow = screen->windowHandle();
     if (m_screenWindow)
         m_screenWindow->installEventFilter(this);
+    window->winId();
+    m_ownWindow = window->windowHandle();
+    if (m_ownWindow)
+        m_ownWindow->installEventFilter(this);
+    keptInOrder().append(this);
 }
 
-QMargins DeckBeside::frame() const
+KeptBeside::~KeptBeside()
 {
-    const QRect outer = m_deck->frameGeometry();
-    const QRect inner = m_deck->geometry();
-    const QMargins drawn(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    keptInOrder().removeAll(this);
+}
+
+void KeptBeside::bringForward()
+{
+    keptInOrder().removeAll(this);
+    keptInOrder().append(this);
+    raiseSoon();
+}
+
+bool KeptBeside::keeping() const
+{
+    if (!m_window || !m_screen || !m_window->isVisible() || m_window->isMinimized())
+        return false;
+    const QWindow* own = m_window->windowHandle();
+    return own != nullptr && own->transientParent() == m_screenWindow &&
+           m_window->screen() == m_screen->screen();
+}
+
+QMargins KeptBeside::frame() const
+{
+    // As the native window reads it now: the widget's copy is brought up to date only when the
+    // window moves or is resized, which may come before the window manager has told its frame.
+    const QWindow* own = m_window->windowHandle();
+    const QMargins drawn = own != nullptr ? own->frameMargins() : QMargins();
     return drawn.isNull() ? QMargins(2, 24, 2, 6) : drawn;
 }
 
-void DeckBeside::place()
+void KeptBeside::place()
 {
-    if (!m_screen || m_deck->isFullScreen() || m_deck->isMinimized())
+    // A window shown a moment ago may not be visible to the toolkit yet: it is placed all the same.
+    if (!m_window || !m_screen || m_window->isFullScreen() || m_window->isMaximized() ||
+        (m_window->isVisible() && !keeping()))
         return;
-    const QRect room = deckRoom(m_screen);
+    const QRect room = roomBeside(m_screen);
     if (room.isEmpty())
         return;
     m_placedWith = frame();
@@ -145,50 +191,77 @@ void DeckBeside::place()
     if (place.width() < 1 || place.height() < 1)
         return;
     m_placing = true;
-    m_deck->setGeometry(place);
+    m_window->setGeometry(place);
     m_placing = false;
 }
 
-void DeckBeside::placeSoon()
+void KeptBeside::placeSoon()
 {
     QTimer::singleShot(0, this, [this] { place(); });
 }
 
-void DeckBeside::raiseSoon()
+void KeptBeside::raiseSoon()
 {
     // The window manager raises the window it activates a moment after the program hears of it, and
-    // a modal screen above every window of the program: the deck comes forward after it has.
+    // a modal screen above every window of the program: the window comes forward after it has.
     for (const int ms : {0, 150, 600})
         QTimer::singleShot(ms, this, [this] {
-            if (m_deck->isVisible() && !m_deck->isMinimized())
-                m_deck->raise();
+            keptInOrder().removeAll(nullptr);
+            for (const QPointer<KeptBeside>& kept : std::as_const(keptInOrder()))
+                if (kept->m_screen == m_screen && kept->keeping())
+                    kept->m_window->raise();
         });
 }
 
-bool DeckBeside::eventFilter(QObject* watched, QEvent* event)
+bool KeptBeside::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (watched == m_screenWindow && watched != nullptr) {
         if (type == QEvent::MouseButtonPress)
             raiseSoon();
+    } else if (watched == m_ownWindow && watched != nullptr) {
+        if (type == QEvent::MouseButtonPress) {
+            keptInOrder().removeAll(this);
+            keptInOrder().append(this);
+        }
     } else if (watched == m_screen) {
         if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
             type == QEvent::LayoutRequest || type == QEvent::WindowStateChange)
             placeSoon();
         if (type == QEvent::WindowActivate || type == QEvent::Show)
             raiseSoon();
-    } else if (watched == m_deck) {
-        if (type == QEvent::WindowStateChange && !m_deck->isFullScreen()) {
+    } else if (watched == m_window) {
+        if (type == QEvent::WindowStateChange && !m_window->isFullScreen() && !m_window->isMaximized()) {
             // Back from full screen (Escape): in the room again, over the screen.
             placeSoon();
             raiseSoon();
         } else if ((type == QEvent::Move || type == QEvent::Resize) && !m_placing &&
                    frame() != m_placedWith) {
-            // The window manager has drawn the frame: the deck is placed again inside it.
+            // The window manager has drawn the frame: the window is placed again inside it.
             placeSoon();
         }
     }
     return false;
+}
+
+void keepBoardBeside(boardsim::BoardPanel* panel, QWidget* screen)
+{
+    if (panel == nullptr || panel->board() == nullptr)
+        return;
+    panel->setSeparateWindowOpener([panel, screen, keeper = QPointer<KeptBeside>()]() mutable {
+        boardsim::VirtualBoardWindow* board = panel->board();
+        if (board == nullptr)
+            return;
+        if (!keeper) {
+            // However little room the screen leaves, the board takes no more.
+            board->view()->setMinimumSize(32, 16);
+            keeper = new KeptBeside(board, screen, screen);
+        }
+        // In the room before the window manager maps it there.
+        keeper->place();
+        board->showAbove(screen);
+        keeper->bringForward();
+    });
 }
 
 } // namespace vornella::ui
