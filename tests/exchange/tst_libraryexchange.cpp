@@ -574,8 +574,9 @@ private slots:
         QCOMPARE(home.library(), before);
     }
 
-    // An archive that is no export, or holds a table that cannot be read, is refused: the library
-    // and the TEMP folder stay exactly as they were.
+    // An archive that is no export, holds a table that cannot be read or a text the library cannot
+    // store, is refused whether it would overwrite or add: the library and the TEMP folder stay
+    // exactly as they were.
     void unusableArchivesAreRefused_data()
     {
         QTest::addColumn<QList<ArchiveEntry>>("entries");
@@ -599,6 +600,27 @@ private slots:
         QTest::newRow("an entry outside the data folder")
             << QList<ArchiveEntry>{{"DATA/EXSET.DBF", exset}, {"DATA/../EXWORK.DBF", exwork}}
             << "DATA/../EXWORK.DBF";
+        // A name, a category or a stroke that the library cannot store as it stands: a control
+        // character, a letter its code page lacks.
+        QTest::newRow("code page 1251 names")
+            << foreignArchive(
+                   {{"MAIN", QString::fromUtf8("ЖАБА"), "FREE"}, {"MAIN", QString::fromUtf8("ДЫНЯ"), "BACK"}},
+                   {"DAY"}, 30, 0xC9)
+            << QString::fromUtf8(", which the library's code page (Windows-1252) cannot hold (in EXSET.DBF)");
+        QTest::newRow("a code page 1251 stroke")
+            << foreignArchive({{"MAIN", "FROG", QString::fromUtf8("ЖАБА")}}, {"DAY"}, 30, 0xC9)
+            << QString::fromUtf8("The stroke ЖАБА holds Ж");
+        QTest::newRow("ETX and STX in a stroke") << foreignArchive({{"MAIN", "WIRE",
+                                                                     "\x03\x02"
+                                                                     "25"}},
+                                                                   {"DAY"}, 30)
+                                                 << "The stroke ␃␂25 holds the control character U+0003";
+        QTest::newRow("a line break in a category")
+            << foreignArchive({{"MAIN\nSET", "BROKEN", "FREE"}}, {"DAY"}, 30)
+            << "The category MAIN␊SET holds the control character U+000a";
+        QTest::newRow("a tab in a workout name")
+            << foreignArchive({{"MAIN", "SWIM", "FREE"}}, {"FRI\tDAY"}, 30)
+            << "The workout name FRI␉DAY holds the control character U+0009";
     }
     void unusableArchivesAreRefused()
     {
@@ -609,14 +631,16 @@ private slots:
         QVERIFY(writeArchive(archive, entries));
         const QStringList before = home.library();
         const QStringList tree = treeListing(home.installation.mainDir());
-        const LibraryImport::Outcome out =
-            LibraryImport(*home.session)
-                .run(archive, LibraryImport::Source::Archive, LibraryImport::Mode::Overwrite,
-                     [](const exchange::ImportConflict&) { return ConflictDecision{}; });
-        QCOMPARE(out.result, LibraryImport::Outcome::Result::Refused);
-        QVERIFY2(out.message.contains(named), qPrintable(out.message));
-        QCOMPARE(home.library(), before);
-        QCOMPARE(treeListing(home.installation.mainDir()), tree);
+        for (LibraryImport::Mode mode : {LibraryImport::Mode::Overwrite, LibraryImport::Mode::Add}) {
+            const LibraryImport::Outcome out =
+                LibraryImport(*home.session)
+                    .run(archive, LibraryImport::Source::Archive, mode,
+                         [](const exchange::ImportConflict&) { return ConflictDecision{}; });
+            QCOMPARE(out.result, LibraryImport::Outcome::Result::Refused);
+            QVERIFY2(out.message.contains(named), qPrintable(out.message));
+            QCOMPARE(home.library(), before);
+            QCOMPARE(treeListing(home.installation.mainDir()), tree);
+        }
     }
 
     // Names are compared as the library will store them, cut to its 30 characters: two sets that
@@ -663,51 +687,6 @@ private slots:
         for (const QString& r : easyRows)
             QVERIFY2(!r.contains("|KICK|"), qPrintable(r));
         QCOMPARE(add.rows("SET").filter("|EASY 400 (2)|").size(), 1);
-    }
-
-    // A name, a category or a stroke that the library cannot store as it stands (a control
-    // character, a letter its code page lacks) refuses the archive, naming it; nothing is stored.
-    void hostileTextsInAnArchiveAreRefused_data()
-    {
-        QTest::addColumn<QList<ArchiveEntry>>("entries");
-        QTest::addColumn<QString>("named");
-        QTest::newRow("code page 1251 names")
-            << foreignArchive(
-                   {{"MAIN", QString::fromUtf8("ЖАБА"), "FREE"}, {"MAIN", QString::fromUtf8("ДЫНЯ"), "BACK"}},
-                   {"DAY"}, 30, 0xC9)
-            << QString::fromUtf8(", which the library's code page (Windows-1252) cannot hold (in EXSET.DBF)");
-        QTest::newRow("a code page 1251 stroke")
-            << foreignArchive({{"MAIN", "FROG", QString::fromUtf8("ЖАБА")}}, {"DAY"}, 30, 0xC9)
-            << QString::fromUtf8("The stroke ЖАБА holds Ж");
-        QTest::newRow("ETX and STX in a stroke") << foreignArchive({{"MAIN", "WIRE",
-                                                                     "\x03\x02"
-                                                                     "25"}},
-                                                                   {"DAY"}, 30)
-                                                 << "The stroke ␃␂25 holds the control character U+0003";
-        QTest::newRow("a line break in a category")
-            << foreignArchive({{"MAIN\nSET", "BROKEN", "FREE"}}, {"DAY"}, 30)
-            << "The category MAIN␊SET holds the control character U+000a";
-        QTest::newRow("a tab in a workout name")
-            << foreignArchive({{"MAIN", "SWIM", "FREE"}}, {"FRI\tDAY"}, 30)
-            << "The workout name FRI␉DAY holds the control character U+0009";
-    }
-
-    void hostileTextsInAnArchiveAreRefused()
-    {
-        QFETCH(QList<ArchiveEntry>, entries);
-        QFETCH(QString, named);
-        LibraryInstallation home;
-        const QString archive = home.dir.filePath("hostile.zwk");
-        QVERIFY(writeArchive(archive, entries));
-        const QStringList before = home.library();
-        for (LibraryImport::Mode mode : {LibraryImport::Mode::Overwrite, LibraryImport::Mode::Add}) {
-            const LibraryImport::Outcome out =
-                LibraryImport(*home.session).run(archive, LibraryImport::Source::Archive, mode, {});
-            QCOMPARE(out.result, LibraryImport::Outcome::Result::Refused);
-            QVERIFY2(out.message.contains(named) && out.message.contains("nothing was imported"),
-                     qPrintable(out.message));
-            QCOMPARE(home.library(), before);
-        }
     }
 
     // The numbered name of a clash: the lowest free n, the name cut to leave room within the field.

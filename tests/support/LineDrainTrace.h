@@ -57,6 +57,4 @@ struct LineDrainTrace
         }
         return trace;
     }
-
-    bool drainedFirst() const { return writes > 0 && drains > 0 && undrained.isEmpty(); }
 };
