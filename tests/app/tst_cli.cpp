@@ -4,6 +4,7 @@
 #include "JournalFixture.h"
 #include "SearchCases.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <QDirIterator>
 #include <QFile>
@@ -619,6 +620,16 @@ private slots:
         if (!category.contains('\n'))
             QVERIFY2(r.err.contains(error), qPrintable(r.err));
         QCOMPARE(snapshot(data), before);
+
+        // A name no table can hold is refused as a workout's name too.
+        if (std::any_of(name.cbegin(), name.cend(),
+                        [](QChar c) { return c.unicode() < 32 || c.unicode() > 126; })) {
+            r = cli({"--home", home, "import-text",
+                     file("named.txt", "WORKOUT " + name + "\n\nMAIN / SAFE\n4 x 50 FREE\n")});
+            QCOMPARE(r.status, 1);
+            QVERIFY2(r.err.contains(error) && r.err.contains("nothing stored"), qPrintable(r.err));
+            QCOMPARE(snapshot(data), before);
+        }
 
         // A lane typed in refuses what the reader refuses, before any board is opened.
         if (lines.contains('[') || lines.contains('\x03') || lines.contains('\t')) {
