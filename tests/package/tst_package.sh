@@ -8,7 +8,14 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-deb=$("$source_dir/scripts/package.sh" "$scratch/out" | tail -n 1)
+# The build's own output goes to a log, shown when the build fails: a failure says why. Four jobs,
+# since the build runs beside the other tests.
+if ! CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4} \
+    "$source_dir/scripts/package.sh" "$scratch/out" >"$scratch/package.log" 2>&1; then
+  tail -n 80 "$scratch/package.log" >&2
+  fail "scripts/package.sh failed"
+fi
+deb=$(tail -n 1 "$scratch/package.log")
 [ -f "$deb" ] || fail "no package written"
 [ "$(ls "$scratch/out" | wc -l)" -eq 1 ] || fail "more than one file in the output folder"
 case "$(basename "$deb")" in
