@@ -6,9 +6,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS vornella vornella-cli vornella-board RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The deck display's sound module, found by the program at bin/../lib/vornella/modules: a folder of
-# its own, which ldconfig is not asked to look into.
-install(TARGETS vornella_deckbeeps LIBRARY DESTINATION lib/vornella/modules)
+# The deck display's sound module and vornella-cli's tools module, found by the programs at
+# bin/../lib/vornella/modules: a folder of their own, which ldconfig is not asked to look into.
+install(TARGETS vornella_deckbeeps vornella_cli_tools LIBRARY DESTINATION lib/vornella/modules)
 
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 install(FILES ${packaging}/vornella.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

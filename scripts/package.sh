@@ -21,7 +21,8 @@ cmake -S . -B "$work" -G Ninja \
   -DVORNELLA_TESTS=OFF -DVORNELLA_BENCH=OFF \
   -DCMAKE_CXX_FLAGS_RELEASE="-DNDEBUG" \
   -DCMAKE_CXX_FLAGS="$cxxflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$ldflags"
 cmake --build "$work"
 rm -rf "$work/cpack"
 (cd "$work" && cpack -G DEB -B "$PWD/cpack" >/dev/null)

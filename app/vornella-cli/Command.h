@@ -15,14 +15,18 @@ struct Context
     QTextStream& err;
 };
 
-// A command of the terminal program: its name, a usage line, and the function that runs it with the
-// words after its name. The result is the process's exit status.
+// A command of the terminal program: its name and a usage line, and whether it lives in the tools
+// module (the commands that drive the board, print or chart, which load Qt's widgets, printing,
+// charts, serial ports and network) rather than in the program itself.
 struct Command
 {
     const char* name;
     const char* usage;
-    int (*run)(Context& context, const QStringList& args);
+    bool inTools = false;
 };
+
+// What runs a command with the words after its name. The result is the process's exit status.
+using Run = int (*)(Context& context, const QStringList& args);
 
 // Every command, in the order the help lists them.
 const QList<Command>& commands();

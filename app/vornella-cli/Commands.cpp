@@ -2,99 +2,63 @@
 
 namespace vornella::cli {
 
-int runInit(Context&, const QStringList&);
-int runDump(Context&, const QStringList&);
-int runReindex(Context&, const QStringList&);
-int runSetup(Context&, const QStringList&);
-int runRun(Context&, const QStringList&);
-int runEz(Context&, const QStringList&);
-int runClock(Context&, const QStringList&);
-int runTestBoard(Context&, const QStringList&);
-int runPrint(Context&, const QStringList&);
-int runSearch(Context&, const QStringList&);
-int runMessage(Context&, const QStringList&);
-int runAddSet(Context&, const QStringList&);
-int runShow(Context&, const QStringList&);
-int runImportText(Context&, const QStringList&);
-int runExportText(Context&, const QStringList&);
-int runExport(Context&, const QStringList&);
-int runImport(Context&, const QStringList&);
-int runBackup(Context&, const QStringList&);
-int runRestore(Context&, const QStringList&);
-int runUpdateKey(Context&, const QStringList&);
-int runUpdatePack(Context&, const QStringList&);
-int runUpdate(Context&, const QStringList&);
-int runLog(Context&, const QStringList&);
-
 const QList<Command>& commands()
 {
     static const QList<Command> all = {
-        {"init", "init                      create the installation when it or a part of it is missing",
-         runInit},
-        {"dump", "dump TABLE | --file PATH.DBF [--deleted]   print a table as CSV", runDump},
-        {"reindex", "reindex                   pack SET and WORKOUT and rebuild their index tags",
-         runReindex},
+        {"init", "init                      create the installation when it or a part of it is missing"},
+        {"dump", "dump TABLE | --file PATH.DBF [--deleted]   print a table as CSV"},
+        {"reindex", "reindex                   pack SET and WORKOUT and rebuild their index tags"},
         {"setup",
          "setup --lane N WORKOUT [--pace +S|-S|P%] ... [--start H:MM] [--end H:MM] [--fit]   assign workouts "
          "to "
-         "lanes, each at its own pace, build the lane files, and tell when each lane ends",
-         runSetup},
+         "lanes, each at its own pace, build the lane files, and tell when each lane ends"},
         {"run",
          "run [--device PATH] [--speed F] [--stop-after-set] [--remote [PORT]]   run the lanes on the board",
-         runRun},
+         true},
         {"ez",
          "ez [--device PATH] [--speed F] --lane N \"REPS x DIST STROKE @ TIME [down]\" | --lane N --set "
          "CATEGORY/NAME ...   load EZ lanes on the spot and run them",
-         runEz},
+         true},
         {"log",
          "log [--from DATE] [--to DATE] [--lane N] [--by day|week|month] [--csv] | --clear [--from DATE] "
          "--to DATE "
          "| --record on|off   the training log's totals, a period of it cleared, recording on or off",
-         runLog},
+         true},
         {"clock", "clock [--device PATH] [--seconds N]   the time of day on the board, a frame a second",
-         runClock},
+         true},
         {"test-board", "test-board [--device PATH]   the scoreboard test: every line through every character",
-         runTestBoard},
+         true},
         {"print",
-         "print set NAME | workout NAME [--start H:MM [--am|--pm]] [--between MIN] [--lanes] | library sets|workouts "
+         "print set NAME | workout NAME [--start H:MM [--am|--pm]] [--between MIN] [--lanes] | library "
+         "sets|workouts "
          "[--pdf OUT.pdf] [--copies N]   print to the default printer or a PDF file",
-         runPrint},
+         true},
         {"search",
          "search sets [--name TEXT] [--stroke TEXT] [--time M:SS] [--distance N] | workouts [--name TEXT] "
-         "[--set TEXT] [--yards N]   print the search result as CSV",
-         runSearch},
+         "[--set TEXT] [--yards N]   print the search result as CSV"},
         {"message",
          "message list | show NAME | send NAME [--device PATH]   the stored messages of the message board, "
          "or one sent to the board",
-         runMessage},
-        {"add-set", "add-set CATEGORY NAME [FILE|-]   add a set typed in swim notation, one interval a line",
-         runAddSet},
-        {"show", "show set NAME | workout NAME   print a set's lines or a workout in swim notation", runShow},
-        {"import-text", "import-text FILE|-        store a workout written as text, with its new sets",
-         runImportText},
-        {"export-text", "export-text WORKOUT       print a workout as text, as import-text reads it",
-         runExportText},
+         true},
+        {"add-set", "add-set CATEGORY NAME [FILE|-]   add a set typed in swim notation, one interval a line"},
+        {"show", "show set NAME | workout NAME   print a set's lines or a workout in swim notation"},
+        {"import-text", "import-text FILE|-        store a workout written as text, with its new sets"},
+        {"export-text", "export-text WORKOUT       print a workout as text, as import-text reads it"},
         {"export",
          "export FILE [--set CATEGORY/NAME ...] [--workout NAME ...] [--all]   write sets and workouts "
-         "(each workout with its sets) to an export archive",
-         runExport},
-        {"import",
-         "import FILE --overwrite|--add   take an export archive (or a first-version SET.DBF or "
-         "WORKOUT.DBF) into the library; --add names a clash NAME (2), NAME (3) ...",
-         runImport},
-        {"backup", "backup DIR                zip the data folder into DIR/VNBU_MMDDYY.ZIP", runBackup},
+         "(each workout with its sets) to an export archive"},
+        {"import", "import FILE --overwrite|--add   take an export archive (or a first-version SET.DBF or "
+                   "WORKOUT.DBF) into the library; --add names a clash NAME (2), NAME (3) ..."},
+        {"backup", "backup DIR                zip the data folder into DIR/VNBU_MMDDYY.ZIP"},
         {"restore",
          "restore FILE              restore a backup VNBU_....ZIP as the data folder (the old one kept as "
-         "DATA.before-restore)",
-         runRestore},
+         "DATA.before-restore)"},
         {"update-key",
-         "update-key PATH           make a signing key pair PATH.key and PATH.pub, print the public key",
-         runUpdateKey},
+         "update-key PATH           make a signing key pair PATH.key and PATH.pub, print the public key"},
         {"update-pack",
          "update-pack --key PATH.key [--sequence N] DIR OUT.zip   pack every file below DIR into a signed "
-         "update package numbered N (without it, the seconds since 1970)",
-         runUpdatePack},
-        {"update", "update FILE               install a signed update package VN2UPDATE.zip", runUpdate},
+         "update package numbered N (without it, the seconds since 1970)"},
+        {"update", "update FILE               install a signed update package VN2UPDATE.zip"},
     };
     return all;
 }

@@ -1,7 +1,8 @@
 // Export and import of the large library (100,000 SET rows, 20,000 WORKOUT rows) through
 // vornella-cli, as a coach's script runs them: export --all beside Info-ZIP's zip -r of exactly the
 // files the export packs (its two tables, under the data folder's name), taking turns, and import
-// --add of the whole library into one that holds about 1,000 of its names, each clash renamed.
+// --add of the whole library into one that holds about 1,000 of its names, each clash renamed. The
+// start of each program alone (vornella-cli --version, zip -h) is timed in the same turns.
 // Every import starts from a fresh copy of the target. The peak resident memory of each is told
 // beside the program's own (vornella-cli --version) and the size of the tables it carries.
 //
@@ -128,6 +129,8 @@ int main(int argc, char** argv)
     const QString zip = QStandardPaths::findExecutable("zip");
     bench::Figures exporting;
     bench::Figures zipping;
+    bench::Figures starting;
+    bench::Figures zipStarting;
     std::vector<double> exportPeaks;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
@@ -138,7 +141,11 @@ int main(int argc, char** argv)
             QFile::remove(temporary.filePath("peer.zip"));
             run(zip, {"-q", "-r", temporary.filePath("peer.zip"), "DATA"}, &t, peer);
             zipping.add(t);
+            run(zip, {"-h"}, &t);
+            zipStarting.add(t);
         }
+        run(cli, {"--version"}, &t);
+        starting.add(t);
     }
     std::printf("%s\n", qPrintable(first.out));
     std::printf("%d runs each, taking turns:\n", runs);
@@ -147,6 +154,10 @@ int main(int argc, char** argv)
         bench::report("zip -r of the same two tables (Info-ZIP)", zipping, 0);
         std::printf("export / zip -r: %.2f (target <= 1.2)\n", exporting.median() / zipping.median());
     }
+    // What starting the program alone costs, beside Info-ZIP's own start.
+    bench::report("vornella-cli --version (the program's start)", starting, 0);
+    if (!zip.isEmpty())
+        bench::report("zip -h (Info-ZIP's start)", zipStarting, 0);
 
     bench::Figures importing;
     std::vector<double> importPeaks;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numeric>
 #include <QDir>
+#include <QtEndian>
 
 namespace vornella::store {
 
@@ -234,6 +235,8 @@ constexpr size_t kChunkBytes = 16;
 
 Chunk chunkOf(const char* key, size_t depth, size_t length, quint32 recno)
 {
+    if (length - depth >= kChunkBytes)
+        return {qFromBigEndian<quint64>(key + depth), qFromBigEndian<quint64>(key + depth + 8), recno};
     quint64 part[2] = {0, 0};
     const size_t take = std::min(kChunkBytes, length - depth);
     for (size_t i = 0; i < kChunkBytes; ++i)
@@ -336,18 +339,30 @@ void sortByBytes(const KeyBytes& keys, quint32* entries, Chunk* scratch, size_t 
 
 } // namespace
 
-// Sorted by (key, record number): equal keys keep record order.
+// Sorted by (key, record number): equal keys keep record order. Records saved together follow each
+// other with one key (the rows of a set, the sets of a workout): only the first record of each such
+// stretch is sorted, and the stretch follows it as it stands, which is the order a sort of every
+// record gives, since a stretch holds consecutive record numbers.
 void IndexTags::sortKey(Key& key) const
 {
     if (m_loader)
         m_loader();
-    std::vector<quint32> sorted(static_cast<size_t>(m_count));
-    for (qint64 i = 0; i < m_count; ++i)
-        sorted[size_t(i)] = quint32(i + 1);
+    const Records all = records();
+    auto sameBytes = [&](quint32 a, quint32 b) {
+        for (const KeySegment& s : key.segments)
+            if (std::memcmp(all.at(a) + s.offset, all.at(b) + s.offset, size_t(s.length)) != 0)
+                return false;
+        return true;
+    };
+    std::vector<quint32> heads;
+    for (qint64 r = 1; r <= m_count; ++r)
+        if (r == 1 || !sameBytes(quint32(r - 1), quint32(r)))
+            heads.push_back(quint32(r));
+    std::vector<quint32> sorted = heads;
     if (key.numeric) {
         std::vector<double> values(size_t(m_count) + 1);
-        for (qint64 i = 1; i <= m_count; ++i)
-            values[size_t(i)] = numericKey(key, quint32(i));
+        for (quint32 r : heads)
+            values[r] = numericKey(key, r);
         std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) {
             return values[a] < values[b] || (values[a] == values[b] && a < b);
         });
@@ -357,9 +372,20 @@ void IndexTags::sortKey(Key& key) const
         std::vector<Chunk> scratch(sorted.size());
         sortByBytes(bytes, sorted.data(), scratch.data(), sorted.size(), 0);
     } else {
-        const Records all = records();
         std::sort(sorted.begin(), sorted.end(),
                   [&](quint32 a, quint32 b) { return compareRecords(all, key, a, b) < 0; });
+    }
+    if (heads.size() < size_t(m_count)) {
+        // Each stretch ends where the next one begins, found by its first record.
+        std::vector<quint32> end(size_t(m_count) + 1);
+        for (size_t i = 0; i < heads.size(); ++i)
+            end[heads[i]] = i + 1 < heads.size() ? heads[i + 1] : quint32(m_count + 1);
+        std::vector<quint32> whole;
+        whole.reserve(size_t(m_count));
+        for (quint32 head : sorted)
+            for (quint32 r = head; r < end[head]; ++r)
+                whole.push_back(r);
+        sorted = std::move(whole);
     }
     key.entries.assign(sorted);
     key.built = true;

@@ -183,11 +183,11 @@ void RawFile::syncFolder(const QString&)
     // NTFS journals its directory changes itself.
 }
 
-void RawFile::replaceFile(const QString& from, const QString& to)
+void RawFile::replaceFile(const QString& from, const QString& to, bool flushFolder)
 {
     if (!MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
                      reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(to).utf16()),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                     MOVEFILE_REPLACE_EXISTING | (flushFolder ? MOVEFILE_WRITE_THROUGH : 0)))
         throw StoreError(StoreError::IoFailure, QStringLiteral("cannot replace the file"), to);
 }
 
@@ -324,11 +324,12 @@ void RawFile::syncFolder(const QString& folder)
         fail(QStringLiteral("cannot flush the folder"), folder);
 }
 
-void RawFile::replaceFile(const QString& from, const QString& to)
+void RawFile::replaceFile(const QString& from, const QString& to, bool flushFolder)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         fail(QStringLiteral("cannot replace the file"), to);
-    syncFolder(QFileInfo(to).absolutePath());
+    if (flushFolder)
+        syncFolder(QFileInfo(to).absolutePath());
 }
 
 #endif

@@ -67,8 +67,9 @@ public:
 
     // Flushes a folder's entry list, so that a created, renamed or removed file survives a crash.
     static void syncFolder(const QString& folder);
-    // Renames over an existing file in one step and flushes the folder.
-    static void replaceFile(const QString& from, const QString& to);
+    // Renames over an existing file in one step and flushes the folder (unless told not to: for a
+    // scratch file that is not flushed itself).
+    static void replaceFile(const QString& from, const QString& to, bool flushFolder = true);
 
 private:
     long long m_handle = -1;

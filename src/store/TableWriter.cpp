@@ -136,7 +136,8 @@ void TableWriter::finish()
         m_file.writeAt(m_header.length + m_written * m_header.recordLength, m_piece);
         m_piece = QByteArray();
         m_file.writeAt(0, m_header.image(m_count));
-        if (m_durability == Durability::Flushed)
+        const bool flushed = m_durability == Durability::Flushed;
+        if (flushed)
             m_file.sync();
         m_file.close();
         if (m_memo) {
@@ -145,13 +146,13 @@ void TableWriter::finish()
                 m_memo->file().writeAt(m_memo->pendingOffset(), m_memo->pendingBytes());
                 m_memo->acceptPending();
             }
-            if (m_durability == Durability::Flushed)
+            if (flushed)
                 m_memo->file().sync();
             m_memo->close();
-            RawFile::replaceFile(m_memoDraft,
-                                 FileNames::sibling(m_path, TableHeader::memoSuffix(m_header.version)));
+            RawFile::replaceFile(
+                m_memoDraft, FileNames::sibling(m_path, TableHeader::memoSuffix(m_header.version)), flushed);
         }
-        RawFile::replaceFile(m_draft, m_path);
+        RawFile::replaceFile(m_draft, m_path, flushed);
     } catch (...) {
         removeDrafts();
         throw;

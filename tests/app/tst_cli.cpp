@@ -9,6 +9,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -436,6 +438,49 @@ private slots:
         QVERIFY2(r.out.contains("SET NAME USED IN MORE THAN ONE CATEGORY: EASY 200 (COOL DOWN, WARM UP)\n"),
                  qPrintable(r.out));
         QVERIFY(!r.out.contains("EASY 400 ("));
+    }
+
+    // The program loads only Qt Core and the archive libraries; the commands that drive the board,
+    // print or chart come from the tools module beside it, and without the module they say so and
+    // fail while every other command works.
+    void theToolsComeFromTheirModule()
+    {
+        QProcess objdump;
+        objdump.start("objdump", {"-p", qEnvironmentVariable("VORNELLA_CLI")});
+        QVERIFY(objdump.waitForFinished(60000));
+        QCOMPARE(objdump.exitCode(), 0);
+        const QString headers = QString::fromUtf8(objdump.readAllStandardOutput());
+        QVERIFY(headers.contains(QRegularExpression("NEEDED +libQt6Core")));
+        for (const char* heavy :
+             {"Gui", "Widgets", "PrintSupport", "Charts", "SerialPort", "Network", "WebSockets"})
+            QVERIFY2(!headers.contains(QRegularExpression(QStringLiteral("NEEDED +libQt6%1\\.").arg(heavy))),
+                     heavy);
+
+        QTemporaryDir alone;
+        const QString copy = alone.filePath("vornella-cli");
+        QVERIFY(QFile::copy(qEnvironmentVariable("VORNELLA_CLI"), copy));
+        auto run = [&](const QStringList& args) {
+            QProcess p;
+            p.start(copy, args);
+            p.waitForFinished(120000);
+            return CliResult{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                             QString::fromUtf8(p.readAllStandardOutput()),
+                             QString::fromUtf8(p.readAllStandardError())};
+        };
+        for (const QStringList& tool :
+             {QStringList{"print", "set", "SPRINT 8X25", "--pdf", alone.filePath("set.pdf")},
+              QStringList{"log"}, QStringList{"message", "list"}}) {
+            const Result r = run(QStringList{"--home", m_home} + tool);
+            QCOMPARE(r.status, 1);
+            QVERIFY2(
+                r.err.contains(tool.first() + " needs the program's tools module, which cannot be loaded"),
+                qPrintable(r.err));
+        }
+        QVERIFY(!QFileInfo::exists(alone.filePath("set.pdf")));
+        QCOMPARE(run({"--home", m_home, "init"}).status, 0);
+        const Result help = run({"--help"});
+        QCOMPARE(help.status, 0);
+        QVERIFY(help.out.contains("\n  print set NAME"));
     }
 
     // Swim notation in and out: show set prints what add-set reads, export-text what import-text

@@ -41,7 +41,8 @@ for f in ./usr/bin/vornella ./usr/bin/vornella-cli ./usr/bin/vornella-board \
          ./usr/share/man/man1/vornella-board.1.gz \
          ./usr/share/bash-completion/completions/vornella-cli \
          ./usr/share/doc/vornella/copyright ./usr/share/doc/vornella/changelog.gz \
-         ./usr/lib/vornella/modules/libvornella-deckbeeps.so; do
+         ./usr/lib/vornella/modules/libvornella-deckbeeps.so \
+         ./usr/lib/vornella/modules/libvornella-cli-tools.so; do
   grep -qx -- "$f" <<<"$listing" || fail "$f is not in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -49,11 +50,12 @@ depended=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
 
 root=$scratch/root
 dpkg -x "$deb" "$root"
-# Every library the programs load directly comes from a Debian package that Depends names, and none
-# is bundled.
+modules="./usr/lib/vornella/modules/libvornella-deckbeeps.so ./usr/lib/vornella/modules/libvornella-cli-tools.so"
+# Every library the programs and their modules load directly comes from a Debian package that
+# Depends names, and none is bundled.
 cache=$(ldconfig -p)
-for program in vornella vornella-cli vornella-board; do
-  for lib in $(objdump -p "$root/usr/bin/$program" | awk '/NEEDED/ {print $2}'); do
+for program in usr/bin/vornella usr/bin/vornella-cli usr/bin/vornella-board $modules; do
+  for lib in $(objdump -p "$root/$program" | awk '/NEEDED/ {print $2}'); do
     path=$(awk -v l="$lib" '$1 == l {print $NF}' <<<"$cache" | sed -n 1p)
     [ -n "$path" ] || fail "$program needs $lib, which the system does not have"
     owner=$( (dpkg -S "$(readlink -f "$path")" || dpkg -S "$path") 2>/dev/null | sed -n '1s/:.*//p')
@@ -61,8 +63,8 @@ for program in vornella vornella-cli vornella-board; do
     grep -qxF "$owner" <<<"$depended" || fail "Depends does not name $owner (for $lib): $depends"
   done
 done
-# The program's own sound module is the one shared object it carries.
-if grep -E '\.so(\.|$)' <<<"$listing" | grep -qvx './usr/lib/vornella/modules/libvornella-deckbeeps.so'; then
+# The programs' own modules are the only shared objects it carries.
+if grep -E '\.so(\.|$)' <<<"$listing" | grep -qvxF "$(tr ' ' '\n' <<<"$modules")"; then
   fail "the package bundles a shared library"
 fi
 desktop-file-validate "$root/usr/share/applications/vornella.desktop" || fail "desktop entry"
@@ -79,9 +81,71 @@ for program in vornella vornella-cli vornella-board; do
   version=$(env -u DISPLAY QT_QPA_PLATFORM= "$root/usr/bin/$program" --version) || fail "$program --version"
   grep -q "2\.0" <<<"$version" || fail "$program --version printed $version"
 done
-"$root/usr/bin/vornella-cli" --help | grep -q '^  init ' || fail "vornella-cli --help lists no commands"
-"$root/usr/bin/vornella-cli" --home "$scratch/home" init >/dev/null || fail "init from the unpacked tree"
-"$root/usr/bin/vornella-cli" --home "$scratch/home" dump SET | grep -q . || fail "init wrote no library"
+cli=$root/usr/bin/vornella-cli
+home=$scratch/home
+# The commands --help lists (tst_manuals holds the manual page and the completion to them).
+listed=$("$cli" --help | awk '/^  [a-z]/ {print $1}' | tr '\n' ' ')
+[ -n "$listed" ] || fail "vornella-cli --help lists no commands"
+
+# Every command works from the unpacked tree, the ones of the tools module (found where the package
+# puts it) as well; the board commands drive the unpacked virtual board over a pseudo-terminal pair.
+socat pty,raw,echo=0,link="$scratch/near" pty,raw,echo=0,link="$scratch/far" &
+socat=$!
+board=
+trap 'kill $socat $board 2>/dev/null || true; rm -rf "$scratch"' EXIT
+for _ in $(seq 100); do [ -e "$scratch/near" ] && [ -e "$scratch/far" ] && break; sleep 0.05; done
+env -u DISPLAY QT_QPA_PLATFORM= "$root/usr/bin/vornella-board" --type ZOR --lines 6 --scroll 1 \
+  --port "$scratch/far" --text >"$scratch/board" 2>&1 &
+board=$!
+mkdir -p "$scratch/update/PROGS" "$scratch/backups"
+echo new >"$scratch/update/PROGS/NEW.TXT"
+# Each line: what gives the command its standard input (the last command's output is $scratch/said),
+# then the command, both as the shell reads them.
+ran=""
+while IFS='|' read -r input command; do
+  eval "words=($command)"
+  eval "$input" | timeout 120 "$cli" --home "$home" "${words[@]}" >"$scratch/said.new" 2>"$scratch/err" ||
+    fail "vornella-cli ${words[*]} from the unpacked tree: $(cat "$scratch/err")"
+  mv "$scratch/said.new" "$scratch/said"
+  ran="$ran${words[0]} "
+  # The installation trusts the key that signs the update.
+  if [ "${words[0]}" = update-key ]; then
+    printf '[Update]\nPublicKey=%s\n' "$(cat "$scratch/maker.pub")" >>"$home/VORNELLA.INI"
+  fi
+done <<'COMMANDS'
+true|init
+true|dump SET
+true|reindex
+true|setup --lane 1 "MONDAY AEROBIC"
+true|run --device "$scratch/near" --speed 1000
+true|ez --device "$scratch/near" --speed 1000 --lane 1 "1 x 25 free @ 0:30"
+true|log --pdf "$scratch/log.pdf"
+true|clock --device "$scratch/near" --seconds 1
+true|test-board --device "$scratch/near"
+true|print set "SPRINT 8X25" --pdf "$scratch/set.pdf"
+true|search sets --name SPRINT
+true|message list
+true|show set "SPRINT 8X25"
+cat "$scratch/said"|add-set SPRINT "SPRINT AGAIN" -
+true|export-text "MONDAY AEROBIC"
+sed '1s/.*/WORKOUT MONDAY AGAIN/' "$scratch/said"|import-text -
+true|export "$scratch/all.zwk" --all
+true|import "$scratch/all.zwk" --add
+true|backup "$scratch/backups"
+true|restore "$(ls "$scratch"/backups/VNBU_*.ZIP)"
+true|update-key "$scratch/maker"
+true|update-pack --key "$scratch/maker.key" "$scratch/update" "$scratch/VN2UPDATE.zip"
+true|update "$scratch/VN2UPDATE.zip"
+COMMANDS
+sorted() { tr ' ' '\n' <<<"$1" | sort | tr '\n' ' '; }
+[ "$(sorted "$ran")" = "$(sorted "$listed")" ] || fail "the unpacked tree ran the commands $ran; --help lists $listed"
+[ -s "$scratch/set.pdf" ] && [ -s "$scratch/log.pdf" ] || fail "print and log from the unpacked tree wrote no PDF"
+[ -f "$home/PROGS/NEW.TXT" ] || fail "update from the unpacked tree installed nothing"
+sleep 1
+grep -q 'WORK OUT DONE' "$scratch/board" || fail "the unpacked board showed no lane run: $(tail -n 5 "$scratch/board")"
+kill $board $socat
+board=
+socat=
 QT_QPA_PLATFORM=offscreen "$root/usr/bin/vornella" --home "$scratch/home" --exit-when-idle >/dev/null ||
   fail "the desktop program from the unpacked tree"
 after=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)

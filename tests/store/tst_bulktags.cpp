@@ -34,6 +34,33 @@ class TestBulkTags : public QObject
         return QStringLiteral("%1 %2").arg(QLatin1String(prefix)).arg(int(random.bounded(choices)));
     }
 
+    // Every tag of a SET table with the numeric tag BYTIME on TIME, against a plain stable sort of
+    // the records by the tag's key bytes (by value for BYTIME).
+    static void checkStableSort(const Table& set, const QMap<QString, std::vector<quint32>>& built)
+    {
+        const QMap<QString, QStringList> keyFields{
+            {"setname", {"NAME"}},     {"uniqset", {"NAME"}},     {"catname", {"CATEGORY", "NAME"}},
+            {"CATSEEK", {"CATEGORY"}}, {"uniqcat", {"CATEGORY"}}, {"BYTIME", {"TIME"}}};
+        for (const QString& tag : keyFields.keys()) {
+            std::vector<quint32> expected(size_t(set.recordCount()));
+            std::iota(expected.begin(), expected.end(), 1u);
+            std::vector<QByteArray> keys(expected.size() + 1);
+            for (quint32 r : expected)
+                for (const QString& f : keyFields.value(tag)) {
+                    const Field& field = set.fields().at(set.field(f));
+                    keys[r] += QByteArray(set.rawRecord(r) + field.offset, field.length);
+                }
+            if (tag == u"BYTIME")
+                std::stable_sort(expected.begin(), expected.end(), [&](quint32 a, quint32 b) {
+                    return keys[a].trimmed().toDouble() < keys[b].trimmed().toDouble();
+                });
+            else
+                std::stable_sort(expected.begin(), expected.end(),
+                                 [&](quint32 a, quint32 b) { return keys[a] < keys[b]; });
+            QVERIFY2(built.value(tag) == expected, qPrintable(tag));
+        }
+    }
+
     static void appendRow(Table& set, QRandomGenerator& random)
     {
         set.appendRecord({{"CATEGORY", text(random, "CATEGORY", 40)},
@@ -175,24 +202,7 @@ private slots:
         const auto rebuilt = tags(*set);
         // And rebuilt means in key order, record order within a key, as a plain stable sort of the
         // records gives it.
-        const QMap<QString, QStringList> keyFields{{"setname", {"NAME"}},
-                                                   {"uniqset", {"NAME"}},
-                                                   {"catname", {"CATEGORY", "NAME"}},
-                                                   {"CATSEEK", {"CATEGORY"}},
-                                                   {"uniqcat", {"CATEGORY"}}};
-        for (const QString& tag : keyFields.keys()) {
-            std::vector<quint32> expected(size_t(set->recordCount()));
-            std::iota(expected.begin(), expected.end(), 1u);
-            std::vector<QByteArray> keys(expected.size() + 1);
-            for (quint32 r : expected)
-                for (const QString& f : keyFields.value(tag)) {
-                    const Field& field = set->fields().at(set->field(f));
-                    keys[r] += QByteArray(set->rawRecord(r) + field.offset, field.length);
-                }
-            std::stable_sort(expected.begin(), expected.end(),
-                             [&](quint32 a, quint32 b) { return keys[a] < keys[b]; });
-            QVERIFY2(rebuilt.value(tag) == expected, qPrintable(tag));
-        }
+        checkStableSort(*set, rebuilt);
         QCOMPARE(kept.keys(), rebuilt.keys());
         for (const QString& tag : kept.keys())
             QVERIFY2(kept.value(tag) == rebuilt.value(tag), qPrintable(tag));
@@ -200,6 +210,54 @@ private slots:
             for (const QString& tag : kept.keys())
                 QVERIFY2(kept.value(tag) == before.value(tag), qPrintable(tag));
         QCOMPARE(set->recordCount(), commit ? 10000 + rows : 10000);
+    }
+
+    // Rows saved together follow each other with one key (a set's rows, its name in its category):
+    // a tag built over such stretches, some of whose rows are deleted, a name used again by later
+    // stretches in its own and in other categories, stretches of one row among them, is still the
+    // stable sort of every record.
+    void tagsOverRowsSavedTogetherAreAStableSort()
+    {
+        const QString path = m_dir.filePath("STRETCHES/SET.DBF");
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        Table::create(path, Schema::setTable());
+        auto set = Table::open(path, Table::Access::Exclusive);
+        Schema::addTags(*set);
+        set->addTag("BYTIME", {"TIME"}, false);
+        QRandomGenerator random(23);
+        {
+            UnitOfWork work;
+            work.enlist(*set);
+            while (set->recordCount() < 20000) {
+                const QString category = text(random, "CATEGORY", 30);
+                const QString name = text(random, "SET", 1500);
+                const int time = int(random.bounded(60));
+                const int rows = 1 + int(random.bounded(9));
+                for (int i = 0; i < rows; ++i)
+                    set->appendRecord(
+                        {{"CATEGORY", category}, {"NAME", name}, {"TIME", time}, {"STROKE", "FREE"}});
+            }
+            for (int i = 0; i < 2000; ++i) {
+                set->go(qint64(random.bounded(quint32(set->recordCount()))) + 1);
+                set->deleteRecord();
+            }
+            work.commit();
+        }
+        set->rebuildTags();
+        checkStableSort(*set, tags(*set));
+        // One record and none.
+        for (int keep : {1, 0}) {
+            const QString small = m_dir.filePath(QStringLiteral("SMALL%1/SET.DBF").arg(keep));
+            QVERIFY(QDir().mkpath(QFileInfo(small).absolutePath()));
+            Table::create(small, Schema::setTable());
+            auto few = Table::open(small, Table::Access::Exclusive);
+            Schema::addTags(*few);
+            few->addTag("BYTIME", {"TIME"}, false);
+            if (keep == 1)
+                few->appendRecord({{"CATEGORY", "MAIN"}, {"NAME", "ONE"}});
+            few->rebuildTags();
+            checkStableSort(*few, tags(*few));
+        }
     }
 };
 
