@@ -44,6 +44,12 @@ int runAddSet(Context& context, const QStringList& args)
     draft.name = name;
     draft.setRepeats = set.setRepeats;
     draft.rows = set.rows;
+    // A name, a category or a stroke the library cannot hold as typed is refused before anything is
+    // stored, naming the character.
+    if (const QString refusal = sets.textRefusal(draft); !refusal.isEmpty()) {
+        context.err << "vornella-cli: " << refusal << "; nothing stored" << Qt::endl;
+        return 1;
+    }
     switch (sets.save(draft)) {
     case library::SetLibrary::SaveResult::Saved:
         break;
@@ -56,6 +62,9 @@ int runAddSet(Context& context, const QStringList& args)
         return 1;
     case library::SetLibrary::SaveResult::NameUsed:
         context.err << "vornella-cli: the name " << name << " is already used; nothing stored" << Qt::endl;
+        return 1;
+    case library::SetLibrary::SaveResult::TextRefused:
+        context.err << "vornella-cli: " << sets.textRefusal(draft) << "; nothing stored" << Qt::endl;
         return 1;
     }
     const auto stored = sets.read(category, name);

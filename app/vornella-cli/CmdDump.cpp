@@ -163,8 +163,15 @@ int runDump(Context& context, const QStringList& args)
     recovery.waiting = [&context](const QString& message) {
         context.err << "vornella-cli: " << message << Qt::endl;
     };
+    // A table file the rollback has just checked and put back is read as that file, never through
+    // a link swapped into its place.
+    bool putBack = false;
+    recovery.putBack = [&](const QString& file) {
+        putBack = putBack || QFileInfo(file).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
+    };
     store::Journal::recoverFolder(QFileInfo(path).absolutePath(), recovery);
-    auto t = store::Table::open(path, store::Table::Access::ReadOnly);
+    auto t = store::Table::open(path, store::Table::Access::ReadOnly,
+                                putBack ? store::Table::Links::Refuse : store::Table::Links::Follow);
     for (const QString& warning : t->warnings())
         context.err << "vornella-cli: warning: " << warning << Qt::endl;
 

@@ -1,7 +1,11 @@
 // Feeds arbitrary text to the swim-notation readers. Whatever is read must print to a text that
-// reads back to the same rows and set repeats and prints the same again; every error must point
-// into its line (a column from 1 to one past the line's end). Anything else aborts.
+// reads back to the same rows (every field, the count included) and set repeats and prints the same
+// again, and no stroke read may hold a control character; every error must point into its line (a
+// column from 1 to one past the line's end). Anything else aborts, and so does a text that exhausts
+// the stack (the corpus holds groups nested 12,000 deep, which also makes libFuzzer's input size
+// reach that far).
 #include "library/Notation.h"
+#include "library/StoredText.h"
 #include "library/WorkoutText.h"
 
 #include <cstddef>
@@ -39,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!set.ok())
             continue;
         check(set.rows.size() <= 99 * qsizetype(text.size() + 1));
+        for (const vornella::library::IntervalRow& row : set.rows)
+            for (QChar c : row.stroke())
+                check(!vornella::library::StoredText::isControl(c));
         const QString printed = Notation::set(set.setRepeats, set.rows);
         const Notation::Set again = Notation::read(printed);
         check(again.ok());

@@ -48,6 +48,11 @@ QByteArray numericClockOfDay(const QTime& time)
            twoDigits(time.second());
 }
 
+char testCharacter(int x)
+{
+    return x >= 32 && x < 127 ? char(x) : ' ';
+}
+
 QByteArray fitted(const QByteArray& text, int width)
 {
     if (width <= 0)

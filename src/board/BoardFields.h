@@ -26,6 +26,9 @@ QByteArray clockOfDay(const QTime& time);
 // The numeric board's time of day: hour (2), minutes (2), two spaces, seconds (2) (" 905  07").
 QByteArray numericClockOfDay(const QTime& time);
 
+// The board test's character x as a frame may carry it: a space for anything the board cannot show.
+char testCharacter(int x);
+
 // text padded with spaces or cut to exactly width bytes.
 QByteArray fitted(const QByteArray& text, int width);
 

@@ -2,6 +2,7 @@
 
 #include "BoardFields.h"
 #include "LineStore.h"
+#include "PlainText.h"
 
 namespace vornella::board {
 
@@ -9,7 +10,7 @@ QList<QByteArray> ColBoardProtocol::write(int line, const QByteArray& content)
 {
     if (!LineStore::valid(line))
         return {};
-    return {BoardFields::number(line, 2) + BoardFields::fitted(content, contentLength)};
+    return {BoardFields::number(line, 2) + PlainText::printable(BoardFields::fitted(content, contentLength))};
 }
 
 QList<QByteArray> ColBoardProtocol::newInterval(core::SysSettings&, const IntervalLine& line) const
@@ -50,7 +51,7 @@ QList<QByteArray> ColBoardProtocol::timeOfDay(const core::SysSettings&, int row,
 
 QList<QByteArray> ColBoardProtocol::testCharacterStep(const core::SysSettings& settings, int x) const
 {
-    const QByteArray one(1, char(x));
+    const QByteArray one(1, BoardFields::testCharacter(x));
     const QByteArray two = one + one;
     QList<QByteArray> out;
     for (int k = 1; k <= qMin(settings.sb, LineStore::lines); ++k)

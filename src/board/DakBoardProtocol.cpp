@@ -2,6 +2,7 @@
 
 #include "BoardFields.h"
 #include "LineStore.h"
+#include "PlainText.h"
 
 namespace vornella::board {
 
@@ -19,7 +20,9 @@ QByteArray leadIn(const core::SysSettings& settings, int line)
 QList<QByteArray> DakBoardProtocol::storeAndFrame(core::SysSettings& settings, int lane,
                                                   const QByteArray& content)
 {
-    const QByteArray fitted = BoardFields::fitted(content, contentLength);
+    // The content carries no control byte but the make's own field mark after the lane.
+    QByteArray fitted = PlainText::printable(BoardFields::fitted(content, contentLength));
+    fitted[2] = FIELD;
     LineStore::store(settings, lane, fitted);
     return {leadIn(settings, lane) + fitted + " S"};
 }
@@ -77,7 +80,7 @@ QList<QByteArray> DakBoardProtocol::timeOfDay(const core::SysSettings& settings,
 
 QList<QByteArray> DakBoardProtocol::testCharacterStep(const core::SysSettings& settings, int x) const
 {
-    const QByteArray one(1, char(x));
+    const QByteArray one(1, BoardFields::testCharacter(x));
     const QByteArray two = one + one;
     QList<QByteArray> out;
     for (int k = 1; k <= qMin(settings.sb, LineStore::lines); ++k)

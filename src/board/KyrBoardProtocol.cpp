@@ -2,6 +2,7 @@
 
 #include "BoardFields.h"
 #include "LineStore.h"
+#include "PlainText.h"
 
 namespace vornella::board {
 
@@ -19,7 +20,7 @@ QByteArray leadIn(int line)
 QList<QByteArray> KyrBoardProtocol::storeAndFrame(core::SysSettings& settings, int lane,
                                                   const QByteArray& text)
 {
-    const QByteArray fitted = BoardFields::fitted(text, textLength);
+    const QByteArray fitted = PlainText::printable(BoardFields::fitted(text, textLength));
     LineStore::store(settings, lane, fitted);
     return {leadIn(lane) + fitted};
 }
@@ -76,7 +77,7 @@ QList<QByteArray> KyrBoardProtocol::timeOfDay(const core::SysSettings&, int row,
 
 QList<QByteArray> KyrBoardProtocol::testCharacterStep(const core::SysSettings& settings, int x) const
 {
-    const QByteArray two(2, char(x));
+    const QByteArray two(2, BoardFields::testCharacter(x));
     QList<QByteArray> out;
     for (int k = 1; k <= qMin(settings.sb, LineStore::lines); ++k)
         out.append(leadIn(k) + "   " + two + "    " + two + ' ' + two + ':' + two + '.' + two);

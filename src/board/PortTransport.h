@@ -21,7 +21,8 @@ public:
     // Waits, running nothing else, until the queue is empty or msecs have passed.
     virtual bool waitForDrained(int msecs) = 0;
 
-    // Closes the device at once; whatever is still queued is dropped.
+    // Closes the device: what the layer still queues is dropped, what the device's driver holds
+    // goes out first, at the line's own settings.
     virtual void close() = 0;
 
     // The device this channel is open on ("virtual" for the built-in board).

@@ -4,11 +4,16 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <cerrno>
 #include <grp.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -145,9 +150,39 @@ void SerialTransport::close()
 {
     m_closed = true;
     m_reconnect.stop();
-    if (m_port.isOpen())
+    if (m_port.isOpen()) {
+        if (m_connected)
+            drainDevice();
         m_port.close();
+    }
     m_connected = false;
+}
+
+void SerialTransport::drainDevice()
+{
+    // Closing puts the port's earlier settings back at once (tcsetattr with TCSANOW): bytes still in
+    // the driver's queue would then go out at another speed, and the board would show garbage. The
+    // queue is waited for first, for no longer than its bytes take on the wire (twice over, and the
+    // UART's own FIFO), so that a device that stopped taking bytes cannot hold the program.
+#if defined(_WIN32)
+    FlushFileBuffers(reinterpret_cast<HANDLE>(m_port.handle()));
+#else
+    const int fd = int(m_port.handle());
+    if (fd < 0)
+        return;
+    int queued = 0;
+    const bool counted = ::ioctl(fd, TIOCOUTQ, &queued) == 0;
+    constexpr int uartFifo = 64;
+    QDeadlineTimer deadline(2 * m_settings.wireMilliseconds(qMax(queued, 0) + uartFifo) + 50);
+    while (counted && queued > 0 && !deadline.hasExpired()) {
+        QThread::msleep(quint64(qBound(1LL, m_settings.wireMilliseconds(queued), 20LL)));
+        if (::ioctl(fd, TIOCOUTQ, &queued) != 0)
+            return;
+    }
+    // What the queue no longer holds the UART may still be shifting out: tcdrain waits for it.
+    if (!counted || queued <= 0)
+        ::tcdrain(fd);
+#endif
 }
 
 void SerialTransport::onError(QSerialPort::SerialPortError error)

@@ -13,7 +13,8 @@ namespace vornella::board {
 // A channel open on a serial device. Frames go into the port's write queue and leave as the event
 // loop drains it, so a caller never waits for the wire. When the device disappears (a USB adapter
 // pulled out) the queue is dropped, frames sent meanwhile are dropped, and the device is opened
-// again as soon as it is back.
+// again as soon as it is back. Closing waits for the driver's queue to drain (tcdrain, bounded by
+// its wire time) before the port's settings are put back, on every path that closes a port.
 class SerialTransport : public QObject, public PortTransport
 {
     Q_OBJECT
@@ -53,6 +54,8 @@ signals:
 
 private:
     int openDevice();
+    // Waits until the driver has sent what it holds, bounded by its wire time.
+    void drainDevice();
     void onError(QSerialPort::SerialPortError error);
     void onBytesWritten();
     void lose();

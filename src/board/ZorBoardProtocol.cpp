@@ -1,6 +1,7 @@
 #include "ZorBoardProtocol.h"
 
 #include "BoardFields.h"
+#include "PlainText.h"
 
 namespace vornella::board {
 
@@ -24,7 +25,7 @@ bool addressable(int position)
 
 QByteArray strokeField(const QString& stroke)
 {
-    return BoardFields::fitted(stroke.toLatin1(), 4);
+    return BoardFields::fitted(PlainText::plain(stroke), 4);
 }
 
 } // namespace
@@ -39,7 +40,8 @@ QByteArray ZorBoardProtocol::frame(char command, int line, int column, const QBy
     out += command;
     out += char(48 + line);
     out += char(48 + column);
-    out += text;
+    // Whatever a builder composed, no control byte ends the frame early or starts another.
+    out += PlainText::printable(text);
     out += ETX;
     return out;
 }
@@ -172,7 +174,8 @@ QList<QByteArray> ZorBoardProtocol::testCharacterStep(const core::SysSettings& s
 {
     QList<QByteArray> out;
     for (int k : testedLines(settings)) {
-        const QByteArray f = frame('2', k, 0, QByteArray(qMax(0, lineWidth(settings, k)), char(x)));
+        const QByteArray f =
+            frame('2', k, 0, QByteArray(qMax(0, lineWidth(settings, k)), BoardFields::testCharacter(x)));
         if (!f.isEmpty())
             out.append(f);
     }

@@ -1,6 +1,7 @@
 #include "LibraryImport.h"
 
 #include "core/TimeFormat.h"
+#include "library/StoredText.h"
 #include "library/TableFields.h"
 #include "store/FileNames.h"
 #include "store/Session.h"
@@ -9,7 +10,9 @@
 #include "store/TableReader.h"
 #include "TableCopy.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -113,6 +116,71 @@ ConflictSide describe(store::Table& table, const QList<qint64>& records, bool se
     }
     return side;
 }
+
+// A name as a field of the library will hold it: without the blanks that pad it, cut to the
+// field's width.
+QString asStored(const QString& text, int width)
+{
+    return library::trimmedRight(library::trimmedRight(text).left(width));
+}
+
+// Why a record of the import cannot go into the library as it stands (a text field holding a
+// control character, or a character the library's code page cannot hold, which would be stored
+// as "?" and could merge two names into one); empty when it can.
+class StorableTexts
+{
+public:
+    StorableTexts(const store::Table& from, const QString& shownName, const store::Table& to, bool sets)
+        : m_from(from), m_shownName(shownName), m_codePage(to.codePage()),
+          m_sameCodePage(from.codePage().mark() == to.codePage().mark())
+    {
+        for (int i = 0; i < from.fields().size(); ++i) {
+            const store::Field& f = from.fields().at(i);
+            const int target = to.fieldIndex(f.name);
+            if (f.hidden() || target < 0 || to.fields().at(target).type != 'C')
+                continue;
+            const QString what = f.name == QLatin1String("NAME")  ? (sets ? QStringLiteral("the set name")
+                                                                          : QStringLiteral("the workout name"))
+                                 : f.name == QLatin1String("SET") ? QStringLiteral("the set name")
+                                 : f.name == QLatin1String("CATEGORY") ? QStringLiteral("the category")
+                                 : f.name == QLatin1String("STROKE")   ? QStringLiteral("the stroke")
+                                                                     : QStringLiteral("the field ") + f.name;
+            m_fields.append({i, what});
+        }
+    }
+
+    QString refusal(qint64 recno) const
+    {
+        const char* record = m_from.rawRecord(recno);
+        for (const auto& [field, what] : m_fields) {
+            // In the library's own code page only a byte below 32 or from 127 to 159 can stand for
+            // a character it refuses: a field without one is taken undecoded.
+            const store::Field& f = m_from.fields().at(field);
+            if (m_sameCodePage && std::none_of(record + f.offset, record + f.offset + f.length, [](char c) {
+                    const auto b = static_cast<unsigned char>(c);
+                    return b < 32 || (b >= 127 && b < 160);
+                }))
+                continue;
+            const QString text = library::trimmedRight(m_from.value(recno, field).toString());
+            // A text decoded from the library's own code page is held by it, control characters
+            // aside.
+            const bool control = std::any_of(text.cbegin(), text.cend(), library::StoredText::isControl);
+            if (!control && (m_sameCodePage || m_codePage.holds(text)))
+                continue;
+            const QString why = library::StoredText::refusal(what, text, m_codePage);
+            return why.left(1).toUpper() + why.mid(1) +
+                   QStringLiteral(" (in %1): nothing was imported").arg(m_shownName);
+        }
+        return QString();
+    }
+
+private:
+    const store::Table& m_from;
+    QString m_shownName;
+    store::CodePage m_codePage;
+    bool m_sameCodePage;
+    QList<QPair<int, QString>> m_fields;
+};
 
 } // namespace
 
@@ -360,19 +428,27 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
     const int lCategory = sets ? lib.field(QStringLiteral("CATEGORY")) : -1;
 
     // The groups of the import in name order, each once: a set is the records of one category and
-    // name, a workout those of one name.
+    // name, a workout those of one name. Names are compared as the library will store them: cut to
+    // its widths (and held by its code page, which every record is checked against first).
     struct Group
     {
         QString category;
         QString name;
-        QString finalName;
+        QString storedName; // name cut to the library's width
+        QString finalName;  // what it comes in under
         QList<qint64> records;
     };
+    const int width = lib.fields().at(lName).length;
+    const int categoryWidth = sets ? lib.fields().at(lCategory).length : 0;
     QList<Group> groups;
     std::vector<int> groupOf(size_t(itemp.recordCount()) + 1, -1); // ITEMP record -> group
     {
+        const StorableTexts storable(itemp, QFileInfo(sourcePath).fileName(), lib, sets);
         QHash<QString, int> index;
         for (qint64 r : itemp.visibleRecords()) {
+            take.refusal = storable.refusal(r);
+            if (!take.refusal.isEmpty())
+                return;
             const QString name = library::trimmedRight(itemp.value(r, iName).toString());
             const QString category =
                 sets ? library::trimmedRight(itemp.value(r, iCategory).toString()) : QString();
@@ -380,10 +456,42 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
             auto it = index.find(key);
             if (it == index.end()) {
                 it = index.insert(key, int(groups.size()));
-                groups.append({category, name, name, {}});
+                const QString stored = asStored(name, width);
+                groups.append({category, name, stored, stored, {}});
             }
             groups[*it].records.append(r);
             groupOf[size_t(r)] = *it;
+        }
+    }
+    // Two groups that the cut makes one (names alike in the library's first 30 characters) would
+    // merge their rows: the later comes in numbered, "NAME (2)", clear of every other name.
+    {
+        QSet<QString> storedNames;
+        for (const Group& g : groups)
+            storedNames.insert(g.storedName);
+        QSet<QString> keys;
+        QSet<QString> numbered;
+        std::optional<QSet<QString>> libraryNames; // read at the first such group
+        for (Group& g : groups) {
+            const QString key = asStored(g.category, categoryWidth) + QChar(0x1f) + g.storedName;
+            if (!keys.contains(key)) {
+                keys.insert(key);
+                continue;
+            }
+            if (!libraryNames) {
+                libraryNames.emplace();
+                if (take.mode == Mode::Add)
+                    for (qint64 r : lib.visibleRecords())
+                        libraryNames->insert(library::trimmedRight(lib.value(r, lName).toString()));
+            }
+            g.finalName = numberedName(g.storedName, width, [&](const QString& n) {
+                return storedNames.contains(n) || numbered.contains(n) || libraryNames->contains(n);
+            });
+            numbered.insert(g.finalName);
+            keys.insert(asStored(g.category, categoryWidth) + QChar(0x1f) + g.finalName);
+            ++take.out->renamed;
+            if (sets && !take.setRenames.contains(g.name))
+                take.setRenames.insert(g.name, g.finalName);
         }
     }
 
@@ -403,15 +511,19 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
         }
         QSet<QString> earlierNames; // every name an earlier group comes in under
         QSet<QString> givenNames;   // names this import gave by renaming
-        const int width = lib.fields().at(lName).length;
         for (Group& g : groups) {
-            const bool clash = libraryNames.value(g.name) > 0 || givenNames.contains(g.name);
+            if (g.finalName != g.storedName)
+                givenNames.insert(g.finalName);
+        }
+        for (Group& g : groups) {
+            const bool clash = libraryNames.value(g.finalName) > 0 ||
+                               (g.finalName == g.storedName && givenNames.contains(g.finalName));
             if (clash) {
                 ++take.out->conflicts;
                 ImportConflict c;
                 c.sets = sets;
                 c.category = g.category;
-                c.name = g.name;
+                c.name = g.finalName;
                 c.nameWidth = width;
                 c.nameTaken = [&](const QString& typed) {
                     const QString n = library::trimmedRight(typed);
@@ -420,9 +532,9 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
                 // The library's set of the name in the import's category; where it holds the name in
                 // another category only, that set is the one shown (and the one Replace takes).
                 QList<qint64> libraryGroup;
-                QString shownCategory = g.category;
+                QString shownCategory = asStored(g.category, categoryWidth);
                 for (int pass = 0; pass < 2 && libraryGroup.isEmpty(); ++pass)
-                    for (qint64 r : libraryRecords.value(g.name)) {
+                    for (qint64 r : libraryRecords.value(g.finalName)) {
                         if (lib.isDeleted(r))
                             continue;
                         const QString category =
@@ -444,14 +556,22 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
                     for (qint64 r : libraryGroup) {
                         lib.go(r);
                         lib.deleteRecord();
-                        --libraryNames[g.name];
+                        --libraryNames[g.finalName];
                     }
                     ++take.out->replaced;
                     break;
                 case ConflictDecision::Kind::Rename: {
-                    const QString n = library::trimmedRight(d.newName).left(width);
+                    const QString n = asStored(d.newName, width);
                     if (n.trimmed().isEmpty() || c.nameTaken(n)) {
                         take.refusal = QStringLiteral("THE NAME ") + n + QStringLiteral(" IS ALREADY IN USE");
+                        return;
+                    }
+                    if (const QString why = library::StoredText::refusal(
+                            sets ? QStringLiteral("the set name") : QStringLiteral("the workout name"), n,
+                            lib);
+                        !why.isEmpty()) {
+                        take.refusal =
+                            why.left(1).toUpper() + why.mid(1) + QStringLiteral(": nothing was imported");
                         return;
                     }
                     g.finalName = n;
@@ -521,7 +641,7 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
         const qint64 r = source.recno();
         overrides.clear();
         const Group& g = groups.at(groupOf[size_t(r)]);
-        if (g.finalName != g.name)
+        if (g.finalName != g.storedName)
             overrides.append({lName, g.finalName});
         if (sets && firstVersion && lDisplayLength >= 0)
             overrides.append(
@@ -532,7 +652,8 @@ void LibraryImport::takeTable(Take& take, const QString& sourcePath, bool sets)
             if (take.setRenames.contains(setName))
                 overrides.append({lSetName, take.setRenames.value(setName)});
             if (firstVersion && (iSetDist < 0 || !source.value(iSetDist).isValid())) {
-                const auto it = setTotals.constFind(setName);
+                const auto it = setTotals.constFind(
+                    lSetName >= 0 ? asStored(setName, lib.fields().at(lSetName).length) : setName);
                 if (it != setTotals.constEnd()) {
                     if (lSetDist >= 0)
                         overrides.append({lSetDist, it->first});

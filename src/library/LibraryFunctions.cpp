@@ -111,11 +111,16 @@ bool LibraryFunctions::categoryFits(const QString& category)
     return category.trimmed().size() <= categoryWidth();
 }
 
+QString LibraryFunctions::categoryRefusal(const QString& category)
+{
+    return m_sets.textRefusal(QStringLiteral("the category"), category);
+}
+
 LibraryFunctions::Outcome LibraryFunctions::changeCategory(const QList<Set>& chosen, const QString& category)
 {
     Outcome outcome;
     const QString target = category.trimmed();
-    if (!categoryFits(target)) {
+    if (!categoryFits(target) || !categoryRefusal(target).isEmpty()) {
         for (const Set& set : chosen)
             outcome.refused.append({set, target});
         return outcome;
@@ -240,6 +245,13 @@ Dialogs::Message LibraryFunctions::setsNotMoved(const QList<Refusal>& refused, c
                             return trimmedRight(r.set.name) + QStringLiteral(" was not moved: category ") +
                                    shown + QStringLiteral(" already has a set of that name");
                         }),
+            QStringLiteral("CATEGORY NOT CHANGED"), Dialogs::Icon::Stop, Dialogs::Buttons::Ok,
+            Dialogs::Answer::Ok};
+}
+
+Dialogs::Message LibraryFunctions::categoryRefused(const QString& refusal)
+{
+    return {refusal.left(1).toUpper() + refusal.mid(1) + QStringLiteral(". NO SET WAS MOVED."),
             QStringLiteral("CATEGORY NOT CHANGED"), Dialogs::Icon::Stop, Dialogs::Buttons::Ok,
             Dialogs::Answer::Ok};
 }

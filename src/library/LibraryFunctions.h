@@ -73,6 +73,9 @@ public:
     Outcome changeCategory(const QList<Set>& chosen, const QString& category);
     bool categoryFits(const QString& category);
     int categoryWidth();
+    // Why the category cannot be stored (a control character, or one the code page lacks), naming
+    // the character; empty when it can. A category refused so moves nothing.
+    QString categoryRefusal(const QString& category);
 
     // The right-click displays: the set's repeats, its rows and its total; the workout's sets.
     QStringList setDisplay(const Set& set);
@@ -99,6 +102,7 @@ public:
     // One message for every set a category change kept.
     static core::Dialogs::Message setsNotMoved(const QList<Refusal>& refused, const QString& category);
     static core::Dialogs::Message categoryTooLong(int width);
+    static core::Dialogs::Message categoryRefused(const QString& refusal);
 
 private:
     store::Session& m_session;

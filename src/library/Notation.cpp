@@ -1,5 +1,7 @@
 #include "Notation.h"
 
+#include "StoredText.h"
+
 #include <optional>
 
 namespace vornella::library {
@@ -29,6 +31,9 @@ bool isLetter(QChar c)
 {
     return c.isLetter();
 }
+
+// The multiplication sign that word processors and phones put in place of an x.
+constexpr char16_t kTimesSign = 0x00D7;
 
 // Where an item ends: a line end, the item separator, the end of a group, a comment.
 bool endsItem(QChar c)
@@ -110,6 +115,7 @@ public:
     qsizetype p = 0;
     int line = 1;
     qsizetype lineStart = 0;
+    int depth = 0; // groups open around the reading
     QList<Error> errors;
 
 private:
@@ -171,11 +177,12 @@ private:
     }
 
     bool item(Node& node);
+    void skipGroup();
     bool lengthThenRest(Node& node);
     bool group(Node& node, long long repeats, qsizetype numberAt);
     bool swim(Node& node, long long repeats, qsizetype repeatsAt, long long distance, qsizetype distanceAt);
     bool rest(Node& node, const TimeRead& time);
-    bool countAndEnd(bool& down);
+    bool countAndEnd(bool& down, bool* counted = nullptr);
     std::optional<TimeRead> time(const char* whatFor);
 };
 
@@ -235,7 +242,7 @@ bool Reader::item(Node& node)
         skipBlanks();
         const QChar sign = cur();
         const bool multiplier =
-            sign == QLatin1Char('*') ||
+            sign == QLatin1Char('*') || sign == QChar(kTimesSign) ||
             ((sign == QLatin1Char('x') || sign == QLatin1Char('X')) && !isLetter(at(p + 1)));
         // "200 XTRA": an x run into a word starts the stroke.
         if (multiplier) {
@@ -280,11 +287,14 @@ bool Reader::item(Node& node)
         if (sameWord(word, "PAUSE")) {
             p = wordEnd;
             bool down = false;
-            if (!countAndEnd(down))
+            bool counted = false;
+            if (!countAndEnd(down, &counted))
                 return false;
+            // PAUSE alone is the row INSERT PAUSE makes, without a count; PAUSE UP is one whose count
+            // was stored, as a pause read back from the table has it.
             node.row = IntervalRow::pause(0);
-            if (down)
-                node.row.cells[5] = QStringLiteral("D");
+            if (counted)
+                node.row.cells[5] = down ? QStringLiteral("D") : QStringLiteral("U");
             return true;
         }
         if (sameWord(word, "REST") || sameWord(word, "R")) {
@@ -317,15 +327,56 @@ bool Reader::lengthThenRest(Node& node)
     return rest(node, *length);
 }
 
+// Passes over a group that is not read, up to its closing ] (or the end of the text), counting the
+// groups inside it and the lines it spans without descending into them.
+void Reader::skipGroup()
+{
+    int open = 0;
+    while (p < t.size()) {
+        const QChar c = t[p];
+        if (isLineEnd(c)) {
+            newLine();
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            ++p;
+            while (p < t.size() && !isLineEnd(t[p]) && t[p] != QLatin1Char('"'))
+                ++p;
+            if (p < t.size() && t[p] == QLatin1Char('"'))
+                ++p;
+            continue;
+        }
+        if (c == QLatin1Char('#')) {
+            while (p < t.size() && !isLineEnd(t[p]))
+                ++p;
+            continue;
+        }
+        ++p;
+        if (c == QLatin1Char('['))
+            ++open;
+        else if (c == QLatin1Char(']') && --open == 0)
+            return;
+    }
+}
+
 bool Reader::group(Node& node, long long repeats, qsizetype numberAt)
 {
     node.group = true;
     node.repeats = repeats;
     node.repeatsAt = errorAt(numberAt, QString());
     node.bracketAt = errorAt(p, QString());
+    if (depth >= Notation::kMaxNesting) {
+        fail(p, QStringLiteral("groups nested at most %1 deep; this [ is the %2th")
+                    .arg(Notation::kMaxNesting)
+                    .arg(depth + 1));
+        skipGroup();
+        return false;
+    }
     ++p; // [
     const int errorsBefore = int(errors.size());
+    ++depth;
     node.children = items(true);
+    --depth;
     if (cur() != QLatin1Char(']')) {
         // The text ended inside the group.
         errors.append(errorAt(p, QStringLiteral("a ] to close the [ of line %1, column %2")
@@ -369,6 +420,11 @@ bool Reader::swim(Node& node, long long repeats, qsizetype repeatsAt, long long 
         if (stroke.trimmed().isEmpty())
             return fail(strokeAt, QStringLiteral("a stroke, for example FREE"));
         stroke = stroke.trimmed();
+        // A control character cannot be stored, shown or sent to the board: refused where it stands.
+        for (qsizetype i = strokeAt + 1; i < p - 1; ++i)
+            if (StoredText::isControl(t[i]))
+                return fail(i, QStringLiteral("a stroke of printable characters; ") +
+                                   StoredText::named(t, i) + QStringLiteral(" cannot be stored"));
     } else {
         qsizetype end = p;
         while (end < t.size() && !endsItem(t[end]) && t[end] != QLatin1Char('@') &&
@@ -398,6 +454,10 @@ bool Reader::swim(Node& node, long long repeats, qsizetype repeatsAt, long long 
         }
         if (looksLikeTime(t.mid(wordStart, last - wordStart)))
             return fail(wordStart, QStringLiteral("@ before the send-off, for example @ 1:30"));
+        for (qsizetype i = p; i < last; ++i)
+            if (StoredText::isControl(t[i]))
+                return fail(i, QStringLiteral("a stroke of printable characters; ") +
+                                   StoredText::named(t, i) + QStringLiteral(" cannot be stored"));
         stroke = t.mid(p, last - p).toString().toUpper();
         p = end;
     }
@@ -434,13 +494,15 @@ bool Reader::rest(Node& node, const TimeRead& length)
     return true;
 }
 
-bool Reader::countAndEnd(bool& down)
+bool Reader::countAndEnd(bool& down, bool* counted)
 {
     skipBlanks();
     const qsizetype wordEnd = wordFrom(p);
     const QStringView word = t.mid(p, wordEnd - p);
     if (wordEnd > p && isCountWord(word)) {
         down = sameWord(word, "DOWN");
+        if (counted)
+            *counted = true;
         p = wordEnd;
         skipBlanks();
         if (!ends(p))
@@ -460,8 +522,9 @@ std::optional<TimeRead> Reader::time(const char* whatFor)
     const qsizetype minutesEnd = digitsFrom(p);
     const qsizetype minutes = minutesEnd - start;
     if (at(minutesEnd) == QLatin1Char(':')) {
-        if (minutes > 3) {
-            fail(start + 3, QStringLiteral("at most 3 digits of minutes"));
+        if (minutes > Notation::kMaxMinuteDigits) {
+            fail(start + Notation::kMaxMinuteDigits,
+                 QStringLiteral("at most %1 digits of minutes").arg(Notation::kMaxMinuteDigits));
             return std::nullopt;
         }
         const qsizetype secondsEnd = digitsFrom(minutesEnd + 1);
@@ -571,11 +634,16 @@ void appendStroke(QString& out, QStringView stroke)
 }
 
 void appendRow(QString& out, long long repeats, long long distance, QStringView stroke, QStringView time,
-               bool countDown)
+               QStringView count)
 {
+    const bool countDown = count == QLatin1String("D");
     const QLatin1String down(countDown ? " DOWN" : "");
     if (repeats == 0 && stroke == QLatin1String("PAUSE")) {
-        out.append(QLatin1String("PAUSE")).append(down);
+        // Only a pause says UP: without a count it is the row INSERT PAUSE makes.
+        out.append(QLatin1String("PAUSE"))
+            .append(countDown         ? QLatin1String(" DOWN")
+                    : count.isEmpty() ? QLatin1String("")
+                                      : QLatin1String(" UP"));
         return;
     }
     if (stroke == QLatin1String("REST") && repeats == 1 && distance == 0) {
@@ -605,7 +673,7 @@ long long cellNumber(const IntervalRow& r, int cell)
 void appendRow(QString& out, const IntervalRow& r)
 {
     appendRow(out, cellNumber(r, 0), cellNumber(r, 1), QStringView(r.cells[2]).trimmed(),
-              QStringView(r.cells[3]).trimmed(), QStringView(r.cells[5]).trimmed() == QLatin1String("D"));
+              QStringView(r.cells[3]).trimmed(), QStringView(r.cells[5]).trimmed());
 }
 
 } // namespace
@@ -661,7 +729,7 @@ QString Notation::row(long long repeats, long long distance, const QString& stro
 {
     QString text;
     appendRow(text, repeats, distance, QStringView(stroke).trimmed(), QStringView(displayTime).trimmed(),
-              countDown);
+              countDown ? QStringView(u"D") : QStringView());
     return text;
 }
 
@@ -698,8 +766,7 @@ bool Notation::sameRows(const QList<IntervalRow>& a, const QList<IntervalRow>& b
         const IntervalRow& x = a.at(i);
         const IntervalRow& y = b.at(i);
         if (x.repeats() != y.repeats() || x.distance() != y.distance() || x.stroke() != y.stroke() ||
-            x.displayTime() != y.displayTime() || x.seconds() != y.seconds() ||
-            x.countsDown() != y.countsDown())
+            x.displayTime() != y.displayTime() || x.seconds() != y.seconds() || x.count() != y.count())
             return false;
     }
     return true;

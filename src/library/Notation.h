@@ -22,6 +22,11 @@ struct Notation
     static constexpr int kMaxSetRepeats = 500;
     // What a bracketed group inside a set may expand to.
     static constexpr int kMaxGroupRows = 99;
+    // How deep groups may be nested (the set's own repeats count as one): a coach writes two or
+    // three levels, and no text of any depth may exhaust the reader.
+    static constexpr int kMaxNesting = 8;
+    // Minutes of a send-off written with a colon: what "99999s" makes (1666:39).
+    static constexpr int kMaxMinuteDigits = 4;
 
     // A place in the text that could not be read: line and column count from 1; the column is the
     // first character that cannot be read, or one past the end of the line when something is missing.
@@ -60,7 +65,8 @@ struct Notation
     static Set read(QStringView text, Group groups = Group::WholeSet);
 
     // The canonical line of one row: "4 x 100 FREE @ 1:30", "4 x 100 FREE @ 1:30 DOWN", "REST :30",
-    // "PAUSE".
+    // "PAUSE" (a pause as INSERT PAUSE makes it, without a count), "PAUSE UP" (one read back from
+    // the table).
     static QString row(const IntervalRow& row);
     static QString row(long long repeats, long long distance, const QString& stroke,
                        const QString& displayTime, bool countDown);
@@ -69,7 +75,7 @@ struct Notation
     static QString set(long long setRepeats, const QList<IntervalRow>& rows);
 
     // What a row stores, as the reader and the printer compare rows: repeats, distance, stroke,
-    // display time, seconds and whether it counts down.
+    // display time, seconds and its count ("U", "D", or none on a pause just inserted).
     static bool sameRows(const QList<IntervalRow>& a, const QList<IntervalRow>& b);
 };
 

@@ -5,6 +5,7 @@
 #include "SetRows.h"
 #include "store/Session.h"
 #include "store/Table.h"
+#include "StoredText.h"
 #include "TableFields.h"
 
 #include <QSet>
@@ -154,6 +155,11 @@ SetLibrary::NameCheck SetLibrary::checkName(const QString& typed, const QString&
     if (!ownName.trimmed().isEmpty() && check.name == trimmedRight(ownName))
         return check;
     store::Table& set = setTable();
+    check.refusal = StoredText::refusal(QStringLiteral("the set name"), check.name, set);
+    if (!check.refusal.isEmpty()) {
+        check.result = NameCheck::Refused;
+        return check;
+    }
     ExactComparison exact(set);
     set.clearFilter();
     set.setOrder(QStringLiteral("setname"));
@@ -284,6 +290,26 @@ void SetLibrary::workchk(store::Table& workout, const QString& name, long long s
     workout.setOrder(QString());
 }
 
+QString SetLibrary::textRefusal(const QString& what, const QString& text)
+{
+    return StoredText::refusal(what, text.trimmed(), setTable());
+}
+
+QString SetLibrary::textRefusal(const Draft& draft)
+{
+    QString why = textRefusal(QStringLiteral("the category"), draft.category);
+    if (why.isEmpty())
+        why = textRefusal(QStringLiteral("the set name"), draft.name);
+    for (const IntervalRow& row : draft.rows) {
+        if (!why.isEmpty())
+            break;
+        why = textRefusal(QStringLiteral("the stroke"), row.stroke());
+        if (why.isEmpty())
+            why = textRefusal(QStringLiteral("the send-off"), row.displayTime());
+    }
+    return why;
+}
+
 SetLibrary::SaveResult SetLibrary::save(const Draft& draft, bool* renameCarried)
 {
     if (renameCarried)
@@ -293,6 +319,10 @@ SetLibrary::SaveResult SetLibrary::save(const Draft& draft, bool* renameCarried)
                                          [](const IntervalRow& row) { return row.repeats() > 0; });
     if (!hasInterval)
         return SaveResult::NoRows;
+    // Nothing is stored that the table would hold otherwise than as typed ("?" for a letter its code
+    // page lacks, two such names merged into one).
+    if (!textRefusal(draft).isEmpty())
+        return SaveResult::TextRefused;
 
     store::Table& workout = workoutTable();
     store::Table& set = setTable();
@@ -317,7 +347,7 @@ SetLibrary::SaveResult SetLibrary::save(const Draft& draft, bool* renameCarried)
     if (!fits)
         return SaveResult::TooLarge;
     // A new set never lands in the rows of a stored one, nor a rename on a name another set holds.
-    if (checkName(name, draft.oldName).result != NameCheck::Accepted)
+    if (checkName(name, draft.oldName).result == NameCheck::Used)
         return SaveResult::NameUsed;
     // Workouts find a set by its name alone. Where an older library holds a second set of the name
     // in another category, the workouts belong to the one that answers to it: a renamed set takes
@@ -368,9 +398,11 @@ SetLibrary::SaveResult SetLibrary::save(const Draft& draft, bool* renameCarried)
     return SaveResult::Saved;
 }
 
-void SetLibrary::changeCategory(const QString& oldCategory, const QString& newCategory, const QString& name,
+bool SetLibrary::changeCategory(const QString& oldCategory, const QString& newCategory, const QString& name,
                                 bool wholeCategory)
 {
+    if (!textRefusal(QStringLiteral("the category"), newCategory).isEmpty())
+        return false;
     store::Table& set = setTable();
     QList<qint64> records;
     if (wholeCategory) {
@@ -393,6 +425,7 @@ void SetLibrary::changeCategory(const QString& oldCategory, const QString& newCa
         }
     });
     filterTo(newCategory.trimmed(), name);
+    return true;
 }
 
 bool SetLibrary::copyNameClashes(const QString& category, const QString& typed)

@@ -50,9 +50,10 @@ public:
     enum class SaveResult
     {
         Saved,
-        NoRows,   // no swim or rest row: nothing to store
-        TooLarge, // a row or a total does not fit its column
-        NameUsed  // another set already answers to the name
+        NoRows,     // no swim or rest row: nothing to store
+        TooLarge,   // a row or a total does not fit its column
+        NameUsed,   // another set already answers to the name
+        TextRefused // a name, the category or a stroke holds what the table cannot (textRefusal)
     };
 
     struct NameCheck
@@ -61,11 +62,13 @@ public:
         {
             Accepted,
             Blank,
-            Used
+            Used,
+            Refused // it holds a control character or one the table's code page cannot hold
         };
         Result result = Accepted;
         QString name;           // trimmed
         QString usedInCategory; // the category of the set that holds the name, trimmed
+        QString refusal;        // why a Refused name cannot be stored, naming the character
     };
 
     explicit SetLibrary(store::Session& session);
@@ -92,9 +95,15 @@ public:
     // date (workchk) -- one unit of work. A name that the name check refuses is refused here too.
     // renameCarried tells whether the workouts now name the set by its new name.
     SaveResult save(const Draft& draft, bool* renameCarried = nullptr);
+    // Why the draft's category, name or a stroke cannot be stored in SET, naming the character (a
+    // control character, or one its code page cannot hold); empty when they can.
+    QString textRefusal(const Draft& draft);
+    // The same for one text: what ("the category", "the stroke") as the message names it.
+    QString textRefusal(const QString& what, const QString& text);
 
-    // editcat: the edited set's rows, or every row of its category, moved to another category.
-    void changeCategory(const QString& oldCategory, const QString& newCategory, const QString& name,
+    // editcat: the edited set's rows, or every row of its category, moved to another category; false,
+    // and nothing changed, when the new category cannot be stored (textRefusal says why).
+    bool changeCategory(const QString& oldCategory, const QString& newCategory, const QString& name,
                         bool wholeCategory);
 
     // True when a set of the category has a name that begins with the trimmed text.

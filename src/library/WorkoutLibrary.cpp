@@ -5,6 +5,7 @@
 #include "SetRows.h"
 #include "store/Session.h"
 #include "store/Table.h"
+#include "StoredText.h"
 #include "TableFields.h"
 #include "WorkoutTotals.h"
 
@@ -112,7 +113,10 @@ WorkoutLibrary::NameCheck WorkoutLibrary::checkName(const QString& typed, const 
     if (!ownName.trimmed().isEmpty() && trimmedRight(ownName) == check.name)
         return check;
     store::Table& workout = workoutTable();
-    if (!recordsOf(workout, check.name).isEmpty())
+    check.refusal = StoredText::refusal(QStringLiteral("the workout name"), check.name, workout);
+    if (!check.refusal.isEmpty())
+        check.result = NameCheck::Refused;
+    else if (!recordsOf(workout, check.name).isEmpty())
         check.result = NameCheck::Used;
     return check;
 }
@@ -137,6 +141,15 @@ void WorkoutLibrary::dropPlaceholder(const QString& name)
                 workout.deleteRecord();
         }
     });
+}
+
+bool WorkoutLibrary::storable(store::Table& workout, const QString& name, const QList<WorkoutRow>& rows)
+{
+    // The sets' names come from SET, whose code page may differ from a foreign WORKOUT's.
+    bool ok = StoredText::firstRefused(name.trimmed(), workout.codePage()) < 0;
+    for (const WorkoutRow& row : rows)
+        ok = ok && StoredText::firstRefused(row.set.trimmed(), workout.codePage()) < 0;
+    return ok;
 }
 
 bool WorkoutLibrary::fits(store::Table& workout, const QString& name, const QList<WorkoutRow>& rows)
@@ -178,6 +191,8 @@ WorkoutLibrary::SaveResult WorkoutLibrary::saveNew(const QString& name, qint64 p
     if (rows.isEmpty())
         return SaveResult::NoRows;
     store::Table& workout = workoutTable();
+    if (!storable(workout, name, rows))
+        return SaveResult::TextRefused;
     if (!fits(workout, name, rows))
         return SaveResult::TooLarge;
     if (!missingSets(rows).isEmpty())
@@ -206,6 +221,8 @@ WorkoutLibrary::SaveResult WorkoutLibrary::saveEdit(const QString& oldName, cons
                                                     const QList<WorkoutRow>& rows)
 {
     store::Table& workout = workoutTable();
+    if (!storable(workout, newName, rows))
+        return SaveResult::TextRefused;
     if (checkName(newName, oldName).result != NameCheck::Accepted)
         return SaveResult::NameUsed;
     if (!fits(workout, newName, rows))
@@ -228,8 +245,10 @@ bool WorkoutLibrary::copyNameClashes(const QString& typed)
     return std::any_of(all.cbegin(), all.cend(), [&](const QString& n) { return n.startsWith(prefix); });
 }
 
-void WorkoutLibrary::copy(const QString& from, const QString& to)
+bool WorkoutLibrary::copy(const QString& from, const QString& to)
 {
+    if (checkName(to).result == NameCheck::Refused)
+        return false;
     store::Table& workout = workoutTable();
     const QList<qint64> records = recordsOf(workout, from);
     const QList<QList<QPair<QString, QVariant>>> copies = renamedCopies(workout, records, to.trimmed());
@@ -238,6 +257,7 @@ void WorkoutLibrary::copy(const QString& from, const QString& to)
         for (const auto& values : copies)
             workout.appendRecord(values);
     });
+    return true;
 }
 
 void WorkoutLibrary::remove(const QString& name)

@@ -38,19 +38,22 @@ public:
         {
             Accepted,
             Blank,
-            Used
+            Used,
+            Refused // it holds a control character or one the table's code page cannot hold
         };
         Result result = Accepted;
-        QString name; // trimmed
+        QString name;    // trimmed
+        QString refusal; // why a Refused name cannot be stored, naming the character
     };
 
     enum class SaveResult
     {
         Saved,
-        NoRows,   // building with an empty list: nothing is written
-        NameUsed, // another workout has the name
-        TooLarge, // a name or a total does not fit its column
-        SetGone   // a row names a set the library no longer holds (deleted by another screen)
+        NoRows,     // building with an empty list: nothing is written
+        NameUsed,   // another workout has the name
+        TooLarge,   // a name or a total does not fit its column
+        SetGone,    // a row names a set the library no longer holds (deleted by another screen)
+        TextRefused // the name holds what the table cannot (checkName's refusal)
     };
 
     explicit WorkoutLibrary(store::Session& session);
@@ -83,8 +86,9 @@ public:
 
     // True when any workout name begins with the trimmed text (case-sensitive).
     bool copyNameClashes(const QString& typed);
-    // Duplicates every row of a workout under another name at the end of the table.
-    void copy(const QString& from, const QString& to);
+    // Duplicates every row of a workout under another name at the end of the table; false, and
+    // nothing copied, when the name cannot be stored (checkName's refusal).
+    bool copy(const QString& from, const QString& to);
 
     // Marks every row of the workout deleted; its sets stay in the library.
     void remove(const QString& name);
@@ -111,6 +115,7 @@ public:
 private:
     QList<qint64> recordsOf(store::Table& workout, const QString& name);
     bool fits(store::Table& workout, const QString& name, const QList<WorkoutRow>& rows);
+    bool storable(store::Table& workout, const QString& name, const QList<WorkoutRow>& rows);
     void appendRows(store::Table& workout, const QString& name, const QList<WorkoutRow>& rows,
                     qint64 reuseRecord);
 

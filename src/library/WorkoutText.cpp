@@ -4,10 +4,12 @@
 #include "SetTotals.h"
 #include "store/Session.h"
 #include "store/Table.h"
+#include "StoredText.h"
 #include "WorkoutLibrary.h"
 
 #include <algorithm>
 #include <QHash>
+#include <QSet>
 
 namespace vornella::library {
 
@@ -58,14 +60,47 @@ int firstColumn(QStringView line)
     return c + 1;
 }
 
-bool sameSet(const Notation::Set& a, long long setRepeats, const QList<IntervalRow>& rows)
+// Whether the rows of a text are those of a set: of one written earlier in the text exactly, of a
+// stored one as they would read back once stored (a pause stored without a count, as INSERT PAUSE
+// makes it, reads back counting up).
+bool sameSet(const Notation::Set& a, long long setRepeats, const QList<IntervalRow>& rows, bool stored)
 {
-    return a.setRepeats == setRepeats && Notation::sameRows(a.rows, rows);
+    QList<IntervalRow> compared = a.rows;
+    if (stored)
+        for (IntervalRow& r : compared)
+            if (r.count().isEmpty())
+                r.cells[5] = QStringLiteral("U");
+    return a.setRepeats == setRepeats && Notation::sameRows(compared, rows);
 }
 
 struct Refused
 {
 };
+
+// The first control character of a name that stands in its line from `from` on: its column
+// there (from 1) and its place in the name; column 0 when there is none. Such a name can be
+// neither stored nor written as text again.
+struct ControlAt
+{
+    int column = 0;
+    qsizetype inName = -1;
+    explicit operator bool() const { return column > 0; }
+};
+
+ControlAt controlIn(QStringView line, QStringView name, qsizetype from = 0)
+{
+    const qsizetype start = name.isEmpty() ? -1 : line.indexOf(name, from);
+    for (qsizetype i = 0; start >= 0 && i < name.size(); ++i)
+        if (StoredText::isControl(name.at(i)))
+            return {int(start + i) + 1, i};
+    return {};
+}
+
+QString controlRefused(const char* what, QStringView name, const ControlAt& control)
+{
+    return QStringLiteral("%1 of printable characters; %2 cannot be stored")
+        .arg(QLatin1String(what), StoredText::named(name, control.inName));
+}
 
 } // namespace
 
@@ -108,6 +143,9 @@ WorkoutText WorkoutText::read(QStringView text)
             else if (w.name.size() > kNameWidth)
                 w.errors << at(first.number, column + 8,
                                QStringLiteral("a workout name of at most %1 characters").arg(kNameWidth));
+            else if (const ControlAt c =
+                         controlIn(first.text, w.name, (content.data() - first.text.data()) + 7))
+                w.errors << at(first.number, c.column, controlRefused("a workout name", w.name, c));
         }
         ++i;
     }
@@ -133,12 +171,17 @@ WorkoutText WorkoutText::read(QStringView text)
         else if (entry.category.size() > kNameWidth)
             w.errors << at(head.number, column,
                            QStringLiteral("a category of at most %1 characters").arg(kNameWidth));
+        else if (const ControlAt c = controlIn(head.text, entry.category))
+            w.errors << at(head.number, c.column, controlRefused("a category", entry.category, c));
         if (entry.name.isEmpty())
             w.errors << at(head.number, int(head.text.size()) + 1,
                            QStringLiteral("the set's name after the /"));
         else if (entry.name.size() > kNameWidth)
             w.errors << at(head.number, column,
                            QStringLiteral("a set name of at most %1 characters").arg(kNameWidth));
+        else if (const ControlAt c = controlIn(
+                     head.text, entry.name, slash >= 0 ? (content.data() - head.text.data()) + slash + 3 : 0))
+            w.errors << at(head.number, c.column, controlRefused("a set name", entry.name, c));
         ++i;
         // The set's lines run to the next blank line.
         const qsizetype from = i;
@@ -216,6 +259,24 @@ QStringList WorkoutText::store(store::Session& session, const WorkoutText& w)
     };
     if (!w.name.isEmpty() && workouts.checkName(w.name).result == WorkoutLibrary::NameCheck::Used)
         errors << at(w.nameLine, 1, QStringLiteral("another name; a workout is already named ") + w.name);
+    // What the tables' code pages cannot hold is refused before anything is looked up or stored.
+    const QString workoutRefusal =
+        StoredText::refusal(QStringLiteral("the workout name"), w.name, workouts.workoutTable());
+    if (!workoutRefusal.isEmpty())
+        errors << at(w.nameLine, 1, workoutRefusal);
+    const store::CodePage setCodePage = sets.setTable().codePage();
+    QSet<int> unheld; // heading lines refused for their code page
+    for (const Entry& entry : w.sets) {
+        QStringList refusals{StoredText::refusal(QStringLiteral("the category"), entry.category, setCodePage),
+                             StoredText::refusal(QStringLiteral("the set name"), entry.name, setCodePage)};
+        for (const IntervalRow& row : entry.set.rows)
+            refusals << StoredText::refusal(QStringLiteral("the stroke"), row.stroke(), setCodePage);
+        refusals.removeAll(QString());
+        if (refusals.isEmpty())
+            continue;
+        errors << at(entry.line, 1, refusals.first());
+        unheld.insert(entry.line);
+    }
 
     struct Known
     {
@@ -234,6 +295,8 @@ QStringList WorkoutText::store(store::Session& session, const WorkoutText& w)
     QList<const Entry*> newSets;
     for (const Entry& entry : w.sets) {
         const int line = entry.line;
+        if (unheld.contains(line))
+            continue;
         auto stored = [&]() -> const Known* {
             if (auto it = known.constFind(entry.name); it != known.cend())
                 return &it.value();
@@ -259,7 +322,7 @@ QStringList WorkoutText::store(store::Session& session, const WorkoutText& w)
         }
         if (entry.hasLines) {
             if (stored) {
-                if (!sameSet(entry.set, stored->setRepeats, stored->rows)) {
+                if (!sameSet(entry.set, stored->setRepeats, stored->rows, !stored->isNew)) {
                     errors << at(
                         line, 1,
                         stored->isNew
@@ -331,6 +394,9 @@ QStringList WorkoutText::store(store::Session& session, const WorkoutText& w)
                     errors << at(entry->line, 1,
                                  QStringLiteral("a set whose rows and totals fit the library's columns"));
                     throw Refused{};
+                case SetLibrary::SaveResult::TextRefused:
+                    errors << at(entry->line, 1, sets.textRefusal(draft));
+                    throw Refused{};
                 }
             }
             switch (workouts.saveNew(w.name, 0, rows)) {
@@ -350,6 +416,9 @@ QStringList WorkoutText::store(store::Session& session, const WorkoutText& w)
                 errors << at(w.nameLine, 1,
                              QStringLiteral("sets the library holds (another program deleted %1)")
                                  .arg(workouts.missingSets(rows).join(QStringLiteral(", "))));
+                throw Refused{};
+            case WorkoutLibrary::SaveResult::TextRefused:
+                errors << at(w.nameLine, 1, workouts.checkName(w.name).refusal);
                 throw Refused{};
             }
         });

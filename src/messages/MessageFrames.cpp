@@ -1,5 +1,6 @@
 #include "MessageFrames.h"
 
+#include "board/PlainText.h"
 #include "board/Scoreboard.h"
 #include "BoardText.h"
 
@@ -29,7 +30,7 @@ QByteArray lineFrame(const core::SysSettings& settings, char command, int line, 
     out.reserve(characters + 5);
     out += char(48 + line);
     out += '0';
-    out += BoardText::plain(text).leftJustified(characters, ' ', true);
+    out += board::PlainText::plain(text).leftJustified(characters, ' ', true);
     out += settings.etx;
     return out;
 }
@@ -51,7 +52,7 @@ MessageFrames::Transmission MessageFrames::transmit(const Message& message, cons
     t.frames.reserve(2 * Message::lines + maxPieces + 2);
     if (message.scrl_stat == Message::scrolling) {
         // The pieces are counted on the text the board gets, so that none goes out empty.
-        const QByteArray text = BoardText::plain(message.scroll);
+        const QByteArray text = board::PlainText::plain(message.scroll);
         t.tooLong = text.size() > maxScroll;
         const qsizetype sent = std::min<qsizetype>(text.size(), maxScroll);
         t.frames.append(opening(settings, '1'));

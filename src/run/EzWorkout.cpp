@@ -6,6 +6,7 @@
 #include "core/TimeFormat.h"
 #include "core/TrainingLogOptions.h"
 #include "library/Notation.h"
+#include "library/StoredText.h"
 #include "store/Schema.h"
 #include "store/Session.h"
 #include "store/StoreError.h"
@@ -291,7 +292,13 @@ bool EzWorkout::setStroke(int lane, const QString& text)
     store::Table* lt = currentRecord(lane);
     if (lt == nullptr)
         return false;
-    lt->replace(QStringLiteral("STROKE"), text.trimmed().toUpper().left(strokeWidth));
+    const QString stroke = text.trimmed().toUpper().left(strokeWidth);
+    // What the lane file would hold otherwise than as typed, or send to the board as a control
+    // byte, is refused.
+    if (const QString why = library::StoredText::refusal(QStringLiteral("the stroke"), stroke, *lt);
+        !why.isEmpty())
+        return refuse(why.toUpper() + QLatin1Char('.'));
+    lt->replace(QStringLiteral("STROKE"), stroke);
     rowEdited(lane);
     return true;
 }
@@ -363,12 +370,16 @@ bool EzWorkout::loadInterval(int lane, const Interval& interval)
         return refuse(distanceRefusal());
     if (interval.seconds < 0 || interval.seconds > 999999)
         return refuse(timeRefusal());
+    const QString stroke = interval.stroke.trimmed().toUpper().left(strokeWidth);
+    if (const QString why = library::StoredText::refusal(QStringLiteral("the stroke"), stroke, *lt);
+        !why.isEmpty())
+        return refuse(why.toUpper() + QLatin1Char('.'));
     m_lnSet.at(size_t(lane)) = {};
     m_session.inOneUnit([&] {
         for (lt->goTop(); !lt->eof(); lt->skip())
             lt->deleteRecord();
         lt->appendRecord(
-            {{QStringLiteral("STROKE"), interval.stroke.trimmed().toUpper().left(strokeWidth)},
+            {{QStringLiteral("STROKE"), stroke},
              {QStringLiteral("DIST"), double(interval.distance)},
              {QStringLiteral("TIME"), double(interval.seconds)},
              {QStringLiteral("INT_REP"), double(interval.reps)},

@@ -1,5 +1,8 @@
 #include "CodePage.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -37,6 +40,47 @@ CodePage::CodePage(unsigned char mark) : m_mark(mark)
 {
     m_qtName = qtNameOf(mark);
     m_builtIn = m_qtName.isEmpty() || !QStringDecoder(m_qtName.constData()).isValid();
+}
+
+QString CodePage::name() const
+{
+    if (m_builtIn)
+        return QStringLiteral("Windows-1252");
+    const QString qtName = QString::fromLatin1(m_qtName);
+    return qtName.startsWith(QLatin1String("windows-")) ? QStringLiteral("Windows-") + qtName.mid(8) : qtName;
+}
+
+qsizetype CodePage::firstUnheld(QStringView text) const
+{
+    if (m_builtIn) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+                continue;
+            if (std::find(std::begin(kHigh1252), std::end(kHigh1252), c) == std::end(kHigh1252))
+                return i;
+        }
+        return -1;
+    }
+    // Every code page here is one byte a character and holds ASCII as it is; any other character it
+    // holds comes back from its byte. The converters are made only for such a character.
+    std::optional<QStringEncoder> encoder;
+    std::optional<QStringDecoder> decoder;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).unicode() < 0x80)
+            continue;
+        if (!encoder) {
+            encoder.emplace(m_qtName.constData(), QStringConverter::Flag::Stateless);
+            decoder.emplace(m_qtName.constData(), QStringConverter::Flag::Stateless);
+        }
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QStringView one = text.mid(i, length);
+        const QByteArray byte = encoder->encode(one);
+        if (byte.size() != 1 || QString(decoder->decode(byte)) != one)
+            return i;
+        i += length - 1;
+    }
+    return -1;
 }
 
 QString CodePage::decode(const char* bytes, qsizetype length) const

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace vornella::store {
 
@@ -16,8 +17,16 @@ public:
     explicit CodePage(unsigned char mark = Windows1252Mark);
 
     unsigned char mark() const { return m_mark; }
+    // The code page as a coach would look it up: "Windows-1252", "Windows-1251", "IBM437".
+    QString name() const;
     QString decode(const char* bytes, qsizetype length) const;
+    // A character the code page has no byte for becomes "?": ask holds() first.
     QByteArray encode(const QString& text) const;
+
+    // Where the first character of the text lies that the code page cannot hold (a surrogate pair
+    // counts as the one character it stands for), or -1 when it holds every one.
+    qsizetype firstUnheld(QStringView text) const;
+    bool holds(QStringView text) const { return firstUnheld(text) < 0; }
 
 private:
     unsigned char m_mark;

@@ -118,7 +118,8 @@ bool decode(const QByteArray& data, quint32 count, QList<Entry>& entries)
 }
 
 // Writes the before-images back and cuts every file to its original length. Safe to repeat.
-void rollBack(const QString& folder, const QList<Entry>& entries)
+void rollBack(const QString& folder, const QList<Entry>& entries,
+              const std::function<void(const QString&)>& putBack = {})
 {
     QMap<QString, RawFile*> files;
     std::vector<std::unique_ptr<RawFile>> owned;
@@ -147,6 +148,9 @@ void rollBack(const QString& folder, const QList<Entry>& entries)
     }
     for (auto& file : owned)
         file->sync();
+    if (putBack)
+        for (auto& file : owned)
+            putBack(file->path());
 }
 
 // The files a journal may name: the tables and memo files the store writes, by their bare names in
@@ -332,7 +336,8 @@ int Journal::recoverFolder(const QString& folder, const Recovery& recovery)
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
         RawFile journal;
-        if (!journal.open(path, RawFile::Mode::ReadWrite))
+        // A link in the place of a journal is no journal this program wrote.
+        if (!journal.open(path, RawFile::Mode::ReadWriteNoLink))
             continue;
         // A live program holds its journal locked for the few milliseconds of its commit.
         QDeadlineTimer deadline(recovery.waitMilliseconds);
@@ -385,7 +390,7 @@ int Journal::recoverFolder(const QString& folder, const Recovery& recovery)
                     qWarning("%s", qPrintable(message));
                 continue;
             }
-            rollBack(folder, entries);
+            rollBack(folder, entries, recovery.putBack);
             ++recovered;
         }
         // Without a count the unit never reached the tables: the journal is simply dropped.
@@ -396,7 +401,7 @@ int Journal::recoverFolder(const QString& folder, const Recovery& recovery)
     // A draft never reached the tables; one that nobody holds was left by a program that is gone.
     for (const QString& name : dir.entryList({kDraftPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
         RawFile draft;
-        if (draft.open(dir.filePath(name), RawFile::Mode::ReadWrite) &&
+        if (draft.open(dir.filePath(name), RawFile::Mode::ReadWriteNoLink) &&
             draft.tryLock(0, 1, RawFile::LockKind::Exclusive)) {
             draft.close();
             QFile::remove(dir.filePath(name));

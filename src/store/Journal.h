@@ -41,6 +41,9 @@ public:
     {
         std::function<void(const QString& message)> warn;
         std::function<void(const QString& message)> waiting;
+        // Told the path of every file a rollback checked and put back, right after; such a file
+        // is opened afterwards without following a link (RawFile's no-link modes).
+        std::function<void(const QString& path)> putBack;
         int waitMilliseconds = 3000;
     };
 

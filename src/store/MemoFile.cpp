@@ -42,11 +42,15 @@ void MemoFile::create(const QString& path, Kind kind, int blockSize)
     file.sync();
 }
 
-bool MemoFile::open(const QString& path, Kind kind, bool readOnly)
+bool MemoFile::open(const QString& path, Kind kind, bool readOnly, bool followLinks)
 {
     m_kind = kind;
     m_readOnly = readOnly;
-    if (!m_file.open(path, readOnly ? RawFile::Mode::ReadOnly : RawFile::Mode::ReadWrite))
+    m_followLinks = followLinks;
+    const RawFile::Mode mode =
+        readOnly ? (followLinks ? RawFile::Mode::ReadOnly : RawFile::Mode::ReadOnlyNoLink)
+                 : (followLinks ? RawFile::Mode::ReadWrite : RawFile::Mode::ReadWriteNoLink);
+    if (!m_file.open(path, mode))
         return false;
     m_committedSize = m_file.size();
     const QByteArray header = m_file.readAt(0, 512);
@@ -89,7 +93,7 @@ bool MemoFile::open(const QString& path, Kind kind, bool readOnly)
 void MemoFile::reload()
 {
     if (m_pending.isEmpty())
-        open(QString(m_file.path()), m_kind, m_readOnly);
+        open(QString(m_file.path()), m_kind, m_readOnly, m_followLinks);
 }
 
 bool MemoFile::changedOnDisk() const

@@ -25,7 +25,8 @@ public:
 
     static void create(const QString& path, Kind kind, int blockSize = 64);
 
-    bool open(const QString& path, Kind kind, bool readOnly); // throws on a corrupt header
+    // Throws on a corrupt header; without followLinks, a link in the place of the file is refused.
+    bool open(const QString& path, Kind kind, bool readOnly, bool followLinks = true);
     void close() { m_file.close(); }
     // Reads the header again, for blocks another program appended; only without pending appends.
     void reload();
@@ -55,6 +56,7 @@ private:
     RawFile m_file;
     Kind m_kind = Kind::Fpt;
     bool m_readOnly = false;
+    bool m_followLinks = true;
     int m_blockSize = 512;
     quint32 m_nextFree = 0;     // as committed
     qint64 m_committedSize = 0; // file length before the pending appends

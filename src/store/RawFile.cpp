@@ -67,10 +67,11 @@ bool RawFile::open(const QString& path, Mode mode)
 {
     close();
     m_path = path;
-    const DWORD access = mode == Mode::ReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    const DWORD access =
+        mode == Mode::ReadOnly || mode == Mode::ReadOnlyNoLink ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     const DWORD disposition = mode == Mode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
-    const DWORD flags =
-        FILE_ATTRIBUTE_NORMAL | (mode == Mode::ReadWriteNoLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    const bool noLink = !followsLinks(mode);
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (noLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), access,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
                               flags, nullptr);
@@ -81,8 +82,8 @@ bool RawFile::open(const QString& path, Mode mode)
         return false;
     }
     BY_HANDLE_FILE_INFORMATION info;
-    if (mode == Mode::ReadWriteNoLink && (!GetFileInformationByHandle(file, &info) ||
-                                          (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
+    if (noLink && (!GetFileInformationByHandle(file, &info) ||
+                   (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
         CloseHandle(file);
         m_error = QStringLiteral("not a regular file");
         return false;
@@ -197,18 +198,19 @@ bool RawFile::open(const QString& path, Mode mode)
     close();
     m_path = path;
     int flags = O_CLOEXEC;
-    if (mode == Mode::ReadOnly)
+    if (mode == Mode::ReadOnly || mode == Mode::ReadOnlyNoLink)
         flags |= O_RDONLY;
-    else if (mode == Mode::ReadWrite)
-        flags |= O_RDWR;
-    else if (mode == Mode::ReadWriteNoLink)
-        flags |= O_RDWR | O_NOFOLLOW;
-    else
+    else if (mode == Mode::Create)
         flags |= O_RDWR | O_CREAT | O_TRUNC;
+    else
+        flags |= O_RDWR;
+    if (!followsLinks(mode))
+        flags |= O_NOFOLLOW;
     const int fd = ::open(QFile::encodeName(path).constData(), flags, 0644);
     if (fd < 0) {
         m_missing = errno == ENOENT;
-        m_error = systemError();
+        m_error = errno == ELOOP && !followsLinks(mode) ? QStringLiteral("a link stands in place of the file")
+                                                        : systemError();
         return false;
     }
     struct stat info;

@@ -16,9 +16,12 @@ public:
     {
         ReadOnly,
         ReadWrite,
-        // Read and write, refusing a symbolic link in place of the file itself: for recovery, which
-        // must write only into the file it checked.
+        // Refusing a symbolic link in place of the file itself: for a file the store has just
+        // checked (recovery writes only into the files it checked, and a table it put back is
+        // opened as that file).
+        ReadOnlyNoLink,
         ReadWriteNoLink,
+        // A new file, or an old one emptied; a link in its place is refused, never followed.
         Create
     };
     enum class LockKind
@@ -36,6 +39,7 @@ public:
 
     // Returns false and leaves errorString() set when the file cannot be opened.
     bool open(const QString& path, Mode mode);
+    static bool followsLinks(Mode mode) { return mode == Mode::ReadOnly || mode == Mode::ReadWrite; }
     void close();
     bool isOpen() const { return m_handle >= 0; }
     const QString& path() const { return m_path; }

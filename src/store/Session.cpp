@@ -108,6 +108,15 @@ Table& Session::openIn(int area, const QString& path, bool exclusive)
     recovery.warn = [this](const QString& message) {
         warn(message);
     };
+    // A table file a rollback has just checked and put back is opened as that file: a link swapped
+    // into its place meanwhile is refused, not followed.
+    bool putBack = false;
+    const QString tableFile = QFileInfo(path).absoluteFilePath();
+    recovery.putBack = [&](const QString& file) {
+        putBack = putBack || QFileInfo(file).absoluteFilePath() == tableFile;
+        if (rolledBack)
+            rolledBack(file);
+    };
     bool noticeShown = false;
     recovery.waiting = [&](const QString& message) {
         if (showNotice) {
@@ -124,7 +133,8 @@ Table& Session::openIn(int area, const QString& path, bool exclusive)
     }
     if (noticeShown && hideNotice)
         hideNotice();
-    auto table = Table::open(path, exclusive ? Table::Access::Exclusive : Table::Access::Shared);
+    auto table = Table::open(path, exclusive ? Table::Access::Exclusive : Table::Access::Shared,
+                             putBack ? Table::Links::Refuse : Table::Links::Follow);
     for (const QString& message : table->warnings())
         warn(message);
     table->setExact(m_exact);

@@ -107,6 +107,9 @@ public:
     // What opening a table repaired or set aside (a header count that was wrong, a journal that was
     // not applied); without a receiver it goes to the program's warning output.
     std::function<void(const QString& message)> warning;
+    // Told of every file that the recovery of an unfinished unit of work put back, before the table
+    // is opened.
+    std::function<void(const QString& path)> rolledBack;
     // How long RL pauses between attempts.
     int lockRetryMilliseconds = 100;
     // Tells the warning receiver (or the program's warning output).

@@ -40,20 +40,21 @@ QString native(const QString& path)
 // ---------------------------------------------------------------------------------------------
 // Opening and creating
 
-std::unique_ptr<Table> Table::open(const QString& path, Access access)
+std::unique_ptr<Table> Table::open(const QString& path, Access access, Links links)
 {
     std::unique_ptr<Table> table(new Table);
-    table->load(path, access);
+    table->load(path, access, links);
     return table;
 }
 
-void Table::create(const QString& path, const Structure& structure, std::optional<unsigned char> version)
+void Table::create(const QString& path, const Structure& structure, std::optional<unsigned char> version,
+                   unsigned char codePageMark)
 {
     TableHeader::checkStructure(structure, path);
     const bool hasMemo =
         std::any_of(structure.begin(), structure.end(), [](const FieldDef& f) { return f.type == 'M'; });
     const unsigned char v = version.value_or(hasMemo ? FoxPro2Memo : DbaseIII);
-    QByteArray image = TableHeader::build(structure, v, hasMemo);
+    QByteArray image = TableHeader::build(structure, v, hasMemo, codePageMark);
     image.append('\x1a');
 
     const QFileInfo info(path);
@@ -94,12 +95,16 @@ Table::~Table()
         discardChanges();
 }
 
-void Table::load(const QString& path, Access access)
+void Table::load(const QString& path, Access access, Links links)
 {
     m_path = path;
     m_alias = QFileInfo(path).completeBaseName().toUpper();
     m_access = access;
-    if (!m_file.open(path, access == Access::ReadOnly ? RawFile::Mode::ReadOnly : RawFile::Mode::ReadWrite)) {
+    const bool follow = links == Links::Follow;
+    const RawFile::Mode mode = access == Access::ReadOnly
+                                   ? (follow ? RawFile::Mode::ReadOnly : RawFile::Mode::ReadOnlyNoLink)
+                                   : (follow ? RawFile::Mode::ReadWrite : RawFile::Mode::ReadWriteNoLink);
+    if (!m_file.open(path, mode)) {
         if (m_file.missing())
             throw StoreError(StoreError::FileMissing, QStringLiteral("the table file does not exist"),
                              native(path));
@@ -127,7 +132,8 @@ void Table::load(const QString& path, Access access)
     if (hasMemo) {
         const QString memoPath = FileNames::sibling(path, TableHeader::memoSuffix(m_header.version));
         m_memo = std::make_unique<MemoFile>();
-        if (!m_memo->open(memoPath, TableHeader::memoKind(m_header.version), access == Access::ReadOnly))
+        if (!m_memo->open(memoPath, TableHeader::memoKind(m_header.version), access == Access::ReadOnly,
+                          links == Links::Follow))
             throw StoreError(StoreError::CorruptMemo, QStringLiteral("the memo file of the table is missing"),
                              native(memoPath));
         m_warnings += m_memo->warnings();
@@ -750,7 +756,10 @@ void Table::discardChanges()
     };
     for (qint64 r = m_count; r > m_change->count; --r)
         upkeep([&] { m_index.removeRecord(quint32(r)); });
-    for (const auto& [recno, bytes] : m_change->original) {
+    for (const auto& original : m_change->original) {
+        // Named copies, not a structured binding: clang 14 cannot capture one in a lambda.
+        const auto recno = original.first;
+        const auto& bytes = original.second;
         std::vector<int> keys;
         upkeep([&] {
             keys = m_index.keysDiffering(record(recno), bytes.constData());
@@ -846,7 +855,7 @@ void Table::writeWholeFile(const std::vector<qint64>& recnos, bool resetMemo)
         MemoFile::create(memoDraft, kind);
         m_memo->close();
         RawFile::replaceFile(memoDraft, memoPath);
-        m_memo->open(memoPath, kind, false);
+        m_memo->open(memoPath, kind, false, false);
     }
     if (hadIndexFile) {
         const QString cdx = FileNames::sibling(m_path, QStringLiteral(".CDX"));
@@ -874,9 +883,11 @@ void Table::pack()
 
 void Table::copyStructureTo(const QString& path) const
 {
+    // The copy keeps the code page: texts go across as they are, never through "?" for a letter
+    // another code page lacks.
     create(path, structure(),
-           m_header.version == VisualFoxProAuto ? static_cast<unsigned char>(VisualFoxPro)
-                                                : m_header.version);
+           m_header.version == VisualFoxProAuto ? static_cast<unsigned char>(VisualFoxPro) : m_header.version,
+           m_header.codePage.mark());
 }
 
 void Table::copyTo(const QString& path) const
@@ -893,7 +904,7 @@ void Table::copyTo(const QString& path) const
         }
     };
     try {
-        auto target = Table::open(draft, Access::Exclusive);
+        auto target = Table::open(draft, Access::Exclusive, Links::Refuse);
         UnitOfWork work;
         work.enlist(*target);
         QList<int> targetFields;

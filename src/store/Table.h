@@ -49,13 +49,23 @@ public:
 
     using Filter = std::function<bool(const Table&, qint64 recno)>;
 
+    // Whether a link in the place of the table file (or its memo file) leads to the file it names:
+    // a file the store has just checked or written is opened as that file, never through a link.
+    enum class Links
+    {
+        Follow,
+        Refuse
+    };
+
     // Throws StoreError naming the file when it is missing, held by another program, or no table.
-    static std::unique_ptr<Table> open(const QString& path, Access access);
+    static std::unique_ptr<Table> open(const QString& path, Access access, Links links = Links::Follow);
 
     // Creates an empty table (and its memo file when a field is a memo). Without a version, a table
-    // without memos is written as dBase III and one with memos as FoxPro 2 with an FPT file.
+    // without memos is written as dBase III and one with memos as FoxPro 2 with an FPT file; its
+    // texts are in the code page of the mark (Windows-1252 unless told).
     static void create(const QString& path, const Structure& structure,
-                       std::optional<unsigned char> version = {});
+                       std::optional<unsigned char> version = {},
+                       unsigned char codePageMark = CodePage::Windows1252Mark);
 
     ~Table();
     Table(const Table&) = delete;
@@ -156,6 +166,7 @@ public:
     void zap();
     void pack();
     // Writes the structure, or the visible records in the current order, as a new table file.
+    // A new empty table of this structure, version and code page.
     void copyStructureTo(const QString& path) const;
     void copyTo(const QString& path) const;
 
@@ -185,7 +196,7 @@ public:
 
 private:
     Table() = default;
-    void load(const QString& path, Access access);
+    void load(const QString& path, Access access, Links links);
     // Reading the file: readFile reads and checks every record, scanFile checks them and leaves
     // reading them to their first use (ensureLoaded).
     void readFile();

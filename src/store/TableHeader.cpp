@@ -69,7 +69,8 @@ void TableHeader::checkStructure(const Structure& structure, const QString& path
                          QDir::toNativeSeparators(path));
 }
 
-QByteArray TableHeader::build(const Structure& structure, unsigned char version, bool hasMemo)
+QByteArray TableHeader::build(const Structure& structure, unsigned char version, bool hasMemo,
+                              unsigned char codePageMark)
 {
     const bool vfp = isVisualFoxPro(version);
     const int headerLength = 32 + 32 * int(structure.size()) + 1 + (vfp ? 263 : 0);
@@ -86,7 +87,7 @@ QByteArray TableHeader::build(const Structure& structure, unsigned char version,
     qToLittleEndian<quint16>(quint16(headerLength), header.data() + 8);
     qToLittleEndian<quint16>(quint16(recordLength), header.data() + 10);
     header[28] = char(hasMemo ? 0x02 : 0x00);
-    header[29] = char(CodePage::Windows1252Mark);
+    header[29] = char(codePageMark);
     int offset = 1;
     for (int i = 0; i < structure.size(); ++i) {
         const FieldDef& f = structure.at(i);
@@ -190,9 +191,10 @@ void TableHeader::parse(const QByteArray& header, const QString& path)
                     .arg(recordLength)
                     .arg(offset),
                 path);
-    // The first record starts right after the terminator, after Visual FoxPro's backlink in the
-    // versions that have one. Other versions may carry a NUL after the terminator or an empty
-    // backlink, as some writers add them; any other length would read every record shifted.
+    // The first record starts right after the terminator, or after Visual FoxPro's backlink (which
+    // names the table's database, so it need not be zeros). Writers of every version may also put
+    // one NUL after the terminator, or an empty backlink, and some Visual FoxPro writers leave the
+    // backlink out; any other length, or padding that is not zeros, would read every record shifted.
     const qint64 afterFields = at + 1;
     auto zeros = [&](qint64 from, qint64 to) {
         for (qint64 i = from; i < to; ++i)
@@ -201,10 +203,8 @@ void TableHeader::parse(const QByteArray& header, const QString& path)
         return true;
     };
     const bool lengthAgrees =
-        isVisualFoxPro(version)
-            ? headerLength == afterFields + 263
-            : headerLength == afterFields || (headerLength == afterFields + 1 && h[afterFields] == 0) ||
-                  (headerLength == afterFields + 263 && zeros(afterFields, headerLength));
+        headerLength == afterFields || (headerLength == afterFields + 1 && h[afterFields] == 0) ||
+        (headerLength == afterFields + 263 && (isVisualFoxPro(version) || zeros(afterFields, headerLength)));
     if (!lengthAgrees)
         corrupt(QStringLiteral("the header length (%1) does not agree with its %2 field descriptors")
                     .arg(headerLength)

@@ -38,7 +38,9 @@ public:
     // Refuses (as a misuse) a structure that no table can hold.
     static void checkStructure(const Structure& structure, const QString& path);
     // The whole header of a new, empty table.
-    static QByteArray build(const Structure& structure, unsigned char version, bool hasMemo);
+    // Its texts are in the code page of the mark.
+    static QByteArray build(const Structure& structure, unsigned char version, bool hasMemo,
+                            unsigned char codePageMark = CodePage::Windows1252Mark);
     // The header of an open file of fileSize bytes, every descriptor and length checked.
     static TableHeader read(const RawFile& file, qint64 fileSize, const QString& path);
 

@@ -32,15 +32,15 @@ unsigned char copiedVersion(unsigned char version)
 } // namespace
 
 TableWriter::TableWriter(const QString& path, const Table& like, Durability durability)
-    : TableWriter(path, like.structure(), copiedVersion(like.version()), durability)
+    : TableWriter(path, like.structure(), copiedVersion(like.version()), durability, like.codePage().mark())
 {}
 
 TableWriter::TableWriter(const QString& path, const TableReader& like, Durability durability)
-    : TableWriter(path, like.structure(), copiedVersion(like.version()), durability)
+    : TableWriter(path, like.structure(), copiedVersion(like.version()), durability, like.codePage().mark())
 {}
 
 TableWriter::TableWriter(const QString& path, const Structure& structure, unsigned char version,
-                         Durability durability)
+                         Durability durability, unsigned char codePageMark)
     : m_path(path), m_durability(durability)
 {
     TableHeader::checkStructure(structure, path);
@@ -55,7 +55,7 @@ TableWriter::TableWriter(const QString& path, const Structure& structure, unsign
                          QStringLiteral("cannot create the table (") + m_file.errorString() + ')',
                          QDir::toNativeSeparators(path));
     try {
-        const QByteArray image = TableHeader::build(structure, version, hasMemo);
+        const QByteArray image = TableHeader::build(structure, version, hasMemo, codePageMark);
         m_file.writeAt(0, image);
         m_header = TableHeader::read(m_file, image.size(), m_draft);
         if (hasMemo) {

@@ -32,11 +32,13 @@ public:
         Scratch
     };
 
-    // A table of the structure and format that a copy of `like` takes (Table::copyStructureTo).
+    // A table of the structure, format and code page that a copy of `like` takes
+    // (Table::copyStructureTo): its texts go across as they are, never through "?" for a letter
+    // another code page lacks.
     TableWriter(const QString& path, const Table& like, Durability durability = Durability::Flushed);
     TableWriter(const QString& path, const TableReader& like, Durability durability = Durability::Flushed);
-    TableWriter(const QString& path, const Structure& structure, unsigned char version,
-                Durability durability);
+    TableWriter(const QString& path, const Structure& structure, unsigned char version, Durability durability,
+                unsigned char codePageMark = CodePage::Windows1252Mark);
     ~TableWriter();
     TableWriter(const TableWriter&) = delete;
     TableWriter& operator=(const TableWriter&) = delete;

@@ -1,5 +1,6 @@
 // The board commands of vornella-cli end to end: each over a pseudo-terminal pair into
 // vornella-board --text, read back from the board's own output; and their refusals.
+#include "LineDrainTrace.h"
 #include "store/Table.h"
 
 #include <grp.h>
@@ -7,7 +8,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -27,6 +30,8 @@ private slots:
     void refusals();
     void aDeviceTheUserMayNotOpenIsRefusedWithTheRemedy_data();
     void aDeviceTheUserMayNotOpenIsRefusedWithTheRemedy();
+    void theLineIsDrainedBeforeItsSettingsChange_data();
+    void theLineIsDrainedBeforeItsSettingsChange();
 };
 
 namespace {
@@ -337,6 +342,70 @@ void tst_boardcommands::aDeviceTheUserMayNotOpenIsRefusedWithTheRemedy()
     QVERIFY2(err.contains(remedy), qPrintable(err));
     QVERIFY2(err.contains(QLatin1String("then log out and in")), qPrintable(err));
     QCOMPARE(err.count(QLatin1String("is refused")), 1);
+}
+
+// Closing a port puts its earlier settings back at once: what the driver still held would go out at
+// another speed. Every command that drives the board, traced system call by system call on a real
+// pseudo-terminal, waits for the drain (tcdrain, TCSBRK) after its last write to the device and
+// before any change of its settings (TCSETS) and before it closes it.
+void tst_boardcommands::theLineIsDrainedBeforeItsSettingsChange_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<bool>("numeric"); // the board test steps a numeric board through 10 digits only
+    QTest::newRow("message send") << QStringList{"message", "send", "MEET"} << false;
+    QTest::newRow("clock") << QStringList{"clock", "--seconds", "1"} << false;
+    QTest::newRow("test-board") << QStringList{"test-board"} << true;
+    QTest::newRow("run") << QStringList{"run", "--speed", "50"} << false;
+    QTest::newRow("ez") << QStringList{"ez", "--speed", "50", "--lane", "1", "1 x 50 FREE @ :02"} << false;
+}
+
+void tst_boardcommands::theLineIsDrainedBeforeItsSettingsChange()
+{
+    QFETCH(QStringList, command);
+    QFETCH(bool, numeric);
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is not installed");
+    Home home;
+    QVERIFY(home.init());
+    home.setSetting(QStringLiteral("CHK_NUM"), numeric);
+    {
+        auto messages =
+            vornella::store::Table::open(QDir(home.path).filePath(QStringLiteral("VORNELLA2/MESSAGE.DBF")),
+                                         vornella::store::Table::Access::Exclusive);
+        messages->appendRecord({{"NAME", "MEET"}, {"SCRL_STAT", 2}, {"SC_FIXD", "EVENT 1 AT 9:00"}});
+    }
+    // A workout of a few seconds for the run.
+    const QString quick = home.dir.filePath(QStringLiteral("quick.txt"));
+    QFile text(quick);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("WORKOUT QUICK\n\nMAIN / QUICK 50\n1 x 50 FREE @ :03\n");
+    text.close();
+    for (const QStringList& args :
+         {QStringList{"import-text", quick}, QStringList{"setup", "--lane", "1", "QUICK"}}) {
+        QProcess step;
+        step.start(cli, QStringList{"--home", home.path} + args);
+        QVERIFY(step.waitForFinished(30000));
+        QVERIFY2(step.exitCode() == 0, step.readAllStandardError().constData());
+    }
+    Wire wire;
+    QVERIFY(wire.start(QStringList{"--type", "ZOR", "--lines", "6", "--scroll", "1"} +
+                       (numeric ? QStringList{"--numeric"} : QStringList{})));
+    const QString log = home.dir.filePath(QStringLiteral("strace.log"));
+    QProcess traced;
+    traced.setStandardInputFile(QProcess::nullDevice());
+    traced.start(
+        QStringLiteral("strace"),
+        QStringList{"-f", "-e", "trace=openat,ioctl,write,close", "-o", log, cli, "--home", home.path}
+            << command << QStringList{"--device", wire.near});
+    QVERIFY(traced.waitForFinished(120000));
+    QVERIFY2(traced.exitCode() == 0, traced.readAllStandardError().constData());
+
+    const LineDrainTrace trace =
+        LineDrainTrace::read(log, {wire.near, QFileInfo(wire.near).canonicalFilePath()});
+    QVERIFY2(trace.writes > 0, "nothing was written to the board");
+    QVERIFY2(trace.undrained.isEmpty(),
+             qPrintable(QStringLiteral("settings changed or closed before the drain: ") + trace.undrained));
+    QVERIFY(trace.drains > 0);
 }
 
 QTEST_GUILESS_MAIN(tst_boardcommands)

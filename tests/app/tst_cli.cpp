@@ -4,6 +4,7 @@
 #include "JournalFixture.h"
 #include "SearchCases.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <QDirIterator>
 #include <QFile>
@@ -575,6 +576,175 @@ private slots:
                  qPrintable(r.err));
         QCOMPARE(cli({"--home", home, "show", "set", "BAD"}).status, 1);
         QCOMPARE(cli({"--home", home, "show", "workout", "NO SUCH"}).status, 1);
+    }
+
+    // Text that no table can hold as typed, or that would reach the board's wire as control bytes,
+    // or that no reader can take without running out of stack: refused by every command that takes
+    // it in, each with a message naming what, and nothing stored.
+    void hostileTextIsRefusedByEveryCommand_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("error");
+        auto nested = [](int depth, const char* open, const char* close) {
+            QString text;
+            for (int i = 0; i < depth; ++i)
+                text += QLatin1String(open);
+            text += "25 FLY";
+            for (int i = 0; i < depth; ++i)
+                text += QLatin1String(close);
+            return text;
+        };
+        QTest::newRow("groups nested 12,000 deep")
+            << "MAIN"
+            << "DEEP" << nested(12000, "2 x [ ", " ]") << "groups nested at most 8 deep";
+        QTest::newRow("groups nested 9 deep over lines")
+            << "MAIN"
+            << "DEEP" << nested(9, "1 x [\n", "\n]") << "column 5: groups nested at most 8 deep";
+        QTest::newRow("ETX and STX in a stroke") << "MAIN"
+                                                 << "WIRE"
+                                                 << "4 x 50 \"\x03\x02"
+                                                    "25\" @ 12:34"
+                                                 << "control character U+0003";
+        QTest::newRow("a tab in a stroke") << "MAIN"
+                                           << "TAB"
+                                           << "4 x 50 FREE\tKICK @ :50"
+                                           << "control character U+0009";
+        QTest::newRow("a line break in a category") << "MAIN\nSET"
+                                                    << "BROKEN"
+                                                    << "4 x 50 FREE"
+                                                    << "control character U+000a";
+        QTest::newRow("ETX in a name") << "MAIN"
+                                       << "SPRINT\x03"
+                                       << "4 x 50 FREE"
+                                       << "control character U+0003";
+        QTest::newRow("DEL in a category") << "MA\x7fIN"
+                                           << "DELETED"
+                                           << "4 x 50 FREE"
+                                           << "control character U+007f";
+        QTest::newRow("a Cyrillic name")
+            << "TEST" << QString::fromUtf8("ПЛАВ") << "4 x 50 FREE"
+            << QString::fromUtf8("П, which the library's code page (Windows-1252)");
+        QTest::newRow("a Cyrillic category")
+            << QString::fromUtf8("ЖЖЖЖ") << "SWIM"
+            << "4 x 50 FREE" << QString::fromUtf8("the category ЖЖЖЖ holds Ж");
+        QTest::newRow("a Greek stroke") << "MAIN"
+                                        << "GREEK" << QString::fromUtf8("4 x 50 ΔΕΛΤΑ @ :50")
+                                        << QString::fromUtf8("the stroke ΔΕΛΤΑ holds Δ");
+    }
+
+    void hostileTextIsRefusedByEveryCommand()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, name);
+        QFETCH(QString, lines);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        QCOMPARE(cli({"--home", home, "init"}).status, 0);
+        const QString data = home + "/DATA";
+        const auto before = snapshot(data);
+        auto file = [&](const char* fileName, const QString& text) {
+            QFile f(dir.filePath(fileName));
+            f.open(QIODevice::WriteOnly);
+            f.write(text.toUtf8());
+            return f.fileName();
+        };
+
+        Result r = cli({"--home", home, "add-set", category, name, file("lines.txt", lines)});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(error) && r.err.contains("nothing stored"), qPrintable(r.err));
+        QCOMPARE(snapshot(data), before);
+
+        // A line break splits a heading in two, and the text is refused for what the halves say.
+        r = cli({"--home", home, "import-text",
+                 file("workout.txt", "WORKOUT HOSTILE\n\n" + category + " / " + name + "\n" + lines + "\n")});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("nothing stored"), qPrintable(r.err));
+        if (!category.contains('\n'))
+            QVERIFY2(r.err.contains(error), qPrintable(r.err));
+        QCOMPARE(snapshot(data), before);
+
+        // A name no table can hold is refused as a workout's name too.
+        if (std::any_of(name.cbegin(), name.cend(),
+                        [](QChar c) { return c.unicode() < 32 || c.unicode() > 126; })) {
+            r = cli({"--home", home, "import-text",
+                     file("named.txt", "WORKOUT " + name + "\n\nMAIN / SAFE\n4 x 50 FREE\n")});
+            QCOMPARE(r.status, 1);
+            QVERIFY2(r.err.contains(error) && r.err.contains("nothing stored"), qPrintable(r.err));
+            QCOMPARE(snapshot(data), before);
+        }
+
+        // A lane typed in refuses what the reader refuses, before any board is opened.
+        if (lines.contains('[') || lines.contains('\x03') || lines.contains('\t')) {
+            r = cli({"--home", home, "ez", "--lane", "1", lines});
+            QCOMPARE(r.status, 2);
+            QVERIFY2(r.err.contains(error), qPrintable(r.err));
+        }
+    }
+
+    // A workout whose rows sit at the ends of every range (the longest send-off, a pause counting up
+    // and one counting down, both directions on every kind of row) goes out with export-text and
+    // comes back into another library with import-text as the same rows, field for field.
+    void extremeRowsRoundTripThroughText()
+    {
+        QTemporaryDir dir;
+        const QString from = dir.filePath("from");
+        const QString to = dir.filePath("to");
+        QCOMPARE(cli({"--home", from, "init"}).status, 0);
+        QCOMPARE(cli({"--home", to, "init"}).status, 0);
+        QFile f(dir.filePath("edge.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("WORKOUT EDGES\n\nEDGE / EXTREMES\n"
+                "1 x 100 FREE @ 99999s\n500 x 99975 \"Back Kick\" @ :00 DOWN\n1 x 0 FLY @ 1666:39 DOWN\n"
+                "REST 999:99 DOWN\nREST\nPAUSE\nPAUSE DOWN\n\n");
+        f.close();
+        Result r = cli({"--home", from, "import-text", f.fileName()});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        // A pause stored from a text is read back from the table counting up, and said so.
+        const QString exported = cli({"--home", from, "export-text", "EDGES"}).out;
+        QVERIFY2(exported.contains("1 x 100 FREE @ 1666:39\n") && exported.contains("PAUSE UP\n") &&
+                     exported.contains("PAUSE DOWN\n"),
+                 qPrintable(exported));
+        QFile text(dir.filePath("exported.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(exported.toUtf8());
+        text.close();
+        r = cli({"--home", to, "import-text", text.fileName()});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        auto setRows = [&](const QString& home) {
+            return cli({"--home", home, "dump", "SET"}).out.split('\n').filter("EDGE,EXTREMES,");
+        };
+        QCOMPARE(setRows(to).size(), 7);
+        const QStringList stored = setRows(from);
+        // The first import stored the pause as INSERT PAUSE makes it, without a count; what export
+        // printed of it reads back as the table reads it, counting up. Every other field is the same.
+        QStringList want = stored;
+        for (QString& row : want)
+            if (row.contains(",PAUSE,,0,,"))
+                row.replace(",PAUSE,,0,,", ",PAUSE,,0,U,");
+        QCOMPARE(setRows(to), want);
+        QCOMPARE(cli({"--home", to, "export-text", "EDGES"}).out, exported);
+    }
+
+    // What the code page holds stays accepted: letters of Windows-1252 and the multiplication sign.
+    void lettersTheCodePageHoldsAreStored()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        QCOMPARE(cli({"--home", home, "init"}).status, 0);
+        QFile f(dir.filePath("lines.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QString::fromUtf8("4 × 50 \"Écho\" @ :50\n2 x 100 NIÑO ÜBER\n").toUtf8());
+        f.close();
+        const QString name = QString::fromUtf8("CAFÉ CRÈME");
+        const Result r = cli({"--home", home, "add-set", QString::fromUtf8("ÉTÉ"), name, f.fileName()});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QCOMPARE(cli({"--home", home, "show", "set", name}).out,
+                 QString::fromUtf8("4 x 50 \"Écho\" @ :50\n2 x 100 NIÑO ÜBER\n"));
+        QVERIFY(cli({"--home", home, "dump", "SET"})
+                    .out.contains(QString::fromUtf8("ÉTÉ,CAFÉ CRÈME,1,4,50,Écho")));
     }
 };
 

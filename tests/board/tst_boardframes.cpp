@@ -45,6 +45,8 @@ private slots:
     void colAddressesFollowTheLineCount_data();
     void colAddressesFollowTheLineCount();
     void unknownCodeSendsNothing();
+    void noFrameCarriesAControlByteInsideItsText_data();
+    void noFrameCarriesAControlByteInsideItsText();
 };
 
 void TestBoardFrames::numberFields_data()
@@ -393,6 +395,93 @@ void TestBoardFrames::unknownCodeSendsNothing()
         QVERIFY(p.clearLine(s, 1).isEmpty());
         QVERIFY(p.timeOfDay(s, 1, 1, nineOhFive).isEmpty());
         QVERIFY(p.testCharacterStep(s, '0').isEmpty());
+    }
+}
+
+// Whatever reaches a builder (a stroke with ETX and STX in it, a stored line gone astray, a test
+// character the board cannot show), no frame carries a control byte inside its text: a ZOR frame
+// holds STX and ETX only at its ends, a DAK or KYR frame nothing but its lead-in and field mark, a
+// COL write none before it is encoded.
+void TestBoardFrames::noFrameCarriesAControlByteInsideItsText_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("numeric");
+    QTest::newRow("ZOR") << "ZOR" << false;
+    QTest::newRow("ZOR numeric") << "ZOR" << true;
+    QTest::newRow("DAK") << "DAK" << false;
+    QTest::newRow("KYR") << "KYR" << false;
+    QTest::newRow("COL") << "COL" << false;
+}
+
+void TestBoardFrames::noFrameCarriesAControlByteInsideItsText()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, numeric);
+    core::SysSettings settings = boardSettings(code, 6, code == "ZOR" ? 1 : 0, numeric);
+    const BoardProtocol& make = BoardProtocol::of(settings);
+    const QStringList strokes{QString::fromLatin1("\x03\x02"
+                                                  "25"),
+                              "FR\x7f"
+                              "EE",
+                              "A\r\nB",
+                              "\x1b[2J",
+                              QString::fromUtf8("É\u0085\u009b"),
+                              QString(QChar(0)) + "FLY"};
+    Frames frames;
+    for (int lane = 1; lane <= 6; ++lane) {
+        settings.sb = lane == 1 ? 1 : 6;
+        for (const QString& stroke : strokes)
+            frames += make.newInterval(settings, interval(lane, 3, 4, 100, stroke, 90));
+        // A stored line that holds what no builder wrote.
+        settings.line_data[size_t(lane)] = QString::fromLatin1("\x03\x02\x01\x12\n\x7f"
+                                                               "12345678901234");
+        frames += make.tick(settings, lane, 75);
+        frames += make.repCount(settings, lane, 3);
+        frames += make.workoutDone(settings, lane);
+        frames += make.clearLine(settings, lane);
+    }
+    frames += make.timeOfDay(settings, 1, 1, nineOhFive);
+    frames += make.runTimeOfDay(settings, nineOhFive);
+    frames += make.testPanelLabels(settings);
+    for (int x = 0; x < 256; ++x)
+        frames += make.testCharacterStep(settings, x);
+    QVERIFY(!frames.isEmpty());
+
+    auto control = [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 32 || b >= 127;
+    };
+    for (const QByteArray& f : frames) {
+        QByteArray text;
+        if (code == "ZOR") {
+            // One write may hold several frames (the numeric board's clock marks), each STX ... ETX.
+            QVERIFY2(f.startsWith('\x02') && f.endsWith('\x03'), f.toHex(' ').constData());
+            for (qsizetype at = 0; at < f.size();) {
+                const qsizetype end = f.indexOf('\x03', at);
+                QVERIFY2(f.at(at) == '\x02' && end > at + 3, f.toHex(' ').constData());
+                text += f.mid(at + 4, end - at - 4);
+                at = end + 1;
+            }
+        } else if (code == "DAK") {
+            QVERIFY(f.startsWith(settings.d168));
+            qsizetype at = settings.d168.size();
+            while (at < f.size() && f.at(at) == '\n')
+                ++at;
+            text = f.mid(at);
+            // The field mark after the lane is the make's own.
+            if (text.size() > 2 && text.at(2) == '\x02')
+                text[2] = ' ';
+        } else if (code == "KYR") {
+            QVERIFY(f.startsWith('\x12'));
+            qsizetype at = 1;
+            while (at < f.size() && f.at(at) == '\n')
+                ++at;
+            text = f.mid(at);
+        } else {
+            text = f; // the line and the content SENDSTR takes, before the encoder
+        }
+        for (char c : text)
+            QVERIFY2(!control(c), qPrintable(code + ": " + f.toHex(' ')));
     }
 }
 

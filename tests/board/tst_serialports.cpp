@@ -3,9 +3,13 @@
 // comes back.
 #include "board/SerialPorts.h"
 #include "board/SerialTransport.h"
+#include "LineDrainTrace.h"
 #include "PtyPair.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,6 +63,7 @@ private slots:
     void pulledAdapterDropsFramesAndReconnects();
     void virtualTargetDeliversToTheLink();
     void unknownChannelIsIgnored();
+    void settingsChangeOnlyAfterTheDrain();
 };
 
 void TestSerialPorts::bytesArriveExactly()
@@ -300,6 +305,34 @@ void TestSerialPorts::unknownChannelIsIgnored()
     QCOMPARE(ports.c_puts(7, "x"), -1);
     QCOMPARE(ports.deinit_port(7), -1);
     QVERIFY(ports.flush(10));
+}
+
+// A released channel, and the same device opened again at another make's settings: traced on a
+// real pseudo-terminal, the driver's queue is drained after the last write before the settings
+// are put back or changed, and before the device is closed.
+void TestSerialPorts::settingsChangeOnlyAfterTheDrain()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is not installed");
+    PtyPair pty;
+    QVERIFY(pty.isRunning());
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("strace.log"));
+    QProcess traced;
+    traced.start(QStringLiteral("strace"), {"-f", "-e", "trace=openat,ioctl,write,close", "-o", log,
+                                            qEnvironmentVariable("DRAIN_CHILD"), pty.near()});
+    // The far end is read meanwhile, as a board would.
+    QByteArray received;
+    while (!traced.waitForFinished(50))
+        received += pty.drainFar(10);
+    QCOMPARE(traced.exitCode(), 0);
+    QVERIFY(received.contains("\x12     1    03  1:30  4"));
+    const LineDrainTrace trace =
+        LineDrainTrace::read(log, {pty.near(), QFileInfo(pty.near()).canonicalFilePath()});
+    QVERIFY2(trace.undrained.isEmpty(),
+             qPrintable(QStringLiteral("settings changed or closed before the drain: ") + trace.undrained));
+    QVERIFY(trace.writes >= 2);
+    QVERIFY(trace.drains >= 2);
 }
 
 QTEST_GUILESS_MAIN(TestSerialPorts)

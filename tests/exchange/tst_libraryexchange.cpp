@@ -1,3 +1,4 @@
+#include "DbfFixture.h"
 #include "exchange/LibraryExport.h"
 #include "exchange/LibraryImport.h"
 #include "LibraryExchangeFixture.h"
@@ -5,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace vornella;
@@ -58,6 +60,62 @@ QStringList names(const QStringList& rows, int column)
         if (!out.contains(r.section('|', column, column)))
             out << r.section('|', column, column);
     return out;
+}
+
+// One interval row of a set as another program writes EXSET: category, name, stroke, reps x
+// distance on seconds.
+struct ForeignRow
+{
+    QString category;
+    QString name;
+    QString stroke;
+    int reps = 1;
+    int distance = 100;
+    int seconds = 90;
+};
+
+QByteArray field(const QByteArray& bytes, int width, bool number = false)
+{
+    return number ? bytes.rightJustified(width, ' ', true) : bytes.leftJustified(width, ' ', true);
+}
+
+// EXSET and EXWORK as another program writes them: names of nameWidth characters, texts in the code
+// page of the mark; every workout holds every set once.
+QList<ArchiveEntry> foreignArchive(const QList<ForeignRow>& rows, const QStringList& workouts, int nameWidth,
+                                   unsigned char mark = 0x03)
+{
+    QStringEncoder encoder(mark == 0xC9 ? "windows-1251" : "windows-1252");
+    auto text = [&](const QString& t) {
+        return QByteArray(encoder.encode(t));
+    };
+    DbfFixture set;
+    set.codePage = mark;
+    set.columns = {{"CATEGORY", 'C', 30}, {"NAME", 'C', nameWidth}, {"SET_REP", 'N', 3},
+                   {"INT_REP", 'N', 3},   {"DIST", 'N', 5},         {"STROKE", 'C', 15},
+                   {"DISP_TIME", 'C', 7}, {"TIME", 'N', 6},         {"COUNT", 'C', 1},
+                   {"SET_DIST", 'N', 10}, {"SET_LENGTH", 'N', 10},  {"D_SETLEN", 'C', 10}};
+    for (const ForeignRow& r : rows) {
+        const long long distance = qlonglong(r.reps) * r.distance;
+        const long long length = qlonglong(r.reps) * r.seconds;
+        set.add(field(text(r.category), 30) + field(text(r.name), nameWidth) + field("1", 3, true) +
+                field(QByteArray::number(r.reps), 3, true) + field(QByteArray::number(r.distance), 5, true) +
+                field(text(r.stroke), 15) + field("1:30", 7) + field(QByteArray::number(r.seconds), 6, true) +
+                field("U", 1) + field(QByteArray::number(distance), 10, true) +
+                field(QByteArray::number(length), 10, true) + field("1:30", 10));
+    }
+    DbfFixture work;
+    work.codePage = mark;
+    work.columns = {{"NAME", 'C', 30},       {"SET", 'C', nameWidth}, {"SET_DIST", 'N', 10},
+                    {"SET_LENGTH", 'N', 10}, {"WORK_DIST", 'N', 10},  {"WORK_LNGTH", 'N', 10}};
+    QStringList names;
+    for (const ForeignRow& r : rows)
+        if (!names.contains(r.name))
+            names << r.name;
+    for (const QString& workout : workouts)
+        for (const QString& n : names)
+            work.add(field(text(workout), 30) + field(text(n), nameWidth) + field("100", 10, true) +
+                     field("90", 10, true) + field("100", 10, true) + field("90", 10, true));
+    return {{"DATA/EXSET.DBF", set.bytes()}, {"DATA/EXWORK.DBF", work.bytes()}};
 }
 
 } // namespace
@@ -516,8 +574,9 @@ private slots:
         QCOMPARE(home.library(), before);
     }
 
-    // An archive that is no export, or holds a table that cannot be read, is refused: the library
-    // and the TEMP folder stay exactly as they were.
+    // An archive that is no export, holds a table that cannot be read or a text the library cannot
+    // store, is refused whether it would overwrite or add: the library and the TEMP folder stay
+    // exactly as they were.
     void unusableArchivesAreRefused_data()
     {
         QTest::addColumn<QList<ArchiveEntry>>("entries");
@@ -541,6 +600,27 @@ private slots:
         QTest::newRow("an entry outside the data folder")
             << QList<ArchiveEntry>{{"DATA/EXSET.DBF", exset}, {"DATA/../EXWORK.DBF", exwork}}
             << "DATA/../EXWORK.DBF";
+        // A name, a category or a stroke that the library cannot store as it stands: a control
+        // character, a letter its code page lacks.
+        QTest::newRow("code page 1251 names")
+            << foreignArchive(
+                   {{"MAIN", QString::fromUtf8("ЖАБА"), "FREE"}, {"MAIN", QString::fromUtf8("ДЫНЯ"), "BACK"}},
+                   {"DAY"}, 30, 0xC9)
+            << QString::fromUtf8(", which the library's code page (Windows-1252) cannot hold (in EXSET.DBF)");
+        QTest::newRow("a code page 1251 stroke")
+            << foreignArchive({{"MAIN", "FROG", QString::fromUtf8("ЖАБА")}}, {"DAY"}, 30, 0xC9)
+            << QString::fromUtf8("The stroke ЖАБА holds Ж");
+        QTest::newRow("ETX and STX in a stroke") << foreignArchive({{"MAIN", "WIRE",
+                                                                     "\x03\x02"
+                                                                     "25"}},
+                                                                   {"DAY"}, 30)
+                                                 << "The stroke ␃␂25 holds the control character U+0003";
+        QTest::newRow("a line break in a category")
+            << foreignArchive({{"MAIN\nSET", "BROKEN", "FREE"}}, {"DAY"}, 30)
+            << "The category MAIN␊SET holds the control character U+000a";
+        QTest::newRow("a tab in a workout name")
+            << foreignArchive({{"MAIN", "SWIM", "FREE"}}, {"FRI\tDAY"}, 30)
+            << "The workout name FRI␉DAY holds the control character U+0009";
     }
     void unusableArchivesAreRefused()
     {
@@ -551,14 +631,62 @@ private slots:
         QVERIFY(writeArchive(archive, entries));
         const QStringList before = home.library();
         const QStringList tree = treeListing(home.installation.mainDir());
-        const LibraryImport::Outcome out =
-            LibraryImport(*home.session)
-                .run(archive, LibraryImport::Source::Archive, LibraryImport::Mode::Overwrite,
-                     [](const exchange::ImportConflict&) { return ConflictDecision{}; });
-        QCOMPARE(out.result, LibraryImport::Outcome::Result::Refused);
-        QVERIFY2(out.message.contains(named), qPrintable(out.message));
-        QCOMPARE(home.library(), before);
-        QCOMPARE(treeListing(home.installation.mainDir()), tree);
+        for (LibraryImport::Mode mode : {LibraryImport::Mode::Overwrite, LibraryImport::Mode::Add}) {
+            const LibraryImport::Outcome out =
+                LibraryImport(*home.session)
+                    .run(archive, LibraryImport::Source::Archive, mode,
+                         [](const exchange::ImportConflict&) { return ConflictDecision{}; });
+            QCOMPARE(out.result, LibraryImport::Outcome::Result::Refused);
+            QVERIFY2(out.message.contains(named), qPrintable(out.message));
+            QCOMPARE(home.library(), before);
+            QCOMPARE(treeListing(home.installation.mainDir()), tree);
+        }
+    }
+
+    // Names are compared as the library will store them, cut to its 30 characters: two sets that
+    // the cut makes one come in apart (the later numbered, its workout following it), and a name
+    // whose first 30 characters the library holds is a clash with it.
+    void importComparesNamesAsTheyWillBeStored()
+    {
+        const QString l30(30, 'L');
+        const QString easy = QString("EASY 400").leftJustified(30, ' ') + "-LONG";
+        LibraryInstallation source;
+        const QString archive = source.dir.filePath("wide.zwk");
+        QVERIFY(writeArchive(archive, foreignArchive({{"WIDE", l30 + "-ALPHA", "FREE", 4, 100, 90},
+                                                      {"WIDE", l30 + "-BETA", "BACK", 8, 50, 60},
+                                                      {"WARM UP", easy, "KICK", 2, 25, 30}},
+                                                     {"WIDE DAY"}, 40)));
+
+        LibraryInstallation over;
+        LibraryImport::Outcome out =
+            LibraryImport(*over.session)
+                .run(archive, LibraryImport::Source::Archive, LibraryImport::Mode::Overwrite, {});
+        QVERIFY2(out.ok(), qPrintable(out.message));
+        const QString beta = QString(26, 'L') + " (2)";
+        QCOMPARE(over.rows("SET").filter("|" + l30 + "|").size(), 1);
+        QVERIFY(over.rows("SET").filter("|" + l30 + "|").first().contains("|FREE|"));
+        QCOMPARE(over.rows("SET").filter("|" + beta + "|").size(), 1);
+        QVERIFY(over.rows("SET").filter("|" + beta + "|").first().contains("|BACK|"));
+        QCOMPARE(names(over.rows("WORKOUT"), 1), (QStringList{l30, beta, "EASY 400"}));
+
+        // Added to the sample library: the 30 characters EASY 400 is the library's EASY 400.
+        LibraryInstallation add;
+        QStringList asked;
+        out = LibraryImport(*add.session)
+                  .run(archive, LibraryImport::Source::Archive, LibraryImport::Mode::Add,
+                       [&](const exchange::ImportConflict& c) {
+                           asked << c.name;
+                           return ConflictDecision{
+                               ConflictDecision::Kind::Rename,
+                               LibraryImport::numberedName(c.name, c.nameWidth, c.nameTaken)};
+                       });
+        QVERIFY2(out.ok(), qPrintable(out.message));
+        QVERIFY2(asked.contains("EASY 400"), qPrintable(asked.join(", ")));
+        const QStringList easyRows = add.rows("SET").filter("|EASY 400|");
+        QVERIFY(!easyRows.isEmpty());
+        for (const QString& r : easyRows)
+            QVERIFY2(!r.contains("|KICK|"), qPrintable(r));
+        QCOMPARE(add.rows("SET").filter("|EASY 400 (2)|").size(), 1);
     }
 
     // The numbered name of a clash: the lowest free n, the name cut to leave room within the field.

@@ -114,6 +114,12 @@ private slots:
         QTest::newRow("move: a category too long for its field moves nothing")
             << true << QString(31, 'X') << QStringList{"MAIN/SPARE 100"} << QStringList{}
             << QStringList{"MAIN/SPARE 100"} << QStringList{"MAIN/SPARE 100"} << QStringList{};
+        QTest::newRow("move: a category the code page cannot hold moves nothing")
+            << true << QString::fromUtf8("ПЛАВ") << QStringList{"MAIN/SPARE 100"} << QStringList{}
+            << QStringList{"MAIN/SPARE 100"} << QStringList{"MAIN/SPARE 100"} << QStringList{};
+        QTest::newRow("move: a category holding a line break moves nothing")
+            << true << "MAIN\nSET" << QStringList{"MAIN/SPARE 100"} << QStringList{}
+            << QStringList{"MAIN/SPARE 100"} << QStringList{"MAIN/SPARE 100"} << QStringList{};
     }
 
     void deleteAndMoveRules()

@@ -27,7 +27,7 @@ QString describe(const IntervalRow& r)
         .arg(r.distance())
         .arg(r.stroke(), r.displayTime())
         .arg(r.seconds())
-        .arg(r.countsDown() ? "D" : "U");
+        .arg(r.count().isEmpty() ? QStringLiteral("-") : r.count());
 }
 
 QString describe(const Notation::Set& set)
@@ -39,6 +39,8 @@ QString describe(const Notation::Set& set)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(QList<vornella::library::IntervalRow>)
 
 class TestNotation : public QObject, private SampleLibraryFixture<library::SetLibrary>
 {
@@ -114,19 +116,36 @@ private slots:
         QTest::newRow("rest without length") << "REST"
                                              << "1 | 1x0 REST =0 U";
         QTest::newRow("pause") << "PAUSE"
-                               << "1 | 0x0 PAUSE =0 U";
+                               << "1 | 0x0 PAUSE =0 -";
         QTest::newRow("pause lower case") << "pause"
-                                          << "1 | 0x0 PAUSE =0 U";
+                                          << "1 | 0x0 PAUSE =0 -";
+        QTest::newRow("pause counting up") << "PAUSE UP"
+                                           << "1 | 0x0 PAUSE =0 U";
+        QTest::newRow("pause counting down") << "pause down"
+                                             << "1 | 0x0 PAUSE =0 D";
+        QTest::newRow("multiplication sign") << "4 × 50 FREE @ :45"
+                                             << "1 | 4x50 FREE :45=45 U";
+        QTest::newRow("multiplication sign run together") << "4×50free@:45"
+                                                          << "1 | 4x50 FREE :45=45 U";
+        QTest::newRow("multiplication sign before a group") << "3 × [ 100 FREE ]"
+                                                            << "3 | 1x100 FREE =0 U";
+        QTest::newRow("the longest seconds") << "1 x 100 FREE @ 99999s"
+                                             << "1 | 1x100 FREE 1666:39=99999 U";
+        QTest::newRow("four digits of minutes") << "1 x 100 FREE @ 1666:39 DOWN"
+                                                << "1 | 1x100 FREE 1666:39=99999 D";
+        QTest::newRow("groups nested to the limit")
+            << "1 x [ 1 x [ 1 x [ 1 x [ 1 x [ 1 x [ 1 x [ 1 x [ 25 FLY ] ] ] ] ] ] ] ]"
+            << "1 | 1x25 FLY =0 U";
         QTest::newRow("comment") << "4 x 100 FREE @ 1:30 # main set"
                                  << "1 | 4x100 FREE 1:30=90 U";
         QTest::newRow("lines and comments") << "# warm up\n4 x 100 FREE @ 1:30\n\n  :30 REST\r\nPAUSE\n"
-                                            << "1 | 4x100 FREE 1:30=90 U; 1x0 REST :30=30 U; 0x0 PAUSE =0 U";
+                                            << "1 | 4x100 FREE 1:30=90 U; 1x0 REST :30=30 U; 0x0 PAUSE =0 -";
         QTest::newRow("slashes") << "4 x 50 KICK @ 1:00 / 200 PULL @ 3:30"
                                  << "1 | 4x50 KICK 1:00=60 U; 1x200 PULL 3:30=210 U";
         QTest::newRow("whole-set group") << "3 x [ 4 x 50 KICK @ 1:00 / 200 PULL @ 3:30 ]"
                                          << "3 | 4x50 KICK 1:00=60 U; 1x200 PULL 3:30=210 U";
         QTest::newRow("group over lines") << "2x[\n  4 x 50 FREE @ :50 DOWN\n  PAUSE\n]"
-                                          << "2 | 4x50 FREE :50=50 D; 0x0 PAUSE =0 U";
+                                          << "2 | 4x50 FREE :50=50 D; 0x0 PAUSE =0 -";
         QTest::newRow("zero set repeats") << "0 x [ 4 x 50 FREE ]"
                                           << "0 | 4x50 FREE =0 U";
         QTest::newRow("group beside a row is written out")
@@ -186,8 +205,8 @@ private slots:
             << "column 18: a send-off needs minutes and seconds, for example 1:30";
         QTest::newRow("@ and nothing") << "4 x 100 FR @"
                                        << "column 13: a send-off needs minutes and seconds, for example 1:30";
-        QTest::newRow("four digits of minutes") << "4 x 100 FR @ 1000:00"
-                                                << "column 17: at most 3 digits of minutes";
+        QTest::newRow("five digits of minutes") << "4 x 100 FR @ 10000:00"
+                                                << "column 18: at most 4 digits of minutes";
         QTest::newRow("six digits")
             << "4 x 100 FR @ 123456"
             << "column 19: a time of at most 5 digits, or minutes and seconds such as 1:30";
@@ -231,6 +250,33 @@ private slots:
                                              << "column 1: set repeats from 0 to 500";
         QTest::newRow("group swum no times") << "100 FREE / 0 x [ 25 FLY ]"
                                              << "column 12: a group swum 1 to 99 times";
+        QTest::newRow("control characters in a quoted stroke")
+            << "4 x 50 \"\x03\x02"
+               "25\" @ 12:34"
+            << "column 9: a stroke of printable characters; the control character U+0003 (␃) cannot be "
+               "stored";
+        QTest::newRow("a tab inside a stroke") << "4 x 50 FREE\tKICK @ :50"
+                                               << "column 12: a stroke of printable characters; the control "
+                                                  "character U+0009 (␉) cannot be stored";
+        QTest::newRow("DEL in a stroke")
+            << "4 x 50 FR\x7f @ :50"
+            << "column 10: a stroke of printable characters; the control character "
+               "U+007f (␡) cannot be stored";
+        QTest::newRow("a NUL in a stroke") << QString("4 x 50 \"A") + QChar(0) + "B\""
+                                           << "column 10: a stroke of printable characters; the control "
+                                              "character U+0000 (␀) cannot be stored";
+        QTest::newRow("a C1 control in a stroke")
+            << QString("4 x 50 FR") + QChar(0x85) + "EE"
+            << "column 10: a stroke of printable characters; the control character U+0085 (\uFFFD) cannot be "
+               "stored";
+        QTest::newRow("groups nested too deep")
+            << "1 x [ 1 x [ 1 x [ 1 x [ 1 x [ 1 x [ 1 x [ 1 x [ 1 x [ 25 FLY ] ] ] ] ] ] ] ] ]"
+            << "column 53: groups nested at most 8 deep; this [ is the 9th";
+        QTest::newRow("a deep group beside the rest is told once")
+            << "100 FREE\n2 x [ 2 x [ 2 x [ 2 x [ 2 x [ 2 x [ 2 x [ 2 x [ 2 x [ 25 FLY\n] ] ] ] ] ] ] ] "
+               "]\nREST :3"
+            << "line 2, column 53: groups nested at most 8 deep; this [ is the 9th\n"
+               "line 4, column 8: a rest needs minutes and seconds, for example REST :30";
         QTest::newRow("error on line 2") << "100 FREE\n4 x 100 @ 1:30"
                                          << "line 2, column 9: a stroke, for example FREE";
         QTest::newRow("every error listed")
@@ -247,6 +293,116 @@ private slots:
         QVERIFY(!set.ok());
         QVERIFY(set.rows.isEmpty());
         QCOMPARE(set.errorTexts().join('\n'), error);
+    }
+
+    // No text of any depth or length may exhaust the reader: the deep group is told at the [ that
+    // goes past the limit, once, with its line and column, and nothing is read.
+    void refusesDeepNestingOfAnyDepth_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("lines");
+        for (int depth : {9, 100, 12000, 200000})
+            for (bool lines : {false, true})
+                QTest::addRow("%d %s", depth, lines ? "lines" : "one line") << depth << lines;
+    }
+
+    void refusesDeepNestingOfAnyDepth()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, lines);
+        QString text;
+        for (int i = 0; i < depth; ++i)
+            text += lines ? QStringLiteral("2 x [\n") : QStringLiteral("2 x [ ");
+        text += QStringLiteral("25 FLY");
+        for (int i = 0; i < depth; ++i)
+            text += lines ? QStringLiteral("\n]") : QStringLiteral(" ]");
+        for (Notation::Group groups : {Notation::Group::WholeSet, Notation::Group::Expand}) {
+            const Notation::Set set = Notation::read(text, groups);
+            QVERIFY(set.rows.isEmpty());
+            QCOMPARE(set.errorTexts(),
+                     QStringList{(lines ? QStringLiteral("line 9, column 5") : QStringLiteral("column 53")) +
+                                 QStringLiteral(": groups nested at most 8 deep; this [ is the 9th")});
+        }
+        // Unclosed as well: the reader still ends, and says where the text ran out.
+        const QString unclosed = text.left(text.indexOf(QStringLiteral("25 FLY")) + 6);
+        QVERIFY(!Notation::read(unclosed).ok());
+        QVERIFY(!library::WorkoutText::read(QStringLiteral("WORKOUT DEEP\n\nMAIN / DEEP\n") + text).ok());
+    }
+
+    // Every row the library can hold prints to a text that reads back to the same row, field for
+    // field (the count included), at the ends of every range: in memory, and stored in SET and read
+    // back from it.
+    void everyRowShapeRoundTrips_data()
+    {
+        QTest::addColumn<QList<IntervalRow>>("rows");
+        QTest::addColumn<long long>("setRepeats");
+        const QStringList times{"",     ":00",  ":05",    ":45",     ":90",    "0:45",
+                                "1:30", "1:75", "999:99", "1666:39", "9999:59"};
+        const QStringList strokes{"FREE",        "X",    "ÉCHO ñ ü", "Free",           "KICK DOWN",
+                                  "FLY UP",      "1:30", "A/B",      "#1 [X] @",       "\"Q\"",
+                                  "PULL  DRILL", "REST", "PAUSE",    "15 CHARS LONG!!"};
+        for (bool down : {false, true}) {
+            const char* dir = down ? "down" : "up";
+            for (const QString& time : times) {
+                // The display kept as written, the seconds as minutes times 60 plus the last two.
+                const long long asWritten = time.isEmpty() ? 0
+                                                           : time.section(':', 0, 0).toLongLong() * 60 +
+                                                                 time.section(':', 1).toLongLong();
+                QTest::addRow("swim and rest %s @ %s", dir, qPrintable(time))
+                    << QList<IntervalRow>{IntervalRow::swim(1, 1, 0, "FREE", time, asWritten, down),
+                                          IntervalRow::rest(2, time, asWritten, down)}
+                    << 1LL;
+            }
+            QTest::addRow("the largest row %s", dir)
+                << QList<IntervalRow>{IntervalRow::swim(1, 500, 99975, "FREE", ":45", 45, down)} << 1LL;
+            QTest::addRow("set repeats 500 %s", dir)
+                << QList<IntervalRow>{IntervalRow::swim(1, 4, 50, "FREE", ":45", 45, down),
+                                      IntervalRow::rest(2, "1:00", 60, down)}
+                << 500LL;
+            for (const QString& stroke : strokes)
+                QTest::addRow("stroke %s %s", qPrintable(stroke), dir)
+                    << QList<IntervalRow>{IntervalRow::swim(1, 4, 100, stroke, "1:30", 90, down)} << 0LL;
+        }
+        IntervalRow up = IntervalRow::pause(2);
+        up.cells[5] = "U";
+        IntervalRow down = IntervalRow::pause(3);
+        down.cells[5] = "D";
+        QTest::newRow("pauses without a count, up and down")
+            << QList<IntervalRow>{IntervalRow::swim(1, 1, 25, "FREE", "", 0, false), IntervalRow::pause(2),
+                                  up, down}
+            << 3LL;
+    }
+
+    void everyRowShapeRoundTrips()
+    {
+        QFETCH(QList<IntervalRow>, rows);
+        QFETCH(long long, setRepeats);
+        const auto roundTrip = [](long long repeats, const QList<IntervalRow>& shape) {
+            const QString text = Notation::set(repeats, shape);
+            const Notation::Set read = Notation::read(text);
+            QVERIFY2(read.ok(), qPrintable(text + read.errorTexts().join('\n')));
+            QCOMPARE(read.setRepeats, repeats);
+            QStringList want;
+            QStringList got;
+            for (const IntervalRow& r : shape)
+                want << describe(r);
+            for (const IntervalRow& r : read.rows)
+                got << describe(r);
+            QCOMPARE(got, want);
+            QVERIFY(Notation::sameRows(read.rows, shape));
+            QCOMPARE(Notation::set(read.setRepeats, read.rows), text);
+        };
+        roundTrip(setRepeats, rows);
+        if (QTest::currentTestFailed())
+            return;
+        // Stored and read back from the table: what export-text prints and import-text reads.
+        openSample();
+        library::SetLibrary::Draft draft{"SHAPES", "SHAPE", setRepeats, rows, {}, {}};
+        QCOMPARE(m_library->save(draft), library::SetLibrary::SaveResult::Saved);
+        const auto stored = m_library->read("SHAPES", "SHAPE");
+        QCOMPARE(stored.rows.size(), rows.size());
+        roundTrip(stored.setRepeats, stored.rows);
+        closeSample();
     }
 
     void printsCanonicalText_data()
@@ -297,9 +453,17 @@ private slots:
                 const QString typed =
                     random.bounded(5) == 0 ? QString() : QString::number(random.bounded(100000));
                 const auto time = library::TimeEntry::fromTyped(typed);
-                if (kind == 0)
+                if (kind == 0) {
                     rows << IntervalRow::pause(i + 1);
-                else if (kind == 1)
+                    rows.last().cells[5] = QStringList{"", "U", "D"}.at(int(random.bounded(3)));
+                } else if (kind == 1 && random.bounded(4) == 0) {
+                    // Seconds typed with an s, up to the longest: 99999s is 1666:39.
+                    const Notation::Set typedSeconds =
+                        Notation::read(QStringLiteral("REST %1s").arg(random.bounded(100000)));
+                    QVERIFY(typedSeconds.ok());
+                    rows << typedSeconds.rows.first();
+                    rows.last().id = i + 1;
+                } else if (kind == 1)
                     rows << IntervalRow::rest(i + 1, time.display, time.seconds, down);
                 else
                     rows << IntervalRow::swim(i + 1, 1 + int(random.bounded(500)), int(random.bounded(99976)),

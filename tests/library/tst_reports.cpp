@@ -62,7 +62,7 @@ private slots:
                                  "8 x 50 DRILL @ 1:00 DOWN",
                                  "REST :30 DOWN",
                                  "4 x 50 FREE @ :50 DOWN",
-                                 "PAUSE",
+                                 "PAUSE UP",
                                  "SET REPEATS: 3",
                                  "10 x 100 FREE @ 1:30 DOWN",
                                  "TOTALS 9 SETS",

@@ -234,6 +234,19 @@ void tst_ezlanes::valuesThatDoNotFitLoadNothing()
          [&] {
              return e.ez.loadInterval(1, {4, 100, QStringLiteral("FREE"), 10000000, false});
          }},
+        // What the lane file cannot hold as typed, or would put onto the wire as control bytes.
+        {"a stroke the code page lacks",
+         [&] {
+             return e.ez.setStroke(1, QString::fromUtf8("ПЛАВ"));
+         }},
+        {"a stroke with ETX",
+         [&] {
+             return e.ez.setStroke(1, QStringLiteral("FR\x03"));
+         }},
+        {"whole interval, a stroke the code page lacks",
+         [&] {
+             return e.ez.loadInterval(1, {4, 100, QString::fromUtf8("ΔΕΛΤΑ"), 90, false});
+         }},
     };
     for (const auto& [what, attempt] : attempts) {
         const qsizetype asked = e.f.dialogs.asked.size();

@@ -141,20 +141,51 @@ private slots:
         QCOMPARE(readFile(path), bytes);
     }
 
+    // Padding that is not zeros would be read as the start of the first record.
+    void aPaddingThatIsNotZerosIsRefused_data()
+    {
+        QTest::addColumn<int>("version");
+        for (int version : {0x03, 0x30, 0x31})
+            QTest::addRow("0x%02x", version) << version;
+    }
+
+    void aPaddingThatIsNotZerosIsRefused()
+    {
+        QFETCH(int, version);
+        DbfFixture f = library(quint8(version));
+        f.backlink = false;
+        QByteArray bytes = f.bytes();
+        const quint16 length = qFromLittleEndian<quint16>(bytes.constData() + 8);
+        bytes.insert(length, QByteArray(1, ' '));
+        qToLittleEndian<quint16>(quint16(length + 1), bytes.data() + 8);
+        const QString path = m_dir.filePath("PADDED.DBF");
+        writeFile(path, bytes);
+        QVERIFY_THROWS_EXCEPTION(StoreError, Table::open(path, Table::Access::ReadOnly));
+    }
+
     void theHeaderLengthsOtherWritersUseAreRead_data()
     {
         QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("backlink");
         QTest::addColumn<QByteArray>("extra");
-        QTest::newRow("dBase III, NUL after the terminator") << 0x03 << QByteArray(1, '\0');
-        QTest::newRow("dBase III, empty backlink") << 0x03 << QByteArray(263, '\0');
-        QTest::newRow("FoxPro 2, empty backlink") << 0xF5 << QByteArray(263, '\0');
+        QTest::newRow("dBase III, NUL after the terminator") << 0x03 << false << QByteArray(1, '\0');
+        QTest::newRow("dBase III, empty backlink") << 0x03 << false << QByteArray(263, '\0');
+        QTest::newRow("FoxPro 2, empty backlink") << 0xF5 << false << QByteArray(263, '\0');
+        // Several writers of Visual FoxPro tables put one NUL after the terminator and no backlink.
+        QTest::newRow("Visual FoxPro, NUL and no backlink") << 0x30 << false << QByteArray(1, '\0');
+        QTest::newRow("Visual FoxPro, no backlink") << 0x30 << false << QByteArray();
+        QTest::newRow("Visual FoxPro autoincrement, NUL and no backlink")
+            << 0x31 << false << QByteArray(1, '\0');
+        QTest::newRow("Visual FoxPro, backlink") << 0x30 << true << QByteArray();
     }
 
     void theHeaderLengthsOtherWritersUseAreRead()
     {
         QFETCH(int, version);
+        QFETCH(bool, backlink);
         QFETCH(QByteArray, extra);
-        const DbfFixture f = library(quint8(version));
+        DbfFixture f = library(quint8(version));
+        f.backlink = backlink;
         QByteArray bytes = f.bytes();
         const quint16 length = qFromLittleEndian<quint16>(bytes.constData() + 8);
         bytes.insert(length, extra);
@@ -318,19 +349,54 @@ private slots:
         QCOMPARE(t->value(2, 0).toString(), QString("a new memo"));
     }
 
-    // Recovery checks a file and then opens it by name; a link swapped in between must not be
-    // written through.
-    void recoveryOpensNoLinkInPlaceOfATable()
+    // Recovery checks the files a journal names and puts them back; the table is then opened by
+    // name. A link swapped into its place in between must be refused, never followed, and a
+    // draft name taken by a link must not lead a new table's bytes elsewhere.
+    void aLinkSwappedInAfterRecoveryIsNotFollowed()
     {
-        const QString target = m_dir.filePath("ELSEWHERE.DAT");
-        writeFile(target, "precious");
-        const QString link = m_dir.filePath("SWAPPED.DBF");
-        QVERIFY(QFile::link(target, link));
-        RawFile file;
-        QVERIFY(!file.open(link, RawFile::Mode::ReadWriteNoLink));
-        QVERIFY(file.open(target, RawFile::Mode::ReadWriteNoLink));
-        file.close();
-        QCOMPARE(readFile(target), QByteArray("precious"));
+        QTemporaryDir root;
+        QDir(root.path()).mkpath("main/DATA");
+        const QString data = root.filePath("main/DATA");
+        const QString target = root.filePath("ELSEWHERE.DBF");
+        library().write(target);
+        const QByteArray elsewhere = readFile(target);
+        library().write(data + "/LIB.DBF");
+        const qint64 size = QFileInfo(data + "/LIB.DBF").size();
+        // An append that a dead program left unfinished: the journal cuts LIB back to its length.
+        writeFile(data + "/_vnjournal.1.0", journalBytes({{1, "LIB.DBF", quint64(size), {}}}));
+        QFile lib(data + "/LIB.DBF");
+        QVERIFY(lib.open(QIODevice::Append));
+        lib.write(QByteArray(17, ' '));
+        lib.close();
+
+        Session session(root.filePath("main"), data);
+        QStringList putBack;
+        session.rolledBack = [&](const QString& path) {
+            putBack << QFileInfo(path).fileName();
+            QFile::remove(path);
+            QVERIFY(QFile::link(target, path));
+        };
+        try {
+            session.GF("0", "LIB", true);
+            QFAIL("the table was opened through the link swapped into its place");
+        } catch (const StoreError& e) {
+            QVERIFY2(e.message().contains("link"), qPrintable(e.message()));
+            QVERIFY(e.file().endsWith("LIB.DBF"));
+        }
+        QCOMPARE(putBack, QStringList{"LIB.DBF"});
+        QCOMPARE(readFile(target), elsewhere);
+
+        // Without a recovery a link to a table is the coach's own arrangement and is followed.
+        Session plain(root.filePath("main"), data);
+        QCOMPARE(plain.GF("0", "LIB", true).recordCount(), 18);
+        plain.closeAll();
+
+        // A new table's draft is never written through a link planted under the draft's name.
+        const QString victim = root.filePath("victim.txt");
+        writeFile(victim, "precious");
+        QVERIFY(QFile::link(victim, data + "/~new_FRESH.DBF"));
+        QVERIFY_THROWS_EXCEPTION(StoreError, Table::create(data + "/FRESH.DBF", {{"NAME", 'C', 10, 0}}));
+        QCOMPARE(readFile(victim), QByteArray("precious"));
     }
 };
 

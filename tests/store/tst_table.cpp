@@ -134,6 +134,38 @@ private slots:
         QVERIFY(t->isDeleted(2));
     }
 
+    // The store says whether a text fits a table's code page, naming where it does not, so that no
+    // writer stores "?" in place of a letter.
+    void tellsWhetherATextFitsTheCodePage_data()
+    {
+        QTest::addColumn<int>("mark");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("unheld");
+        QTest::newRow("1252 letters") << 0x03 << QString::fromUtf8("CAFÉ ÜBER NIÑO €1") << -1;
+        QTest::newRow("1252 without Cyrillic") << 0x03 << QString::fromUtf8("AB ПЛАВ") << 3;
+        QTest::newRow("1252 without a sign of 1250") << 0x03 << QString::fromUtf8("ŁÓDŹ") << 0;
+        QTest::newRow("1252 without an emoji") << 0x03 << QString::fromUtf8("GO 🏊") << 3;
+        QTest::newRow("1251 Cyrillic") << 0xC9 << QString::fromUtf8("ЖАБА ДЫНЯ") << -1;
+        QTest::newRow("1251 without é") << 0xC9 << QString::fromUtf8("ЖАБА é") << 5;
+        QTest::newRow("437 box drawing") << 0x01 << QString::fromUtf8("╔═╗ é") << -1;
+        QTest::newRow("437 without €") << 0x01 << QString::fromUtf8("5 €") << 2;
+    }
+
+    void tellsWhetherATextFitsTheCodePage()
+    {
+        QFETCH(int, mark);
+        QFETCH(QString, text);
+        QFETCH(int, unheld);
+        const CodePage page(static_cast<unsigned char>(mark));
+        QCOMPARE(page.firstUnheld(text), qsizetype(unheld));
+        QCOMPARE(page.holds(text), unheld < 0);
+        if (unheld < 0) {
+            const QByteArray bytes = page.encode(text);
+            QCOMPARE(page.decode(bytes.constData(), bytes.size()), text);
+        }
+        QVERIFY(page.name().contains(mark == 0x03 ? "1252" : mark == 0xC9 ? "1251" : "437"));
+    }
+
     void readsTheNumberAndLogicalFormsOfOtherWriters_data()
     {
         QTest::addColumn<QByteArray>("number");

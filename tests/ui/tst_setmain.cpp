@@ -183,6 +183,96 @@ private slots:
         QCOMPARE(list()->topLevelItem(2)->text(5), QString("U"));
     }
 
+    // What the library cannot store as it is, or the reader cannot take without running out of
+    // stack, is refused wherever the set editor takes it in: pasted into the Type box, typed as a
+    // stroke, a set name or a new category. Each is told, nothing joins the rows, nothing is stored.
+    void hostileTextIsRefusedWhereverItIsTyped_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("told");
+        auto nested = [](int depth) {
+            return QString("2 x [ ").repeated(depth) + "25 FLY" + QString(" ]").repeated(depth);
+        };
+        QTest::newRow("12,000 groups pasted") << "type" << nested(12000) << "groups nested at most 8 deep";
+        QTest::newRow("9 groups pasted") << "type" << nested(9) << "column 53: groups nested at most 8 deep";
+        QTest::newRow("ETX and STX pasted in a stroke") << "type"
+                                                        << "4 x 50 \"\x03\x02"
+                                                           "25\" @ 12:34"
+                                                        << "control character U+0003";
+        QTest::newRow("a Cyrillic stroke pasted") << "type" << QString::fromUtf8("4 x 50 ПЛАВ @ :50")
+                                                  << QString::fromUtf8("the stroke ПЛАВ holds П");
+        QTest::newRow("ETX in the stroke box") << "stroke"
+                                               << "FR\x03"
+                                                  "EE"
+                                               << "control character U+0003";
+        QTest::newRow("a Cyrillic stroke in the stroke box")
+            << "stroke" << QString::fromUtf8("ПЛАВ") << QString::fromUtf8("The stroke ПЛАВ holds П");
+        QTest::newRow("a Cyrillic set name")
+            << "name" << QString::fromUtf8("ПЛАВ") << QString::fromUtf8("The set name ПЛАВ holds П");
+        QTest::newRow("a tab in a set name") << "name"
+                                             << "SPRINT\tTWO"
+                                             << "control character U+0009";
+        QTest::newRow("a Cyrillic category")
+            << "category" << QString::fromUtf8("ЖЖЖЖ") << QString::fromUtf8("The category ЖЖЖЖ holds Ж");
+    }
+
+    void hostileTextIsRefusedWhereverItIsTyped()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, text);
+        QFETCH(QString, told);
+        open();
+        const QList<StoredRow> before = stored("MAIN", "HOSTILE");
+        const qint64 records = m_session->GF("0", "SET", true).recordCount();
+        button("btnADDSET")->click();
+        if (where == "category") {
+            choose("cmbCATEGORY", "NEW CATEGORY");
+            box("txtCATEGORY")->setFocus();
+            box("txtCATEGORY")->setText(text);
+            QTest::keyClick(box("txtCATEGORY"), Qt::Key_Return); // finishing the box takes the category
+            QVERIFY2(!m_dialogs.asked.isEmpty() && m_dialogs.asked.last().text.contains(told),
+                     qPrintable(m_dialogs.asked.isEmpty() ? QString() : m_dialogs.asked.last().text));
+            QVERIFY(box("txtCATEGORY")->isVisible());
+            QVERIFY(!box("txtSETNAME")->isEnabled());
+        } else {
+            choose("cmbCATEGORY", "MAIN");
+            if (where == "name") {
+                box("txtSETNAME")->setFocus();
+                box("txtSETNAME")->setText(text);
+                QTest::keyClick(box("txtSETNAME"), Qt::Key_Return);
+                QVERIFY2(!m_dialogs.asked.isEmpty() && m_dialogs.asked.last().text.contains(told),
+                         qPrintable(m_dialogs.asked.isEmpty() ? QString() : m_dialogs.asked.last().text));
+                QVERIFY(box("txtSETNAME")->isVisible());
+                QVERIFY(!control<QWidget>("txtTYPE")->isVisible());
+            } else {
+                type("txtSETNAME", "HOSTILE");
+                QVERIFY(control<QWidget>("txtTYPE")->isVisible());
+                if (where == "type") {
+                    auto* typeBox = control<QPlainTextEdit>("txtTYPE");
+                    QGuiApplication::clipboard()->setText(text);
+                    typeBox->setFocus();
+                    typeBox->paste();
+                    QTest::keyClick(typeBox, Qt::Key_Return);
+                    auto* error = control<QLabel>("lblTYPEERROR");
+                    QVERIFY(error->isVisible());
+                    QVERIFY2(error->text().contains(told), qPrintable(error->text()));
+                } else {
+                    spin("sprINT_REP")->setValue(4);
+                    box("txtSTROKE")->setText(text);
+                    button("btnENTER")->click();
+                    QVERIFY2(!m_dialogs.asked.isEmpty() && m_dialogs.asked.last().text.contains(told),
+                             qPrintable(m_dialogs.asked.isEmpty() ? QString() : m_dialogs.asked.last().text));
+                }
+                QCOMPARE(list()->topLevelItemCount(), 0);
+                // DONE with nothing entered stores nothing either.
+                button("btnSETDONE")->click();
+            }
+        }
+        QCOMPARE(stored("MAIN", "HOSTILE"), before);
+        QCOMPARE(m_session->GF("0", "SET", true).recordCount(), records);
+    }
+
     // Three lines typed into the Type box and DONE store the same rows as the spinners build; a
     // line that cannot be read is told under the box and adds nothing; a paste of several lines
     // appends them all.
@@ -229,12 +319,13 @@ private slots:
         QVERIFY(m_dialogs.asked.isEmpty());
         QCOMPARE(stored("MAIN", "TYPED"), stored("MAIN", "SPUN"));
         QCOMPARE(stored("MAIN", "TYPED").size(), 3);
-        // Ctrl+C puts the set on screen on the clipboard in swim notation.
+        // Ctrl+C puts the set on screen on the clipboard in swim notation; its pause, read back from
+        // the table, counts up and says so.
         m_screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_screen));
         QTest::keyClick(m_screen, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QString("2 x [\n  4 x 100 BACK @ 1:30 DOWN\n  2 x 50 FLY @ :45\n  PAUSE\n]\n"));
+                 QString("2 x [\n  4 x 100 BACK @ 1:30 DOWN\n  2 x 50 FLY @ :45\n  PAUSE UP\n]\n"));
 
         // While editing, pasted lines go to the end of the set, all at once.
         m_values.ICAT = "MAIN";

@@ -121,7 +121,7 @@ private slots:
         QTest::keyClick(m_screen, Qt::Key_C, Qt::ControlModifier);
         const QString text = QGuiApplication::clipboard()->text();
         QVERIFY2(text.startsWith("WORKOUT FRIDAY SPEED\n\nWARM UP / EASY 400\n1 x 400 FREE @ 7:00\n\n"
-                                 "MAIN / 3 ROUNDS 4X50\n3 x [\n  4 x 50 FREE @ :50 DOWN\n  PAUSE\n]\n"),
+                                 "MAIN / 3 ROUNDS 4X50\n3 x [\n  4 x 50 FREE @ :50 DOWN\n  PAUSE UP\n]\n"),
                  qPrintable(text));
         QVERIFY(text.endsWith("\nCOOL DOWN / EASY 200\n1 x 200 BACK @ 4:00\n"));
     }
@@ -233,6 +233,12 @@ private slots:
             << "MONDAY AEROBIC"
             << "This workout name is already being used, please select a different workout name."
             << "ERROR...Workout name already used";
+        QTest::newRow("a letter the code page lacks")
+            << QString::fromUtf8("ПЛАВ")
+            << QString::fromUtf8(
+                   "The workout name ПЛАВ holds П, which the library's code page (Windows-1252) "
+                   "cannot hold.")
+            << "ERROR... Character the library cannot hold";
     }
 
     void refusedNamesKeepTheBoxRed()
@@ -242,7 +248,10 @@ private slots:
         QFETCH(QString, title);
         open();
         button("btnNEWWORK")->click();
-        type("txtWORKOUT", typed);
+        // Set as pasted: the keyboard of a test types ASCII only.
+        box("txtWORKOUT")->setFocus();
+        box("txtWORKOUT")->setText(typed);
+        QTest::keyClick(box("txtWORKOUT"), Qt::Key_Return);
         QCOMPARE(lastMessage(), message);
         QCOMPARE(m_dialogs.asked.last().title, title);
         QCOMPARE(m_dialogs.asked.last().icon, core::Dialogs::Icon::Stop);

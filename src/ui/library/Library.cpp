@@ -423,6 +423,11 @@ void Library::changeCategory()
         m_newCategory->setFocus();
         return;
     }
+    if (const QString refusal = m_library.categoryRefusal(category); !refusal.isEmpty()) {
+        m_dialogs.ask(library::LibraryFunctions::categoryRefused(refusal));
+        m_newCategory->setFocus();
+        return;
+    }
     const library::LibraryFunctions::Outcome outcome = m_library.changeCategory(selectedSets(), category);
     if (!outcome.refused.isEmpty())
         m_dialogs.ask(library::LibraryFunctions::setsNotMoved(outcome.refused, category));

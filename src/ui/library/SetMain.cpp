@@ -7,6 +7,7 @@
 #include "library/Notation.h"
 #include "library/SetMessages.h"
 #include "library/SetTotals.h"
+#include "library/StoredText.h"
 #include "store/FileNames.h"
 #include "store/Session.h"
 #include "ui/library/Rest.h"
@@ -251,9 +252,9 @@ void SetMain::buildControls()
     connect(m_exit, &QPushButton::clicked, this, &SetMain::exitClicked);
     connect(m_copyOk, &QPushButton::clicked, this, &SetMain::copyToConfirmed);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{m_spinnerLabel, m_setRepSpinner, m_setDone, m_doneEdit,
-                                                      m_setCancel, m_addInterval, m_deleteInterval, m_print,
-                                                      m_setName, m_categoryBox, m_copyToLabel, m_copyTo, m_copyOk})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_spinnerLabel, m_setRepSpinner, m_setDone, m_doneEdit, m_setCancel, m_addInterval,
+             m_deleteInterval, m_print, m_setName, m_categoryBox, m_copyToLabel, m_copyTo, m_copyOk})
         w->hide();
     m_entry->hideEntry();
     setTypeShown(false);
@@ -600,6 +601,18 @@ void SetMain::categoryBoxLeft()
         m_category->setFocus();
         return;
     }
+    // A category the library cannot store is refused, and the box stays for another.
+    if (const QString refusal = m_library.textRefusal(QStringLiteral("the category"), typed);
+        !refusal.isEmpty()) {
+        m_category->hide();
+        m_categoryBox->show();
+        m_enteringCategory = true;
+        m_dialogs.ask(library::StoredText::message(refusal));
+        markRefused(m_categoryBox, true);
+        m_categoryBox->setFocus();
+        return;
+    }
+    markRefused(m_categoryBox, false);
     if (m_values.ADD_SET) {
         m_values.NEWCAT = typed;
         catlstbld();
@@ -647,6 +660,9 @@ bool SetMain::nameCheck()
         m_dialogs.ask(SetMessages::blankSetName());
     } else if (check.result == library::SetLibrary::NameCheck::Used) {
         m_dialogs.ask(SetMessages::setNameUsed(check.usedInCategory));
+        m_values.ESET.clear();
+    } else if (check.result == library::SetLibrary::NameCheck::Refused) {
+        m_dialogs.ask(library::StoredText::message(check.refusal));
         m_values.ESET.clear();
     }
     if (check.result != library::SetLibrary::NameCheck::Accepted) {
@@ -706,6 +722,15 @@ void SetMain::enterClicked()
         m_entry->strokeBox()->setFocus();
         return;
     }
+    // A stroke the library cannot store (a control character pasted in, a letter its code page
+    // lacks) is refused here, before it joins the rows.
+    if (const QString refusal = m_library.textRefusal(QStringLiteral("the stroke"), m_values.ISTROKE);
+        !refusal.isEmpty()) {
+        m_dialogs.ask(library::StoredText::message(refusal));
+        markRefused(m_entry->strokeBox(), true);
+        m_entry->strokeBox()->setFocus();
+        return;
+    }
     markRefused(m_entry->strokeBox(), false);
     if (m_values.ADD_SET)
         m_values.ISETREP = m_setRepSpinner->value();
@@ -719,8 +744,16 @@ void SetMain::typeEntered(const QString& text)
 {
     // Groups are written out: the rows join a set whose repeats stay those of its spinner or box.
     const library::Notation::Set typed = library::Notation::read(text, library::Notation::Group::Expand);
-    if (!typed.ok()) {
-        m_typeError->setText(typed.errorTexts().join(QLatin1Char('\n')));
+    // Control characters the reader refuses itself; a letter the table's code page lacks is told the
+    // same way, under the box, and nothing is appended.
+    QStringList refusals;
+    for (const IntervalRow& row : typed.rows)
+        if (const QString why = m_library.textRefusal(QStringLiteral("the stroke"), row.stroke());
+            !why.isEmpty() && !refusals.contains(why))
+            refusals << why;
+    if (!typed.ok() || !refusals.isEmpty()) {
+        m_typeError->setText(typed.ok() ? refusals.join(QLatin1Char('\n'))
+                                        : typed.errorTexts().join(QLatin1Char('\n')));
         m_typeError->show();
         markRefused(m_type, true);
         m_type->setFocus();
@@ -876,7 +909,7 @@ void SetMain::setDoneClicked()
     draft.name = m_addName;
     draft.setRepeats = m_setRepSpinner->value();
     draft.rows = rows();
-    if (draft.name.isEmpty() || refuseSave(m_library.save(draft), draft.name, QString()))
+    if (draft.name.isEmpty() || refuseSave(m_library.save(draft), draft))
         return;
     m_values.ADD_SET = false;
     m_values.NEWCAT.clear();
@@ -887,8 +920,10 @@ void SetMain::setDoneClicked()
     m_category->setFocus();
 }
 
-bool SetMain::refuseSave(library::SetLibrary::SaveResult result, const QString& name, const QString& ownName)
+bool SetMain::refuseSave(library::SetLibrary::SaveResult result, const library::SetLibrary::Draft& draft)
 {
+    const QString& name = draft.name;
+    const QString& ownName = draft.oldName;
     switch (result) {
     case library::SetLibrary::SaveResult::Saved:
         return false;
@@ -900,6 +935,9 @@ bool SetMain::refuseSave(library::SetLibrary::SaveResult result, const QString& 
         break;
     case library::SetLibrary::SaveResult::NameUsed:
         m_dialogs.ask(SetMessages::setNameUsed(m_library.checkName(name, ownName).usedInCategory));
+        break;
+    case library::SetLibrary::SaveResult::TextRefused:
+        m_dialogs.ask(library::StoredText::message(m_library.textRefusal(draft)));
         break;
     }
     return true;
@@ -1057,7 +1095,7 @@ void SetMain::doneEditClicked()
     draft.oldCategory = m_editedCategory;
     draft.oldName = m_editedName;
     bool renameCarried = false;
-    if (refuseSave(m_library.save(draft, &renameCarried), draft.name, m_editedName))
+    if (refuseSave(m_library.save(draft, &renameCarried), draft))
         return;
     if (renameCarried && setRenamed)
         setRenamed(m_editedName, draft.name.trimmed());
@@ -1128,8 +1166,10 @@ void SetMain::copyToConfirmed()
     const auto check = m_library.checkName(typed);
     const bool clashes = m_library.copyNameClashes(m_values.ICAT, typed);
     if (clashes || check.result != library::SetLibrary::NameCheck::Accepted) {
-        m_dialogs.ask(clashes ? SetMessages::copyNameExists()
-                              : SetMessages::setNameUsed(check.usedInCategory));
+        m_dialogs.ask(check.result == library::SetLibrary::NameCheck::Refused
+                          ? library::StoredText::message(check.refusal)
+                      : clashes ? SetMessages::copyNameExists()
+                                : SetMessages::setNameUsed(check.usedInCategory));
         markRefused(m_copyTo, true);
         m_copyTo->clear();
         m_copyTo->setFocus();

@@ -146,7 +146,7 @@ private:
     void printDoneClicked();
     void exitClicked();
     // Says why a save was refused; name is the name saved, ownName the stored name it replaces.
-    bool refuseSave(library::SetLibrary::SaveResult result, const QString& name, const QString& ownName);
+    bool refuseSave(library::SetLibrary::SaveResult result, const library::SetLibrary::Draft& draft);
     bool mayLeaveWork();
     bool busyElsewhere();
 

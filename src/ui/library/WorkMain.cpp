@@ -5,6 +5,7 @@
 #include "core/TimeFormat.h"
 #include "library/DistanceUnit.h"
 #include "library/EditingValues.h"
+#include "library/StoredText.h"
 #include "library/TableFields.h"
 #include "library/WorkoutMessages.h"
 #include "library/WorkoutProfile.h"
@@ -603,6 +604,9 @@ bool WorkMain::nameCheck()
     if (check.result != library::WorkoutLibrary::NameCheck::Accepted) {
         if (check.result == library::WorkoutLibrary::NameCheck::Blank) {
             m_dialogs.ask(WorkoutMessages::blankWorkoutName());
+        } else if (check.result == library::WorkoutLibrary::NameCheck::Refused) {
+            m_dialogs.ask(library::StoredText::message(check.refusal));
+            m_values.EWORK.clear();
         } else {
             m_dialogs.ask(WorkoutMessages::workoutNameUsed());
             m_values.EWORK.clear();
@@ -682,6 +686,10 @@ bool WorkMain::refuseSave(library::WorkoutLibrary::SaveResult result)
     }
     if (result == Result::SetGone) {
         m_dialogs.ask(WorkoutMessages::setsGone(m_library.missingSets(rows())));
+        return true;
+    }
+    if (result == Result::TextRefused) {
+        m_dialogs.ask(library::StoredText::message(m_library.checkName(m_values.IWORK).refusal));
         return true;
     }
     if (result == Result::NameUsed) {
@@ -770,14 +778,18 @@ void WorkMain::copyToConfirmed()
         endCopy();
         return;
     }
-    if (m_library.copyNameClashes(to)) {
-        m_dialogs.ask(WorkoutMessages::copyNameExists());
+    const auto check = m_library.checkName(to);
+    const bool refused = check.result == library::WorkoutLibrary::NameCheck::Refused;
+    if (refused || m_library.copyNameClashes(to)) {
+        m_dialogs.ask(refused ? library::StoredText::message(check.refusal)
+                              : WorkoutMessages::copyNameExists());
         setNameRefused(true);
         markRefused(m_copyTo, true);
         m_copyTo->setFocus();
         return;
     }
-    m_library.copy(m_values.IWORK, to);
+    if (!m_library.copy(m_values.IWORK, to))
+        return;
     m_values.EWORK = to;
     m_values.IWORK = to;
     endCopy();
