@@ -172,11 +172,6 @@ int IndexTags::compareRecords(Records records, const Key& key, quint32 a, quint3
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-bool IndexTags::sameKey(const Key& key, quint32 a, quint32 b) const
-{
-    return compareKeys(records(), key, a, b) == 0;
-}
-
 int IndexTags::compareWith(const Key& key, quint32 recno, const QByteArray& value, bool prefix) const
 {
     // value is the search text, its trailing blanks removed; exact comparison pads it with blanks.

@@ -115,7 +115,6 @@ private:
     const Key& built(size_t keyIndex) const;
     int compareKeys(Records records, const Key& key, quint32 a, quint32 b) const; // record numbers aside
     int compareRecords(Records records, const Key& key, quint32 a, quint32 b) const;
-    bool sameKey(const Key& key, quint32 a, quint32 b) const;
     int compareWith(const Key& key, quint32 recno, const QByteArray& value, bool prefix) const;
     double numericKey(const Key& key, quint32 recno) const;
     void sortKey(Key& key) const;
