@@ -120,6 +120,8 @@ private:
     void sortKey(Key& key) const;
     void drop(Key& key) const;
     void insertKey(Key& key, quint32 recno);
+    template <typename KeyAt> void insertEach(size_t n, KeyAt keyAt, quint32 recno);
+    template <typename Test> std::vector<int> keysWith(Test test) const;
     void removeKey(Key& key, quint32 recno);
     qint64 positionIn(const Key& key, quint32 recno) const;
 
