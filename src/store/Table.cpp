@@ -222,10 +222,7 @@ int Table::fieldIndex(const QString& name) const
     for (const AskedField& asked : m_askedFields)
         if (asked.name.constData() == name.constData() && asked.name.size() == name.size() && !name.isNull())
             return asked.index;
-    // Names are mostly asked for as stored; only the others are trimmed and put in upper case.
-    const auto it = m_header.fieldByName.constFind(name);
-    const int index =
-        it != m_header.fieldByName.cend() ? *it : m_header.fieldByName.value(name.trimmed().toUpper(), -1);
+    const int index = m_header.fieldIndex(name);
     m_askedFields[m_nextAsked] = {name, index};
     m_nextAsked = (m_nextAsked + 1) % m_askedFields.size();
     return index;
@@ -885,9 +882,7 @@ void Table::copyStructureTo(const QString& path) const
 {
     // The copy keeps the code page: texts go across as they are, never through "?" for a letter
     // another code page lacks.
-    create(path, structure(),
-           m_header.version == VisualFoxProAuto ? static_cast<unsigned char>(VisualFoxPro) : m_header.version,
-           m_header.codePage.mark());
+    create(path, structure(), TableHeader::copiedVersion(m_header.version), m_header.codePage.mark());
 }
 
 void Table::copyTo(const QString& path) const

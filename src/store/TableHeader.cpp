@@ -230,4 +230,16 @@ QByteArray TableHeader::image(qint64 recordCount) const
     return head;
 }
 
+unsigned char TableHeader::copiedVersion(unsigned char version)
+{
+    return version == VisualFoxProAuto ? static_cast<unsigned char>(VisualFoxPro) : version;
+}
+
+int TableHeader::fieldIndex(const QString& name) const
+{
+    // Names are mostly asked for as stored; only the others are trimmed and put in upper case.
+    const auto it = fieldByName.constFind(name);
+    return it != fieldByName.cend() ? *it : fieldByName.value(name.trimmed().toUpper(), -1);
+}
+
 } // namespace vornella::store

@@ -34,6 +34,9 @@ public:
     // The memo file that goes with a version: a DBT for the dBase versions, else an FPT.
     static MemoFile::Kind memoKind(unsigned char version);
     static QString memoSuffix(unsigned char version);
+    // The version a copy of a table takes: one of Visual FoxPro with an autoincrement field is a
+    // plain Visual FoxPro table.
+    static unsigned char copiedVersion(unsigned char version);
 
     // Refuses (as a misuse) a structure that no table can hold.
     static void checkStructure(const Structure& structure, const QString& path);
@@ -46,6 +49,8 @@ public:
 
     // The first 32 bytes as a commit writes them: today's date and the given record count.
     QByteArray image(qint64 recordCount) const;
+    // The first field of the name (blanks around it and case aside), -1 when there is none.
+    int fieldIndex(const QString& name) const;
 
     unsigned char version = DbaseIII;
     unsigned char flags = 0;

@@ -51,7 +51,7 @@ Structure TableReader::structure() const
 
 int TableReader::fieldIndex(const QString& name) const
 {
-    return m_header.fieldByName.value(name.trimmed().toUpper(), -1);
+    return m_header.fieldIndex(name);
 }
 
 bool TableReader::next()
