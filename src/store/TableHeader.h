@@ -4,6 +4,7 @@
 #include "Field.h"
 #include "MemoFile.h"
 
+#include <memory>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -51,6 +52,9 @@ public:
     QByteArray image(qint64 recordCount) const;
     // The first field of the name (blanks around it and case aside), -1 when there is none.
     int fieldIndex(const QString& name) const;
+    // The memo file of the table at tablePath, opened; none when no field is a memo. Throws
+    // StoreError naming the memo file when it is missing.
+    std::unique_ptr<MemoFile> openMemo(const QString& tablePath, bool readOnly, bool followLinks) const;
 
     unsigned char version = DbaseIII;
     unsigned char flags = 0;
