@@ -172,11 +172,6 @@ int IndexTags::compareRecords(Records records, const Key& key, quint32 a, quint3
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-bool IndexTags::sameKey(const Key& key, quint32 a, quint32 b) const
-{
-    return compareKeys(records(), key, a, b) == 0;
-}
-
 int IndexTags::compareWith(const Key& key, quint32 recno, const QByteArray& value, bool prefix) const
 {
     // value is the search text, its trailing blanks removed; exact comparison pads it with blanks.
@@ -426,18 +421,25 @@ void IndexTags::removeKey(Key& key, quint32 recno)
 // ---------------------------------------------------------------------------------------------
 // Changes of records
 
-void IndexTags::insertRecord(quint32 recno)
+// The record goes into each of n keys in turn; when one fails for want of memory, it and the keys
+// after it (which never got the record) are dropped, to be built again when next used.
+template <typename KeyAt> void IndexTags::insertEach(size_t n, KeyAt keyAt, quint32 recno)
 {
-    for (size_t i = 0; i < m_keys.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         try {
-            insertKey(m_keys[i], recno);
+            insertKey(keyAt(i), recno);
         } catch (...) {
-            // The keys after it never got the record: they are built again when next used.
-            for (size_t j = i; j < m_keys.size(); ++j)
-                drop(m_keys[j]);
+            for (size_t j = i; j < n; ++j)
+                drop(keyAt(j));
             throw;
         }
     }
+}
+
+void IndexTags::insertRecord(quint32 recno)
+{
+    insertEach(
+        m_keys.size(), [&](size_t i) -> Key& { return m_keys[i]; }, recno);
 }
 
 void IndexTags::removeRecord(quint32 recno)
@@ -446,28 +448,27 @@ void IndexTags::removeRecord(quint32 recno)
         removeKey(key, recno);
 }
 
-std::vector<int> IndexTags::keysOver(int offset, int length) const
+// The keys of which some stretch of bytes satisfies the test.
+template <typename Test> std::vector<int> IndexTags::keysWith(Test test) const
 {
     std::vector<int> keys;
     for (size_t i = 0; i < m_keys.size(); ++i)
-        for (const KeySegment& s : m_keys[i].segments)
-            if (s.offset < offset + length && offset < s.offset + s.length) {
-                keys.push_back(int(i));
-                break;
-            }
+        if (std::any_of(m_keys[i].segments.begin(), m_keys[i].segments.end(), test))
+            keys.push_back(int(i));
     return keys;
+}
+
+std::vector<int> IndexTags::keysOver(int offset, int length) const
+{
+    return keysWith(
+        [&](const KeySegment& s) { return s.offset < offset + length && offset < s.offset + s.length; });
 }
 
 std::vector<int> IndexTags::keysDiffering(const char* record, const char* other) const
 {
-    std::vector<int> keys;
-    for (size_t i = 0; i < m_keys.size(); ++i)
-        for (const KeySegment& s : m_keys[i].segments)
-            if (std::memcmp(record + s.offset, other + s.offset, size_t(s.length)) != 0) {
-                keys.push_back(int(i));
-                break;
-            }
-    return keys;
+    return keysWith([&](const KeySegment& s) {
+        return std::memcmp(record + s.offset, other + s.offset, size_t(s.length)) != 0;
+    });
 }
 
 void IndexTags::remove(const std::vector<int>& keys, quint32 recno)
@@ -478,15 +479,8 @@ void IndexTags::remove(const std::vector<int>& keys, quint32 recno)
 
 void IndexTags::insert(const std::vector<int>& keys, quint32 recno)
 {
-    for (size_t i = 0; i < keys.size(); ++i) {
-        try {
-            insertKey(m_keys[size_t(keys[i])], recno);
-        } catch (...) {
-            for (size_t j = i; j < keys.size(); ++j)
-                drop(m_keys[size_t(keys[j])]);
-            throw;
-        }
-    }
+    insertEach(
+        keys.size(), [&](size_t i) -> Key& { return m_keys[size_t(keys[i])]; }, recno);
 }
 
 // ---------------------------------------------------------------------------------------------

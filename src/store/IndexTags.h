@@ -115,12 +115,13 @@ private:
     const Key& built(size_t keyIndex) const;
     int compareKeys(Records records, const Key& key, quint32 a, quint32 b) const; // record numbers aside
     int compareRecords(Records records, const Key& key, quint32 a, quint32 b) const;
-    bool sameKey(const Key& key, quint32 a, quint32 b) const;
     int compareWith(const Key& key, quint32 recno, const QByteArray& value, bool prefix) const;
     double numericKey(const Key& key, quint32 recno) const;
     void sortKey(Key& key) const;
     void drop(Key& key) const;
     void insertKey(Key& key, quint32 recno);
+    template <typename KeyAt> void insertEach(size_t n, KeyAt keyAt, quint32 recno);
+    template <typename Test> std::vector<int> keysWith(Test test) const;
     void removeKey(Key& key, quint32 recno);
     qint64 positionIn(const Key& key, quint32 recno) const;
 

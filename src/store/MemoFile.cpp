@@ -47,10 +47,7 @@ bool MemoFile::open(const QString& path, Kind kind, bool readOnly, bool followLi
     m_kind = kind;
     m_readOnly = readOnly;
     m_followLinks = followLinks;
-    const RawFile::Mode mode =
-        readOnly ? (followLinks ? RawFile::Mode::ReadOnly : RawFile::Mode::ReadOnlyNoLink)
-                 : (followLinks ? RawFile::Mode::ReadWrite : RawFile::Mode::ReadWriteNoLink);
-    if (!m_file.open(path, mode))
+    if (!m_file.open(path, RawFile::modeFor(readOnly, followLinks)))
         return false;
     m_committedSize = m_file.size();
     const QByteArray header = m_file.readAt(0, 512);

@@ -40,6 +40,11 @@ public:
     // Returns false and leaves errorString() set when the file cannot be opened.
     bool open(const QString& path, Mode mode);
     static bool followsLinks(Mode mode) { return mode == Mode::ReadOnly || mode == Mode::ReadWrite; }
+    static Mode modeFor(bool readOnly, bool followLinks)
+    {
+        return readOnly ? (followLinks ? Mode::ReadOnly : Mode::ReadOnlyNoLink)
+                        : (followLinks ? Mode::ReadWrite : Mode::ReadWriteNoLink);
+    }
     void close();
     bool isOpen() const { return m_handle >= 0; }
     const QString& path() const { return m_path; }

@@ -101,10 +101,7 @@ void Table::load(const QString& path, Access access, Links links)
     m_alias = QFileInfo(path).completeBaseName().toUpper();
     m_access = access;
     const bool follow = links == Links::Follow;
-    const RawFile::Mode mode = access == Access::ReadOnly
-                                   ? (follow ? RawFile::Mode::ReadOnly : RawFile::Mode::ReadOnlyNoLink)
-                                   : (follow ? RawFile::Mode::ReadWrite : RawFile::Mode::ReadWriteNoLink);
-    if (!m_file.open(path, mode)) {
+    if (!m_file.open(path, RawFile::modeFor(access == Access::ReadOnly, follow))) {
         if (m_file.missing())
             throw StoreError(StoreError::FileMissing, QStringLiteral("the table file does not exist"),
                              native(path));
@@ -127,17 +124,9 @@ void Table::load(const QString& path, Access access, Links links)
         readFile();
     m_index.setLoader([this] { ensureLoaded(); });
 
-    const bool hasMemo = std::any_of(m_header.fields.begin(), m_header.fields.end(),
-                                     [](const Field& f) { return f.type == 'M'; });
-    if (hasMemo) {
-        const QString memoPath = FileNames::sibling(path, TableHeader::memoSuffix(m_header.version));
-        m_memo = std::make_unique<MemoFile>();
-        if (!m_memo->open(memoPath, TableHeader::memoKind(m_header.version), access == Access::ReadOnly,
-                          links == Links::Follow))
-            throw StoreError(StoreError::CorruptMemo, QStringLiteral("the memo file of the table is missing"),
-                             native(memoPath));
+    m_memo = m_header.openMemo(path, access == Access::ReadOnly, follow);
+    if (m_memo)
         m_warnings += m_memo->warnings();
-    }
     if (m_loaded) {
         goTop();
     } else {
@@ -222,10 +211,7 @@ int Table::fieldIndex(const QString& name) const
     for (const AskedField& asked : m_askedFields)
         if (asked.name.constData() == name.constData() && asked.name.size() == name.size() && !name.isNull())
             return asked.index;
-    // Names are mostly asked for as stored; only the others are trimmed and put in upper case.
-    const auto it = m_header.fieldByName.constFind(name);
-    const int index =
-        it != m_header.fieldByName.cend() ? *it : m_header.fieldByName.value(name.trimmed().toUpper(), -1);
+    const int index = m_header.fieldIndex(name);
     m_askedFields[m_nextAsked] = {name, index};
     m_nextAsked = (m_nextAsked + 1) % m_askedFields.size();
     return index;
@@ -885,9 +871,7 @@ void Table::copyStructureTo(const QString& path) const
 {
     // The copy keeps the code page: texts go across as they are, never through "?" for a letter
     // another code page lacks.
-    create(path, structure(),
-           m_header.version == VisualFoxProAuto ? static_cast<unsigned char>(VisualFoxPro) : m_header.version,
-           m_header.codePage.mark());
+    create(path, structure(), TableHeader::copiedVersion(m_header.version), m_header.codePage.mark());
 }
 
 void Table::copyTo(const QString& path) const

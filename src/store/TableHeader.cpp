@@ -1,8 +1,10 @@
 #include "TableHeader.h"
 
+#include "FileNames.h"
 #include "RawFile.h"
 #include "StoreError.h"
 
+#include <algorithm>
 #include <cstring>
 #include <QDate>
 #include <QDir>
@@ -228,6 +230,31 @@ QByteArray TableHeader::image(qint64 recordCount) const
     head[28] = char(flags);
     head[29] = char(codePage.mark());
     return head;
+}
+
+unsigned char TableHeader::copiedVersion(unsigned char version)
+{
+    return version == VisualFoxProAuto ? static_cast<unsigned char>(VisualFoxPro) : version;
+}
+
+int TableHeader::fieldIndex(const QString& name) const
+{
+    // Names are mostly asked for as stored; only the others are trimmed and put in upper case.
+    const auto it = fieldByName.constFind(name);
+    return it != fieldByName.cend() ? *it : fieldByName.value(name.trimmed().toUpper(), -1);
+}
+
+std::unique_ptr<MemoFile> TableHeader::openMemo(const QString& tablePath, bool readOnly,
+                                                bool followLinks) const
+{
+    if (std::none_of(fields.begin(), fields.end(), [](const Field& f) { return f.type == 'M'; }))
+        return nullptr;
+    const QString memoPath = FileNames::sibling(tablePath, memoSuffix(version));
+    auto memo = std::make_unique<MemoFile>();
+    if (!memo->open(memoPath, memoKind(version), readOnly, followLinks))
+        throw StoreError(StoreError::CorruptMemo, QStringLiteral("the memo file of the table is missing"),
+                         QDir::toNativeSeparators(memoPath));
+    return memo;
 }
 
 } // namespace vornella::store

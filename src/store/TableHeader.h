@@ -4,6 +4,7 @@
 #include "Field.h"
 #include "MemoFile.h"
 
+#include <memory>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -34,6 +35,9 @@ public:
     // The memo file that goes with a version: a DBT for the dBase versions, else an FPT.
     static MemoFile::Kind memoKind(unsigned char version);
     static QString memoSuffix(unsigned char version);
+    // The version a copy of a table takes: one of Visual FoxPro with an autoincrement field is a
+    // plain Visual FoxPro table.
+    static unsigned char copiedVersion(unsigned char version);
 
     // Refuses (as a misuse) a structure that no table can hold.
     static void checkStructure(const Structure& structure, const QString& path);
@@ -46,6 +50,11 @@ public:
 
     // The first 32 bytes as a commit writes them: today's date and the given record count.
     QByteArray image(qint64 recordCount) const;
+    // The first field of the name (blanks around it and case aside), -1 when there is none.
+    int fieldIndex(const QString& name) const;
+    // The memo file of the table at tablePath, opened; none when no field is a memo. Throws
+    // StoreError naming the memo file when it is missing.
+    std::unique_ptr<MemoFile> openMemo(const QString& tablePath, bool readOnly, bool followLinks) const;
 
     unsigned char version = DbaseIII;
     unsigned char flags = 0;

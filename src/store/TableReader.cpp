@@ -1,6 +1,5 @@
 #include "TableReader.h"
 
-#include "FileNames.h"
 #include "RecordExtent.h"
 #include "StoreError.h"
 #include "ValueCodec.h"
@@ -32,16 +31,9 @@ TableReader::TableReader(const QString& path) : m_path(path)
     const RecordExtent extent = RecordExtent::scan(m_file, m_header, fileSize, path);
     m_count = extent.count;
     m_warnings = extent.warnings;
-    const bool hasMemo = std::any_of(m_header.fields.begin(), m_header.fields.end(),
-                                     [](const Field& f) { return f.type == 'M'; });
-    if (hasMemo) {
-        const QString memoPath = FileNames::sibling(path, TableHeader::memoSuffix(m_header.version));
-        m_memo = std::make_unique<MemoFile>();
-        if (!m_memo->open(memoPath, TableHeader::memoKind(m_header.version), true))
-            throw StoreError(StoreError::CorruptMemo, QStringLiteral("the memo file of the table is missing"),
-                             QDir::toNativeSeparators(memoPath));
+    m_memo = m_header.openMemo(path, true, true);
+    if (m_memo)
         m_warnings += m_memo->warnings();
-    }
 }
 
 Structure TableReader::structure() const
@@ -51,7 +43,7 @@ Structure TableReader::structure() const
 
 int TableReader::fieldIndex(const QString& name) const
 {
-    return m_header.fieldByName.value(name.trimmed().toUpper(), -1);
+    return m_header.fieldIndex(name);
 }
 
 bool TableReader::next()

@@ -20,23 +20,14 @@ constexpr qsizetype kPiece = 1 << 20;
 
 } // namespace
 
-namespace {
-
-// A copy of a Visual FoxPro table with an autoincrement field is a plain Visual FoxPro table.
-unsigned char copiedVersion(unsigned char version)
-{
-    return version == TableHeader::VisualFoxProAuto ? static_cast<unsigned char>(TableHeader::VisualFoxPro)
-                                                    : version;
-}
-
-} // namespace
-
 TableWriter::TableWriter(const QString& path, const Table& like, Durability durability)
-    : TableWriter(path, like.structure(), copiedVersion(like.version()), durability, like.codePage().mark())
+    : TableWriter(path, like.structure(), TableHeader::copiedVersion(like.version()), durability,
+                  like.codePage().mark())
 {}
 
 TableWriter::TableWriter(const QString& path, const TableReader& like, Durability durability)
-    : TableWriter(path, like.structure(), copiedVersion(like.version()), durability, like.codePage().mark())
+    : TableWriter(path, like.structure(), TableHeader::copiedVersion(like.version()), durability,
+                  like.codePage().mark())
 {}
 
 TableWriter::TableWriter(const QString& path, const Structure& structure, unsigned char version,
@@ -84,7 +75,7 @@ TableWriter::~TableWriter()
 
 int TableWriter::fieldIndex(const QString& name) const
 {
-    return m_header.fieldByName.value(name.trimmed().toUpper(), -1);
+    return m_header.fieldIndex(name);
 }
 
 // The records before the one about to be added go to the draft once a piece is full.

@@ -85,6 +85,15 @@ int TagEntries::least(const Node* node)
     return (node->leaf ? kLeafMax : kInnerMax) / 4;
 }
 
+// Moves count children (with their counts and first entries) of one inner node into another, or
+// within one node: the ranges may overlap.
+void TagEntries::moveChildren(Inner* to, int toAt, const Inner* from, int fromAt, int count)
+{
+    std::memmove(to->counts + toAt, from->counts + fromAt, size_t(count) * sizeof(qint64));
+    std::memmove(to->firsts + toAt, from->firsts + fromAt, size_t(count) * sizeof(quint32));
+    std::memmove(to->children + toAt, from->children + fromAt, size_t(count) * sizeof(Node*));
+}
+
 // The child of an inner node that holds position p, p made a position in it; a position between two
 // children goes to the end of the first when an entry is to be placed there (atEnd).
 int TagEntries::childFor(const Inner* in, qint64& p, bool atEnd)
@@ -128,16 +137,11 @@ void TagEntries::splitChild(Inner* parent, int i)
         Inner* b = new Inner;
         const int keep = a->n / 2;
         b->n = a->n - keep;
-        std::memcpy(b->counts, a->counts + keep, size_t(b->n) * sizeof(qint64));
-        std::memcpy(b->firsts, a->firsts + keep, size_t(b->n) * sizeof(quint32));
-        std::memcpy(b->children, a->children + keep, size_t(b->n) * sizeof(Node*));
+        moveChildren(b, 0, a, keep, b->n);
         a->n = keep;
         sibling = b;
     }
-    const size_t tail = size_t(parent->n - i - 1);
-    std::memmove(parent->counts + i + 2, parent->counts + i + 1, tail * sizeof(qint64));
-    std::memmove(parent->firsts + i + 2, parent->firsts + i + 1, tail * sizeof(quint32));
-    std::memmove(parent->children + i + 2, parent->children + i + 1, tail * sizeof(Node*));
+    moveChildren(parent, i + 2, parent, i + 1, parent->n - i - 1);
     parent->children[i + 1] = sibling;
     parent->counts[i] = countOf(child);
     parent->counts[i + 1] = countOf(sibling);
@@ -232,26 +236,21 @@ void TagEntries::rebalance(Inner* parent, int i)
     } else {
         Inner* x = asInner(a);
         Inner* y = asInner(b);
-        auto moveRange = [](Inner* to, int toAt, const Inner* from, int fromAt, int count) {
-            std::memmove(to->counts + toAt, from->counts + fromAt, size_t(count) * sizeof(qint64));
-            std::memmove(to->firsts + toAt, from->firsts + fromAt, size_t(count) * sizeof(quint32));
-            std::memmove(to->children + toAt, from->children + fromAt, size_t(count) * sizeof(Node*));
-        };
         if (total <= max) {
-            moveRange(x, x->n, y, 0, y->n);
+            moveChildren(x, x->n, y, 0, y->n);
             x->n = total;
             delete y;
             merged = true;
         } else if (const int want = total / 2; x->n < want) {
             const int move = want - x->n;
-            moveRange(x, x->n, y, 0, move);
-            moveRange(y, 0, y, move, y->n - move);
+            moveChildren(x, x->n, y, 0, move);
+            moveChildren(y, 0, y, move, y->n - move);
             x->n += move;
             y->n -= move;
         } else {
             const int move = x->n - want;
-            moveRange(y, move, y, 0, y->n);
-            moveRange(y, 0, x, want, move);
+            moveChildren(y, move, y, 0, y->n);
+            moveChildren(y, 0, x, want, move);
             x->n -= move;
             y->n += move;
         }
@@ -263,10 +262,7 @@ void TagEntries::rebalance(Inner* parent, int i)
         parent->firsts[r] = firstOf(b);
         return;
     }
-    const size_t tail = size_t(parent->n - r - 1);
-    std::memmove(parent->counts + r, parent->counts + r + 1, tail * sizeof(qint64));
-    std::memmove(parent->firsts + r, parent->firsts + r + 1, tail * sizeof(quint32));
-    std::memmove(parent->children + r, parent->children + r + 1, tail * sizeof(Node*));
+    moveChildren(parent, r, parent, r + 1, parent->n - r - 1);
     --parent->n;
 }
 

@@ -62,6 +62,7 @@ private:
     static quint32 firstOf(const Node* node);
     static bool full(const Node* node);
     static int least(const Node* node);
+    static void moveChildren(Inner* to, int toAt, const Inner* from, int fromAt, int count);
     static int childFor(const Inner* in, qint64& p, bool atEnd);
     static void splitChild(Inner* parent, int i);
     static void rebalance(Inner* parent, int i);
