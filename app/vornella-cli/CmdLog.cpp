@@ -1,8 +1,8 @@
 #include "CliInstallation.h"
 #include "core/TimeFormat.h"
 #include "core/TrainingLogOptions.h"
+#include "library/DistanceUnit.h"
 #include "library/ReportRenderer.h"
-#include "library/WorkoutLibrary.h"
 #include "run/TrainingLog.h"
 #include "traininglog/LogReport.h"
 #include "traininglog/LogSummary.h"
@@ -152,9 +152,7 @@ int runLog(Context& context, const QStringList& args)
         context.out << traininglog::LogSummary::of(pieces, by, true).csv();
         return 0;
     }
-    QString unit = library::WorkoutLibrary(home->session).measure();
-    if (unit.isEmpty())
-        unit = QStringLiteral("distance");
+    const QString unit = library::distanceUnit(home->session);
     if (!pdf.isEmpty()) {
         // The log screen's printout: every lane together, the chart of the days that hold records.
         const traininglog::LogSummary together = traininglog::LogSummary::of(pieces, by);

@@ -42,10 +42,8 @@ double niceTop(double most, int& ticks)
 StrokeChart::StrokeChart(QWidget* parent) : QChartView(parent)
 {
     setRenderHint(QPainter::Antialiasing);
-    // The view made a chart of its own, which it gives up (and no longer deletes) for this one.
-    QChart* made = chart();
-    setChart(build({}, false));
-    delete made;
+    // An empty chart in place of the one the view made of its own.
+    setBars({});
 }
 
 QChart* StrokeChart::build(const library::StackedBars& bars, bool compact)
@@ -101,6 +99,7 @@ QChart* StrokeChart::build(const library::StackedBars& bars, bool compact)
 void StrokeChart::setBars(const library::StackedBars& bars)
 {
     m_bars = bars;
+    // The view gives up its chart (and no longer deletes it) for the new one.
     QChart* old = chart();
     setChart(build(bars, m_compact));
     delete old;

@@ -4,8 +4,8 @@
 #include "core/Installation.h"
 #include "core/TimeFormat.h"
 #include "core/TrainingLogOptions.h"
+#include "library/DistanceUnit.h"
 #include "library/StrokeGroups.h"
-#include "library/WorkoutLibrary.h"
 #include "run/LaneState.h"
 #include "store/FileNames.h"
 #include "store/Session.h"
@@ -194,9 +194,7 @@ void TrainingLogScreen::start()
     m_from->setDate(today());
     m_to->setDate(today());
     m_filling = false;
-    m_unit = library::WorkoutLibrary(m_session).measure();
-    if (m_unit.isEmpty())
-        m_unit = QStringLiteral("YARDS");
+    m_unit = library::distanceUnit(m_session);
     m_started = true;
     periodChosen();
 }

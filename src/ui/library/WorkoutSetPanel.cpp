@@ -100,10 +100,16 @@ void WorkoutSetPanel::bldset()
         }
     }
     m_category->setCurrentIndex(at);
+    listSets(QString());
+}
+
+void WorkoutSetPanel::listSets(const QString& keep)
+{
+    m_filling = true;
     m_set->clear();
     if (!m_values.ICAT.isEmpty())
         m_set->addItems(m_sets.setNames(m_values.ICAT));
-    m_set->setCurrentIndex(0);
+    m_set->setCurrentIndex(keep.isEmpty() ? 0 : std::max(0, m_set->findText(keep)));
     m_values.ISET = m_set->currentText();
     m_filling = false;
     const auto stored = m_sets.read(m_values.ICAT, m_values.ISET);
@@ -127,17 +133,7 @@ void WorkoutSetPanel::follow()
     m_category->addItems(m_sets.categories());
     m_category->setCurrentIndex(std::max(0, m_category->findText(category)));
     m_values.ICAT = m_category->currentText();
-    m_set->clear();
-    if (!m_values.ICAT.isEmpty())
-        m_set->addItems(m_sets.setNames(m_values.ICAT));
-    m_set->setCurrentIndex(std::max(0, m_set->findText(set)));
-    m_values.ISET = m_set->currentText();
-    m_filling = false;
-    const auto stored = m_sets.read(m_values.ICAT, m_values.ISET);
-    m_values.TOTYRDS = QString::number(stored.setDistance);
-    m_values.DISP_TLTIME = stored.setLengthText;
-    m_values.CALC_TIME = stored.setLength;
-    showSet(stored);
+    listSets(set);
 }
 
 void WorkoutSetPanel::showSet(const library::SetLibrary::StoredSet& stored)

@@ -60,6 +60,9 @@ protected:
 private:
     void categoryClicked(int index);
     void setClicked(int index);
+    // ICAT's sets listed, the one named keep chosen (the first when keep is empty or gone), and
+    // shown with its totals.
+    void listSets(const QString& keep);
     // The chosen set's rows and totals, from the read its caller has already made.
     void showSet(const library::SetLibrary::StoredSet& stored);
 

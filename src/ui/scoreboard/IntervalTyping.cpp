@@ -61,8 +61,8 @@ void IntervalTyping::setLanes(int count)
 void IntervalTyping::popUp()
 {
     if (m_freeLane && m_line->text().isEmpty())
-        if (const int free = m_freeLane(); m_lane->findData(free) >= 0)
-            m_lane->setCurrentIndex(m_lane->findData(free));
+        if (const int at = m_lane->findData(m_freeLane()); at >= 0)
+            m_lane->setCurrentIndex(at);
     m_error->clear();
     m_error->hide();
     place();

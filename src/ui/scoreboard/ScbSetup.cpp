@@ -55,17 +55,6 @@ void paintEnd(QLineEdit* box, const QColor& colour, int pointSize)
             : QString());
 }
 
-// A practice time as its box shows it, with its mark: " 7:30" and "AM".
-QPair<QString, QString> shownTime(long long seconds)
-{
-    const long long minutes = seconds / 60;
-    const long long hours = minutes / 60 % 24;
-    const long long onClock = hours % 12 == 0 ? 12 : hours % 12;
-    return {core::GETTIME(QString::number(onClock) +
-                          QString::number(minutes % 60).rightJustified(2, QLatin1Char('0'))),
-            hours >= 12 ? QStringLiteral("PM") : QStringLiteral("AM")};
-}
-
 } // namespace
 
 ScbSetup::ScbSetup(store::Session& session, core::SysSettings& settings, core::Dialogs& dialogs,
@@ -309,10 +298,10 @@ void ScbSetup::paceLeft(int n)
         return;
     m_checking = true;
     QLineEdit* box = m_paces.at(size_t(n));
-    if (m_setup.setPace(n, box->text())) {
-        box->setText(m_setup.pace(n));
-    } else {
-        box->setText(m_setup.pace(n));
+    // The pace as the setup holds it: the one typed, or the one kept when it was refused.
+    const bool taken = m_setup.setPace(n, box->text());
+    box->setText(m_setup.pace(n));
+    if (!taken) {
         box->setFocus();
         box->selectAll();
     }
@@ -356,9 +345,10 @@ void ScbSetup::showPractice()
     for (const auto& [time, seconds] :
          {std::pair{&m_start, m_setup.practiceStart()}, std::pair{&m_end, m_setup.practiceEnd()}}) {
         if (seconds) {
-            const auto [text, mark] = shownTime(*seconds);
-            time->box->setText(text);
-            time->mark->setCurrentText(mark);
+            // As the printed workout shows a time of day: " 7:30" and "AM".
+            const library::WorkoutPrint::Clock shown = library::WorkoutPrint::con_time(*seconds);
+            time->box->setText(shown.text);
+            time->mark->setCurrentText(shown.mark);
         } else {
             time->box->clear();
         }
