@@ -221,23 +221,34 @@ std::optional<DeckSound::Beep> DeckCues::asks(int lane) const
     return std::nullopt;
 }
 
+namespace {
+
+// The beep of a counted second so far, with what one more lane asks: the long one before the short.
+std::optional<DeckSound::Beep> louder(std::optional<DeckSound::Beep> beep,
+                                      std::optional<DeckSound::Beep> asked)
+{
+    return asked == DeckSound::Beep::Long || (asked && !beep) ? asked : beep;
+}
+
+} // namespace
+
 std::optional<DeckSound::Beep> DeckCues::oneBeep(const QList<std::optional<DeckSound::Beep>>& asked)
 {
     std::optional<DeckSound::Beep> beep;
     for (const std::optional<DeckSound::Beep>& a : asked)
-        if (a == DeckSound::Beep::Long || (a && !beep))
-            beep = a;
+        beep = louder(beep, a);
     return beep;
 }
 
 void DeckCues::secondCounted()
 {
     if (m_sound != nullptr) {
-        QList<std::optional<DeckSound::Beep>> asked;
+        // Weighed lane by lane: the counted second makes no list.
+        std::optional<DeckSound::Beep> beep;
         for (int n = 1; n <= lanes(); ++n)
             if (!muted(n))
-                asked.append(asks(n));
-        if (const std::optional<DeckSound::Beep> beep = oneBeep(asked))
+                beep = louder(beep, asks(n));
+        if (beep)
             m_sound->play(*beep);
     }
     changed();

@@ -96,11 +96,13 @@ DeckLayout::DeckLayout(QSize size, const QList<int>& shown) : m_size(size), m_la
             stackings = {true};
         else if (shape > 4.5)
             stackings = {false};
+        // The clock's share counts only beside the texts, the band only below the clock and the
+        // split only in two lines of two: what does not count is weighed once.
         for (const bool stacked : stackings)
             for (const bool column : {false, true})
-                for (const int share : {56, 46, 36})
-                    for (const int band : {32, 42})
-                        for (const int split : {42, 32}) {
+                for (const int share : stacked ? QList<int>{56} : QList<int>{56, 46, 36})
+                    for (const int band : stacked ? QList<int>{32, 42} : QList<int>{32})
+                        for (const int split : column ? QList<int>{42} : QList<int>{42, 32}) {
                             const Arrangement a{stacked, column, share, band, split, columns};
                             arrange(lanes, a, false);
                             Score score;

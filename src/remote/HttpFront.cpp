@@ -216,16 +216,9 @@ void HttpFront::readFrom(QTcpSocket* socket)
         const QByteArray chunk = room > 0 ? socket->read(room) : QByteArray();
         if (chunk.isEmpty())
             return;
-        HttpRequestReader::State state = c->reader.take(chunk);
-        if (state == HttpRequestReader::State::NeedMore)
-            continue;
-        if (dispatch(socket, *c) == Next::Closed)
-            return;
-        // Kept alive: a request that arrived with the last one is read now.
-        c = find(socket);
-        if (c == nullptr)
-            return;
-        while ((state = c->reader.next()) != HttpRequestReader::State::NeedMore) {
+        // Kept alive: a request that arrived with the last one is read at once.
+        for (HttpRequestReader::State state = c->reader.take(chunk);
+             state != HttpRequestReader::State::NeedMore; state = c->reader.next()) {
             if (dispatch(socket, *c) == Next::Closed)
                 return;
             c = find(socket);

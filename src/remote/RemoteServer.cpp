@@ -447,11 +447,15 @@ void RemoteServer::broadcast()
             page->sendTextMessage(text);
     }
     if (!m_decks.isEmpty()) {
-        const QString text = QString::fromUtf8(
-            DeckFeed::write(*m_deckCues, m_control->screenCaption(), m_control->engine().countedSeconds()));
+        const QString text = QString::fromUtf8(deckState());
         for (QWebSocket* deck : std::as_const(m_decks))
             deck->sendTextMessage(text);
     }
+}
+
+QByteArray RemoteServer::deckState() const
+{
+    return DeckFeed::write(*m_deckCues, m_control->screenCaption(), m_control->engine().countedSeconds());
 }
 
 bool RemoteServer::authorised(const HttpRequest& request) const
@@ -546,8 +550,7 @@ RemoteServer::Answer RemoteServer::pair(const HttpRequest& request, const QByteA
             lockChanged();
         return refusal(401, QStringLiteral("wrong code"));
     }
-    m_front->trust(peer);
-    m_waitingPlaces.trust(peer);
+    trustPeer(peer);
     emit changed();
     return {200, QJsonDocument(QJsonObject{{QStringLiteral("token"), QString::fromLatin1(token)}})
                      .toJson(QJsonDocument::Compact)};
@@ -600,9 +603,7 @@ RemoteServer::Answer RemoteServer::answer(const HttpRequest& request, const QByt
         return pair(request, peer, headers);
     if (!authorised(request))
         return refusal(401, QStringLiteral("pair with the code first"));
-    // A paired device: its address may use the places kept for paired devices.
-    m_front->trust(peer);
-    m_waitingPlaces.trust(peer);
+    trustPeer(peer);
     if (route == &routes[1])
         return {200, state(true)};
     if (route == &routes[3] || route == &routes[4])
@@ -687,21 +688,17 @@ void RemoteServer::takeWebSockets()
                 [this, socket](const QString& message) { admitPage(socket, message); });
         connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket] {
             if (m_waiting.count(socket) > 0)
-                dropSocket(socket, QWebSocketProtocol::CloseCodePolicyViolated,
-                           QStringLiteral("pair with the code first"));
+                refuseUnpaired(socket);
         });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-            const bool wasPage = m_pages.removeOne(socket) || m_decks.removeOne(socket);
-            m_waiting.erase(socket);
-            m_waitingPlaces.remove(socket);
+            const bool wasPage = forget(socket);
             socket->deleteLater();
             if (wasPage)
                 emit changed();
         });
         QTimer::singleShot(m_limits.tokenWaitMs, socket, [this, socket] {
             if (m_waiting.count(socket) > 0)
-                dropSocket(socket, QWebSocketProtocol::CloseCodePolicyViolated,
-                           QStringLiteral("pair with the code first"));
+                refuseUnpaired(socket);
         });
     }
 }
@@ -715,20 +712,17 @@ void RemoteServer::admitPage(QWebSocket* socket, const QString& message)
     m_waiting.erase(it);
     m_waitingPlaces.remove(socket);
     if (!m_control || !m_pairing.isLive(message.trimmed().toLatin1())) {
-        dropSocket(socket, QWebSocketProtocol::CloseCodePolicyViolated,
-                   QStringLiteral("pair with the code first"));
+        refuseUnpaired(socket);
         return;
     }
     if (m_pages.size() + m_decks.size() >= largestPages) {
         dropSocket(socket, tryAgainLater, QStringLiteral("%1 pages are open").arg(largestPages));
         return;
     }
-    m_front->trust(waiting.peer);
-    m_waitingPlaces.trust(waiting.peer);
+    trustPeer(waiting.peer);
     if (waiting.deck) {
         m_decks.append(socket);
-        socket->sendTextMessage(QString::fromUtf8(
-            DeckFeed::write(*m_deckCues, m_control->screenCaption(), m_control->engine().countedSeconds())));
+        socket->sendTextMessage(QString::fromUtf8(deckState()));
     } else {
         m_pages.append(socket);
         socket->sendTextMessage(QString::fromUtf8(state(true)));
@@ -736,16 +730,34 @@ void RemoteServer::admitPage(QWebSocket* socket, const QString& message)
     emit changed();
 }
 
-void RemoteServer::dropSocket(QWebSocket* socket, int closeCode, const QString& why)
+bool RemoteServer::forget(QWebSocket* socket)
 {
     m_waiting.erase(socket);
     m_waitingPlaces.remove(socket);
-    const bool wasPage = m_pages.removeOne(socket) || m_decks.removeOne(socket);
+    return m_pages.removeOne(socket) || m_decks.removeOne(socket);
+}
+
+void RemoteServer::dropSocket(QWebSocket* socket, int closeCode, const QString& why)
+{
+    const bool wasPage = forget(socket);
     socket->disconnect(this);
     socket->close(QWebSocketProtocol::CloseCode(closeCode), why);
     socket->deleteLater();
     if (wasPage)
         emit changed();
+}
+
+void RemoteServer::refuseUnpaired(QWebSocket* socket)
+{
+    dropSocket(socket, QWebSocketProtocol::CloseCodePolicyViolated,
+               QStringLiteral("pair with the code first"));
+}
+
+void RemoteServer::trustPeer(const QByteArray& peer)
+{
+    // A paired device: its address may use the places kept for paired devices.
+    m_front->trust(peer);
+    m_waitingPlaces.trust(peer);
 }
 
 } // namespace vornella::remote

@@ -133,7 +133,15 @@ private:
     bool isMachineHost(const QByteArray& host);
     void takeWebSockets();
     void admitPage(QWebSocket* socket, const QString& message);
+    // The socket's records gone; true when it was a paired page or deck display.
+    bool forget(QWebSocket* socket);
     void dropSocket(QWebSocket* socket, int closeCode, const QString& why);
+    // Closed for having shown no live token.
+    void refuseUnpaired(QWebSocket* socket);
+    // The peer showed a live token: the places kept for paired devices are open to it.
+    void trustPeer(const QByteArray& peer);
+    // The deck display's rows as the feed sends them.
+    QByteArray deckState() const;
     void lockChanged();
 
     Limits m_limits;
