@@ -14,7 +14,9 @@
 #include "WorkLines.h"
 
 #include <QFile>
+#include <QHash>
 #include <QVariant>
+#include <utility>
 
 namespace vornella::run {
 
@@ -443,16 +445,19 @@ bool ScoreboardSetup::buildLane(int n)
     QList<QList<QPair<QString, QVariant>>> rows;
     rows.reserve(libraryRows.size());
     const bool asStored = lanePlan.pace().isNone() && lanePlan.cut().isEmpty();
+    // Each set's distance and length as the lane runs it, by the set's place in the workout.
+    QHash<int, std::pair<long long, long long>> setTotals;
+    if (!asStored)
+        for (const library::LanePlan::Row& r : lanePlan.rows()) {
+            std::pair<long long, long long>& totals = setTotals[r.set];
+            totals.first += r.setRepeats * r.repeats * r.distance;
+            totals.second += r.setRepeats * r.repeats * r.sendOff;
+        }
     for (qsizetype i = 0; i < libraryRows.size(); ++i) {
         if (!asStored) {
-            long long setDistance = 0, setLength = 0;
-            for (const library::LanePlan::Row& r : lanePlan.rows())
-                if (r.set == lanePlan.rows().at(i).set) {
-                    setDistance += r.setRepeats * r.repeats * r.distance;
-                    setLength += r.setRepeats * r.repeats * r.sendOff;
-                }
-            takePlan(libraryRows[i].values, lanePlan.rows().at(i), libraryRows.at(i).plan, setDistance,
-                     setLength);
+            const library::LanePlan::Row& row = lanePlan.rows().at(i);
+            const auto [setDistance, setLength] = setTotals.value(row.set);
+            takePlan(libraryRows[i].values, row, libraryRows.at(i).plan, setDistance, setLength);
         }
         rows.append(libraryRows.at(i).values);
     }
