@@ -240,11 +240,7 @@ library::LanePlan ScoreboardSetup::plan(int n, const QList<LibraryRow>& rows) co
     planRows.reserve(rows.size());
     for (const LibraryRow& r : rows)
         planRows.append(r.plan);
-    library::LanePlan p(
-        planRows, library::PaceAdjustment::read(m_paces.at(size_t(n))).value_or(library::PaceAdjustment()));
-    if (fitted(n) && m_start && m_end && !p.refusedRow())
-        p.fitTo(*m_start, *m_end);
-    return p;
+    return library::LanePlan::forLane(std::move(planRows), m_paces.at(size_t(n)), fitted(n), m_start, m_end);
 }
 
 ScoreboardSetup::Timing ScoreboardSetup::timing(int n) const
