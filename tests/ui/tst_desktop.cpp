@@ -1124,6 +1124,9 @@ private slots:
                  qPrintable(
                      QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())));
         QVERIFY(at.bottom() < type->mapToGlobal(QPoint(0, 0)).y() + 2);
+        // Nor over the hint beside the button, which a narrow desktop puts on two lines.
+        auto* hint = child<QLabel>(ez, "lblCLEARHINT");
+        QVERIFY(at.bottom() < hint->mapToGlobal(QPoint(0, 0)).y() + 2);
         QVERIFY(refusal->height() >= refusal->heightForWidth(refusal->width()));
         QVERIFY(line->width() >= line->fontMetrics().horizontalAdvance(line->text()));
         QTest::keyClick(line, Qt::Key_Escape);

@@ -131,6 +131,8 @@ void Ezwork::build()
     hint->setObjectName(QStringLiteral("lblCLEARHINT"));
     // On a narrow screen with the remote's panel shown the hint takes two lines.
     hint->setWordWrap(true);
+    // The row keeps room for both lines, so that neither is cut when it wraps.
+    hint->setMinimumHeight(2 * hint->fontMetrics().lineSpacing());
     m_exit = new QPushButton(QStringLiteral("EXIT"), this);
     m_exit->setObjectName(QStringLiteral("cmdexit"));
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);

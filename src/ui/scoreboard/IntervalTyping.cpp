@@ -74,8 +74,15 @@ void IntervalTyping::popUp()
 void IntervalTyping::place()
 {
     adjustSize();
-    // Just above the button, inside the screen the window is on.
-    QPoint at = m_button->mapToGlobal(QPoint(0, 0)) - QPoint(0, height());
+    // Just above the button's row (a neighbour taller than the button, such as a hint on two lines,
+    // stays in sight), inside the screen the window is on.
+    const QRect button = m_button->geometry();
+    int top = button.top();
+    for (const QWidget* beside : m_button->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (beside != this && !beside->isWindow() && beside->isVisible() &&
+            beside->geometry().top() <= button.bottom() && beside->geometry().bottom() >= button.top())
+            top = std::min(top, beside->geometry().top());
+    QPoint at = m_button->parentWidget()->mapToGlobal(QPoint(button.left(), top)) - QPoint(0, height());
     if (const QScreen* screen = m_button->screen()) {
         const QRect room = screen->availableGeometry();
         at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width() + 1)));
