@@ -320,9 +320,12 @@ void ScoreboardSetup::keepSettings(int lastLane) const
 
 bool ScoreboardSetup::build()
 {
-    // Every lane is checked before any is built: a refused pace builds nothing.
+    // Every lane is checked before any is built: a refused pace builds nothing. The rows read for
+    // the check are the ones built.
+    QList<QList<LibraryRow>> rows(m_workLines + 1);
     for (int n = 1; n <= m_workLines; ++n) {
-        const QString refusal = plan(n).refusal(n);
+        rows[n] = libraryRows(m_lanes.at(size_t(n)).trimmed());
+        const QString refusal = plan(n, rows.at(n)).refusal(n);
         if (!refusal.isEmpty()) {
             m_dialogs.refuse(refusal, QStringLiteral("PACE"));
             return false;
@@ -331,7 +334,7 @@ bool ScoreboardSetup::build()
     for (int n = 1; n <= m_workLines; ++n)
         m_lanes.at(size_t(n)) = m_lanes.at(size_t(n)).trimmed();
     for (int n = 1; n <= m_workLines; ++n)
-        buildLane(n);
+        buildLane(n, std::move(rows[n]));
     // The lanes' settings follow the lane files they describe, so that a build that fails on the
     // way (TEMP cannot be written) leaves them as they were.
     keepSettings(m_workLines);
@@ -428,8 +431,13 @@ bool ScoreboardSetup::buildLane(int n)
         return true;
     const QString workout = m_lanes.at(size_t(n)).trimmed();
     m_lanes.at(size_t(n)) = workout;
+    return buildLane(n, libraryRows(workout));
+}
 
-    QList<LibraryRow> libraryRows = this->libraryRows(workout);
+bool ScoreboardSetup::buildLane(int n, QList<LibraryRow> libraryRows)
+{
+    if (!validLane(n))
+        return true;
     const library::LanePlan lanePlan = plan(n, libraryRows);
     const QString refusal = lanePlan.refusal(n);
     if (!refusal.isEmpty()) {
