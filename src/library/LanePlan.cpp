@@ -13,6 +13,15 @@ LanePlan::LanePlan(QList<Row> libraryRows, const PaceAdjustment& pace)
     m_rows = m_paced;
 }
 
+LanePlan LanePlan::forLane(QList<Row> libraryRows, const QString& pace, bool fit,
+                           std::optional<long long> start, std::optional<long long> end)
+{
+    LanePlan plan(std::move(libraryRows), PaceAdjustment::read(pace).value_or(PaceAdjustment()));
+    if (fit && start && end && !plan.refusedRow())
+        plan.fitTo(*start, *end);
+    return plan;
+}
+
 std::optional<qsizetype> LanePlan::refusedRow() const
 {
     for (qsizetype i = 0; i < m_paced.size(); ++i) {

@@ -39,6 +39,11 @@ public:
 
     LanePlan() = default;
     LanePlan(QList<Row> libraryRows, const PaceAdjustment& pace);
+    // A lane's plan as its settings keep it: the pace read from its text (the workout's own
+    // send-offs when it reads as none), and, for a fitted lane of a known practice whose every row
+    // runs at that pace, cut to end by the end of practice (left whole when no cut fits).
+    static LanePlan forLane(QList<Row> libraryRows, const QString& pace, bool fit,
+                            std::optional<long long> start, std::optional<long long> end);
 
     const PaceAdjustment& pace() const { return m_pace; }
     const QList<Row>& libraryRows() const { return m_library; }

@@ -140,6 +140,16 @@ private:
         errors.append(errorAt(pos, expected));
         return false;
     }
+    // A control character cannot be stored, shown or sent to the board: the first in the stroke
+    // t[from, to) is refused where it stands.
+    bool printableStroke(qsizetype from, qsizetype to)
+    {
+        for (qsizetype i = from; i < to; ++i)
+            if (StoredText::isControl(t[i]))
+                return fail(i, QStringLiteral("a stroke of printable characters; ") +
+                                   StoredText::named(t, i) + QStringLiteral(" cannot be stored"));
+        return true;
+    }
     void newLine()
     {
         ++p;
@@ -420,11 +430,8 @@ bool Reader::swim(Node& node, long long repeats, qsizetype repeatsAt, long long 
         if (stroke.trimmed().isEmpty())
             return fail(strokeAt, QStringLiteral("a stroke, for example FREE"));
         stroke = stroke.trimmed();
-        // A control character cannot be stored, shown or sent to the board: refused where it stands.
-        for (qsizetype i = strokeAt + 1; i < p - 1; ++i)
-            if (StoredText::isControl(t[i]))
-                return fail(i, QStringLiteral("a stroke of printable characters; ") +
-                                   StoredText::named(t, i) + QStringLiteral(" cannot be stored"));
+        if (!printableStroke(strokeAt + 1, p - 1))
+            return false;
     } else {
         qsizetype end = p;
         while (end < t.size() && !endsItem(t[end]) && t[end] != QLatin1Char('@') &&
@@ -454,10 +461,8 @@ bool Reader::swim(Node& node, long long repeats, qsizetype repeatsAt, long long 
         }
         if (looksLikeTime(t.mid(wordStart, last - wordStart)))
             return fail(wordStart, QStringLiteral("@ before the send-off, for example @ 1:30"));
-        for (qsizetype i = p; i < last; ++i)
-            if (StoredText::isControl(t[i]))
-                return fail(i, QStringLiteral("a stroke of printable characters; ") +
-                                   StoredText::named(t, i) + QStringLiteral(" cannot be stored"));
+        if (!printableStroke(p, last))
+            return false;
         stroke = t.mid(p, last - p).toString().toUpper();
         p = end;
     }

@@ -6,6 +6,12 @@
 
 namespace vornella::library {
 
+QString StackedBars::distanceTitle(const QString& unit)
+{
+    const QString trimmed = unit.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("DISTANCE") : trimmed.toUpper();
+}
+
 qsizetype StackedBars::addCategory(const QString& text)
 {
     categories.append(text);

@@ -29,6 +29,10 @@ struct StackedBars
     QString lineName;
     QString valueTitle; // the unit of the values ("YARDS")
 
+    // The values' title for distances in the pool's unit: the unit in capitals, or DISTANCE when
+    // none is set.
+    static QString distanceTitle(const QString& unit);
+
     // Adds a category and returns its index; every group gets a 0 for it.
     qsizetype addCategory(const QString& text);
     // Adds value to the stroke's group in the category, making the group where there is none yet.

@@ -199,10 +199,7 @@ void WorkoutPrint::laneColumns(Cursor& cursor, const QList<Lane>& lanes)
     for (Row& r : cursor.rows)
         r.lanes.clear();
     for (const Lane& lane : lanes) {
-        const std::optional<PaceAdjustment> pace = PaceAdjustment::read(lane.pace);
-        LanePlan plan(rows, pace.value_or(PaceAdjustment()));
-        if (lane.fit && lane.start && lane.end && !plan.refusedRow())
-            plan.fitTo(*lane.start, *lane.end);
+        const LanePlan plan = LanePlan::forLane(rows, lane.pace, lane.fit, lane.start, lane.end);
         cursor.laneHeadings.append(QStringLiteral("LANE %1").arg(lane.lane));
         for (qsizetype i = 0; i < cursor.rows.size(); ++i) {
             const LanePlan::Row& p = plan.rows().at(i);

@@ -12,7 +12,7 @@ StackedBars emptyProfile(const QString& unit)
 {
     StackedBars bars;
     bars.title = QStringLiteral("WORKOUT PROFILE");
-    bars.valueTitle = unit.trimmed().isEmpty() ? QStringLiteral("DISTANCE") : unit.trimmed().toUpper();
+    bars.valueTitle = StackedBars::distanceTitle(unit);
     return bars;
 }
 

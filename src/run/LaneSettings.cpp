@@ -28,13 +28,13 @@ store::Table* openShared(store::Session& session, core::Dialogs& dialogs)
 {
     try {
         store::Table& t = session.GF(QStringLiteral("0"), LaneSettings::table, false);
-        for (const char* name : {"LANE", "WORKOUT", "PACE", "FIT", "PRAC_START", "PRAC_END"})
-            if (t.fieldIndex(QString::fromLatin1(name)) < 0)
+        for (const store::FieldDef& f : structure())
+            if (t.fieldIndex(f.name) < 0)
                 throw store::StoreError(store::StoreError::CorruptTable,
-                                        QStringLiteral("it has no field %1").arg(QString::fromLatin1(name)),
-                                        t.path());
+                                        QStringLiteral("it has no field %1").arg(f.name), t.path());
+        const int lane = t.field(QStringLiteral("LANE"));
         for (qint64 r = 1; r <= t.recordCount(); ++r)
-            (void)t.value(r, t.field(QStringLiteral("LANE")));
+            (void)t.value(r, lane);
         return &t;
     } catch (const store::StoreError& e) {
         const QString problem = LaneFiles::unreadable(e);
@@ -93,6 +93,9 @@ LaneSettings LaneSettings::read(store::Session& session, core::Dialogs& dialogs)
     if (t == nullptr)
         return settings;
     const int lane = t->field(QStringLiteral("LANE"));
+    const int workout = t->field(QStringLiteral("WORKOUT"));
+    const int pace = t->field(QStringLiteral("PACE"));
+    const int fit = t->field(QStringLiteral("FIT"));
     bool timesRead = false;
     std::array<bool, 11> seen{};
     for (qint64 r = 1; r <= t->recordCount(); ++r) {
@@ -108,9 +111,9 @@ LaneSettings LaneSettings::read(store::Session& session, core::Dialogs& dialogs)
             continue;
         seen.at(size_t(n)) = true;
         LaneSetting& s = settings.lanes.at(size_t(n));
-        s.workout = t->value(r, t->field(QStringLiteral("WORKOUT"))).toString().trimmed();
-        s.pace = t->value(r, t->field(QStringLiteral("PACE"))).toString().trimmed();
-        s.fit = t->value(r, t->field(QStringLiteral("FIT"))).toBool();
+        s.workout = t->value(r, workout).toString().trimmed();
+        s.pace = t->value(r, pace).toString().trimmed();
+        s.fit = t->value(r, fit).toBool();
     }
     session.close(table);
     return settings;

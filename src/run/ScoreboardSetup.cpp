@@ -14,7 +14,9 @@
 #include "WorkLines.h"
 
 #include <QFile>
+#include <QHash>
 #include <QVariant>
+#include <utility>
 
 namespace vornella::run {
 
@@ -238,11 +240,7 @@ library::LanePlan ScoreboardSetup::plan(int n, const QList<LibraryRow>& rows) co
     planRows.reserve(rows.size());
     for (const LibraryRow& r : rows)
         planRows.append(r.plan);
-    library::LanePlan p(
-        planRows, library::PaceAdjustment::read(m_paces.at(size_t(n))).value_or(library::PaceAdjustment()));
-    if (fitted(n) && m_start && m_end && !p.refusedRow())
-        p.fitTo(*m_start, *m_end);
-    return p;
+    return library::LanePlan::forLane(std::move(planRows), m_paces.at(size_t(n)), fitted(n), m_start, m_end);
 }
 
 ScoreboardSetup::Timing ScoreboardSetup::timing(int n) const
@@ -322,9 +320,12 @@ void ScoreboardSetup::keepSettings(int lastLane) const
 
 bool ScoreboardSetup::build()
 {
-    // Every lane is checked before any is built: a refused pace builds nothing.
+    // Every lane is checked before any is built: a refused pace builds nothing. The rows read for
+    // the check are the ones built.
+    QList<QList<LibraryRow>> rows(m_workLines + 1);
     for (int n = 1; n <= m_workLines; ++n) {
-        const QString refusal = plan(n).refusal(n);
+        rows[n] = libraryRows(m_lanes.at(size_t(n)).trimmed());
+        const QString refusal = plan(n, rows.at(n)).refusal(n);
         if (!refusal.isEmpty()) {
             m_dialogs.refuse(refusal, QStringLiteral("PACE"));
             return false;
@@ -333,7 +334,7 @@ bool ScoreboardSetup::build()
     for (int n = 1; n <= m_workLines; ++n)
         m_lanes.at(size_t(n)) = m_lanes.at(size_t(n)).trimmed();
     for (int n = 1; n <= m_workLines; ++n)
-        buildLane(n);
+        buildLane(n, std::move(rows[n]));
     // The lanes' settings follow the lane files they describe, so that a build that fails on the
     // way (TEMP cannot be written) leaves them as they were.
     keepSettings(m_workLines);
@@ -430,8 +431,13 @@ bool ScoreboardSetup::buildLane(int n)
         return true;
     const QString workout = m_lanes.at(size_t(n)).trimmed();
     m_lanes.at(size_t(n)) = workout;
+    return buildLane(n, libraryRows(workout));
+}
 
-    QList<LibraryRow> libraryRows = this->libraryRows(workout);
+bool ScoreboardSetup::buildLane(int n, QList<LibraryRow> libraryRows)
+{
+    if (!validLane(n))
+        return true;
     const library::LanePlan lanePlan = plan(n, libraryRows);
     const QString refusal = lanePlan.refusal(n);
     if (!refusal.isEmpty()) {
@@ -443,16 +449,19 @@ bool ScoreboardSetup::buildLane(int n)
     QList<QList<QPair<QString, QVariant>>> rows;
     rows.reserve(libraryRows.size());
     const bool asStored = lanePlan.pace().isNone() && lanePlan.cut().isEmpty();
+    // Each set's distance and length as the lane runs it, by the set's place in the workout.
+    QHash<int, std::pair<long long, long long>> setTotals;
+    if (!asStored)
+        for (const library::LanePlan::Row& r : lanePlan.rows()) {
+            std::pair<long long, long long>& totals = setTotals[r.set];
+            totals.first += r.setRepeats * r.repeats * r.distance;
+            totals.second += r.setRepeats * r.repeats * r.sendOff;
+        }
     for (qsizetype i = 0; i < libraryRows.size(); ++i) {
         if (!asStored) {
-            long long setDistance = 0, setLength = 0;
-            for (const library::LanePlan::Row& r : lanePlan.rows())
-                if (r.set == lanePlan.rows().at(i).set) {
-                    setDistance += r.setRepeats * r.repeats * r.distance;
-                    setLength += r.setRepeats * r.repeats * r.sendOff;
-                }
-            takePlan(libraryRows[i].values, lanePlan.rows().at(i), libraryRows.at(i).plan, setDistance,
-                     setLength);
+            const library::LanePlan::Row& row = lanePlan.rows().at(i);
+            const auto [setDistance, setLength] = setTotals.value(row.set);
+            takePlan(libraryRows[i].values, row, libraryRows.at(i).plan, setDistance, setLength);
         }
         rows.append(libraryRows.at(i).values);
     }

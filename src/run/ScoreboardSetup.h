@@ -120,6 +120,8 @@ private:
     QList<LibraryRow> libraryRows(const QString& workout) const;
     library::LanePlan plan(int n) const;
     library::LanePlan plan(int n, const QList<LibraryRow>& rows) const;
+    // The lane's file from its workout's rows as libraryRows() read them.
+    bool buildLane(int n, QList<LibraryRow> libraryRows);
     void keepSettings(int lastLane) const;
 
     store::Session& m_session;

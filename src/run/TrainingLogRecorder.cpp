@@ -142,6 +142,11 @@ void TrainingLogRecorder::secondCounted()
         }
     }
     // What closed in this second, or by the coach's hand since the last one.
+    handOverSoon();
+}
+
+void TrainingLogRecorder::handOverSoon()
+{
     if (m_pending && !m_turn.isActive())
         m_turn.start();
 }
@@ -195,8 +200,7 @@ void TrainingLogRecorder::rowEdited(int lane)
     l.present = edited.present;
     l.pause = edited.pause;
     l.stale = false;
-    if (m_pending && !m_turn.isActive())
-        m_turn.start();
+    handOverSoon();
 }
 
 void TrainingLogRecorder::afterSecond()

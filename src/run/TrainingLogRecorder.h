@@ -82,6 +82,8 @@ private:
     // The event loop's turn after a counted second that closed anything: the rows the lanes moved
     // to copied, the closed stretches handed to the writer.
     void afterSecond();
+    // Anything closed waits for that turn of the event loop.
+    void handOverSoon();
     // The lane's row is done with: what it swam of it (if anything) waits to be handed over.
     void close(int lane);
     // The wall clock of this counted second.

@@ -79,7 +79,7 @@ library::StackedBars LogSummary::chart(const LogPeriod& period, const QString& u
 {
     library::StackedBars bars;
     bars.title = QStringLiteral("DISTANCE BY ") + LogPeriod::word(m_by).toUpper();
-    bars.valueTitle = unit.trimmed().isEmpty() ? QStringLiteral("DISTANCE") : unit.trimmed().toUpper();
+    bars.valueTitle = library::StackedBars::distanceTitle(unit);
     if (!period.from.isValid() || !period.to.isValid())
         return bars;
     // Every group from the start, so that each keeps its place in the stack however its bars fall.
